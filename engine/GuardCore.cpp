@@ -1,0 +1,40 @@
+#include "GuardCore.h"
+
+#include "PortIO.h"
+
+GuardCore::GuardCore(GuardHost& host, WindowCaller& caller, PortIO& port, GuardClock& clock,
+                     std::string temporaryImageFile)
+    : temporaryImageFile(std::move(temporaryImageFile)),
+      host_(host),
+      caller_(caller),
+      port_(port),
+      clock_(clock) {}
+
+int32_t GuardCore::reply(std::string_view line) {
+  return replies.post(GuardMessage::withText(line));
+}
+
+int32_t GuardCore::replyRecord(const GuardMessage& record) { return replies.post(record); }
+
+int32_t GuardCore::replyWithNotification(std::string_view line) {
+  notification.setText(line);
+  return replies.post(notification);
+}
+
+void GuardCore::notify(Notification code) {
+  notification.code = static_cast<int32_t>(code);
+  caller_.callOnWindowThread([this] { host_.notify(notification); });
+}
+
+void GuardCore::areaEvent(int area, AreaEvent event) {
+  currentArea.store(area);
+  caller_.callOnWindowThread([this, event] { host_.areaEvent(event); });
+}
+
+void GuardCore::guardEnded() {
+  caller_.callOnWindowThread([this] { host_.guardEnded(); });
+}
+
+uint8_t GuardCore::portIn(uint16_t address) { return port_.in(address); }
+
+void GuardCore::portOut(uint16_t address, uint8_t value) { port_.out(address, value); }

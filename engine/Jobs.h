@@ -1,0 +1,33 @@
+#pragma once
+#include "GuardCore.h"
+
+// The entry point of every job of the command vocabulary. Each takes the
+// command record as fetched (most ignore it) and runs on the guard thread.
+using JobFunction = void (*)(GuardCore&, const GuardMessage&);
+
+// TargetSetup.cpp
+void runSetHardware(GuardCore& core, const GuardMessage& command);
+void runEmiInit(GuardCore& core, const GuardMessage& command);
+void runResetInterface(GuardCore& core, const GuardMessage& command);
+void runBlockModeToggle(GuardCore& core, const GuardMessage& command);
+// SignatureJobs.cpp
+void runSignature(GuardCore& core, const GuardMessage& command);
+void runIdentifyInterface(GuardCore& core, const GuardMessage& command);
+// FirmwareJobs.cpp
+void runReadFirmware(GuardCore& core, const GuardMessage& command);
+void runWriteFirmware(GuardCore& core, const GuardMessage& command);
+void runPreviewFirmware(GuardCore& core, const GuardMessage& command);
+// EepromJobs.cpp
+void runEepromRead(GuardCore& core, const GuardMessage& command);
+void runEepromView(GuardCore& core, const GuardMessage& command);
+void runEepromWrite(GuardCore& core, const GuardMessage& command);
+void runEepromErase(GuardCore& core, const GuardMessage& command);
+void runBootcode(GuardCore& core, const GuardMessage& command);
+// DiagnosticJobs.cpp
+void runDiagnostic(GuardCore& core, const GuardMessage& command);
+void runBlockWrite(GuardCore& core, const GuardMessage& command);
+void runBlockRead(GuardCore& core, const GuardMessage& command);
+
+// Until a job family exists in this build its commands answer with an error
+// line and a failed JobFinished: a missing job must never look like success.
+void reportJobUnavailable(GuardCore& core, const GuardMessage& command);

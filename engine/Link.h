@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "GuardCore.h"
+#include "PortLines.h"
+
+// Byte handshake and 32-bit memory transfers with the box. There is no
+// framing, checksum or retry here: callers notice failure by the break flag,
+// by read-back values or by the link depth. Every wait polls the break flag
+// and ends at once when it is raised, so a transfer always runs to its end.
+class Link {
+public:
+  explicit Link(GuardCore& core) : core_(core), lines_(core) {}
+
+  void sendByte(uint8_t byte);
+  void waitAck();
+  uint8_t receiveByte();  // 0xFF when the break flag ended the wait
+  void ackReceivedByte();
+
+  uint32_t readWord(uint32_t address);
+  void writeWord(uint32_t address, uint32_t data);
+
+  void waitMicroseconds(uint64_t us) { core_.clock().waitMicroseconds(us); }
+  void loopbackOn() { loopbackPattern(0xB3); }
+  void loopbackOff() { loopbackPattern(0x33); }
+
+  PortLines& lines() { return lines_; }
+
+private:
+  bool waitForStatus(uint8_t bit);
+  void sendAddress(uint32_t address, bool ackLastByte);
+  void loopbackPattern(uint8_t last);
+
+  GuardCore& core_;
+  PortLines lines_;
+};

@@ -1,0 +1,28 @@
+#include "ProgramFiles.h"
+
+namespace {
+std::string withTrailingStop(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Only a full stop in the program's own name counts as "has an extension"
+  // for the last-stop rule; the first-stop rule looks at the whole path.
+  return name.find('.') == std::string::npos ? path + "." : path;
+}
+}  // namespace
+
+std::string programRelativeName(const std::string& programPath, const std::string& extension) {
+  const std::string path = withTrailingStop(programPath);
+  return path.substr(0, path.find_last_of('.') + 1) + extension;
+}
+
+std::string temporaryImageName(const std::string& programPath) {
+  const std::string path = withTrailingStop(programPath);
+  return path.substr(0, path.find('.') + 1) + "LRF";
+}
+
+std::string relocateToFolder(const std::string& programPath, const std::string& folder) {
+  const auto slash = programPath.find_last_of('/');
+  const std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+// Names of the files that live next to the program, derived from its path.
+// The settings, logbook, help and working-copy names replace everything after
+// the LAST full stop; the guard's temporary image replaces everything after the
+// FIRST full stop of the whole path. A Linux program usually has no extension:
+// a path without a full stop is treated as if it ended in one.
+std::string programRelativeName(const std::string& programPath, const std::string& extension);
+std::string temporaryImageName(const std::string& programPath);
+
+// The same files in another folder (the programs' --files-dir option): the
+// program's file name is kept, its folder replaced.
+std::string relocateToFolder(const std::string& programPath, const std::string& folder);

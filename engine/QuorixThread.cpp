@@ -1,0 +1,174 @@
+#include "QuorixThread.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "CommandTable.h"
+#include "PortIO.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kTick{20};
+
+std::string localTimestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%d-%m-%Y @ %H:%M:%S", &local);
+  return text;
+}
+
+std::string formatFatalContext(const GuardMessage& command, int32_t callbackCode) {
+  char line[128];
+  std::snprintf(line, sizeof line, "*** ERROR:  FUNCTION: %d   ADR:%8.8X   DATA:%8.8X   CALLBACK: %d",
+                command.param, command.address, command.value, callbackCode);
+  return line;
+}
+
+}  // namespace
+
+TQuorixThread::TQuorixThread(GuardHost& host, WindowCaller& caller, PortIO& port,
+                             GuardClock& clock, std::string temporaryImageFile)
+    : core_(host, caller, port, clock, std::move(temporaryImageFile)) {
+  thread_ = std::thread([this] { threadProcedure(); });
+}
+
+TQuorixThread::~TQuorixThread() {
+  terminate_.store(true);
+  core_.raiseBreak();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::unique_ptr<TQuorixThread> TQuorixThread::createAgain(const TQuorixThread& old,
+                                                          GuardHost& host, WindowCaller& caller,
+                                                          PortIO& port, GuardClock& clock) {
+  auto guard = std::make_unique<TQuorixThread>(host, caller, port, clock,
+                                               old.core_.temporaryImageFile);
+  GuardCore& core = guard->core_;
+  core.stopOnError.store(old.core_.stopOnError.load());
+  core.files.setFirst(old.core_.files.first());
+  core.files.setSecond(old.core_.files.second());
+  core.files.setEepromLoad(old.core_.files.eepromLoad());
+  core.files.setEepromSave(old.core_.files.eepromSave());
+  return guard;
+}
+
+int32_t TQuorixThread::postCommand(const GuardMessage& command) {
+  switch (state()) {
+    case GuardState::Busy: {
+      GuardMessage busy = GuardMessage::withText(
+          "Quorix guard is currently busy. Click BREAK to abort job !");
+      busy.code = static_cast<int32_t>(Notification::CommandRejected);
+      busy.value = StatusStyle::Busy;
+      core_.replies.post(busy);
+      return -1;
+    }
+    case GuardState::Stopped: {
+      GuardMessage stopped = GuardMessage::withText("Quorix guard is not running, command rejected.");
+      stopped.code = static_cast<int32_t>(Notification::CommandRejected);
+      stopped.value = StatusStyle::Success;
+      core_.replies.post(stopped);
+      return -1;
+    }
+    case GuardState::Idle:
+      break;
+  }
+  return core_.commands.post(command);
+}
+
+void TQuorixThread::setEepromLoadFile(std::string name) {
+  core_.files.setEepromLoad(name);
+  core_.reply("EELOADFILENAME " + name);
+}
+
+void TQuorixThread::setEepromSaveFile(std::string name) {
+  core_.files.setEepromSave(name);
+  core_.reply("EESAVEFILENAME " + name);
+}
+
+bool TQuorixThread::setStopOnError(bool on) {
+  core_.stopOnError.store(on);
+  core_.reply(std::string(on ? "ENABLE" : "DISABLE") + " STOP ON ERROR");
+  return on;
+}
+
+void TQuorixThread::requestBreak() {
+  if (state() != GuardState::Idle) core_.raiseBreak();
+}
+
+void TQuorixThread::watchdogNudge() {
+  core_.linkDepth.fetch_add(1000);
+  requestBreak();
+}
+
+uint8_t TQuorixThread::readStatusLines() {
+  return core_.portIn(static_cast<uint16_t>(core_.portBase + 1));
+}
+
+void TQuorixThread::threadProcedure() {
+  setGuardPriorityIdle();
+  GuardMessage command{};
+  try {
+    core_.state.store(static_cast<int32_t>(GuardState::Idle));
+    core_.reply("QUORIX GUARD STARTING ...");
+    core_.reply("QUORIX GUARD RUNNING - VERSION 1.00 - BUILD 020407");
+    while (true) {
+      if (terminate_.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        break;
+      }
+      if (core_.commands.fetch(command) >= 0) {
+        core_.state.store(static_cast<int32_t>(GuardState::Busy));
+        if (command.textLength() != 0) core_.replyRecord(command);
+        const AfterCommand after = dispatchCommand(core_, command);
+        commandsDone_.fetch_add(1);
+        if (after == AfterCommand::EndThread) break;
+        int32_t busy = static_cast<int32_t>(GuardState::Busy);
+        core_.state.compare_exchange_strong(busy, static_cast<int32_t>(GuardState::Idle));
+      }
+      std::this_thread::sleep_for(kTick);
+      if (core_.breakRaised()) handleBreak();
+    }
+  } catch (const std::exception& error) {
+    reportFatal(error.what(), command);
+  } catch (...) {
+    reportFatal(std::strerror(errno), command);
+  }
+  threadEnded_.store(true);
+  try {
+    core_.guardEnded();
+  } catch (...) {
+    // The window is gone; nobody is left to tell.
+  }
+}
+
+void TQuorixThread::handleBreak() {
+  core_.breakFlag.store(0);
+  if (core_.linkDepth.load() != 0) {
+    core_.linkDepth.store(0);
+    GuardMessage& record = core_.notification;
+    record.text[0] = sizeof kLinkBrokenText;  // the zero character is counted
+    std::memcpy(record.text + 1, kLinkBrokenText, sizeof kLinkBrokenText);
+    core_.notify(Notification::LinkBroken);
+    core_.reply("Communication with Quorix broken.");
+  } else {
+    core_.notification.setText("Job aborted and Quorix guard ready to start new job !");
+    core_.notification.value = StatusStyle::Success;
+    core_.notify(Notification::JobFinished);
+    core_.reply("Operation aborted.");
+  }
+}
+
+// On Linux the "last error" of the report is the exception's own message when
+// it has one (a port backend says which port and why), else errno's text.
+void TQuorixThread::reportFatal(const std::string& reason, const GuardMessage& command) {
+  core_.state.store(static_cast<int32_t>(GuardState::Stopped));
+  commandsDone_.fetch_add(1);
+  core_.reply("*** FATAL QUORIX GUARD EXCEPTION - " + localTimestamp());
+  core_.reply("*** WINDOWS LAST ERROR REPORT \"" + reason + "\"");
+  core_.reply(formatFatalContext(command, core_.notification.code));
+}

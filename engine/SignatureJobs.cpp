@@ -1,0 +1,133 @@
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "Jobs.h"
+#include "TargetSetup.h"
+
+namespace {
+
+constexpr int kEitherType = -1;
+
+struct SignatureEntry {
+  int hardwareType;
+  uint32_t manufacturer;
+  uint32_t deviceMask;  // type-1 AMD chips are identified by the low half only
+  uint32_t device;
+  const char* maker;
+  const char* chip;
+};
+
+constexpr std::array<SignatureEntry, 6> kSignatures{{
+    {0, 0x00800001, 0xFFFFFFFF, 0x44DA225B, "AMD", "AM29LV800BB"},
+    {0, 0x00800001, 0xFFFFFFFF, 0x445B22DA, "AMD", "AM29LV800BT"},
+    {1, 0x00010001, 0x0000FFFF, 0x000022AB, "AMD", "AM29F400BB"},
+    {1, 0x00010001, 0x0000FFFF, 0x00002223, "AMD", "AM29F800BT"},
+    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00DA005B, "SGS-THOMSON", "M29W800AB"},
+    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00EB00D7, "SGS-THOMSON", "M29W800AT"},
+}};
+
+const SignatureEntry* findSignature(int hardwareType, uint32_t m, uint32_t d) {
+  // The hardware type's own rows first, then the rows for either type.
+  for (int pass = 0; pass < 2; ++pass) {
+    const int wanted = pass == 0 ? hardwareType : kEitherType;
+    for (const SignatureEntry& e : kSignatures)
+      if (e.hardwareType == wanted && e.manufacturer == m && (d & e.deviceMask) == e.device)
+        return &e;
+  }
+  return nullptr;
+}
+
+std::string unknownCode(uint32_t code) {
+  char text[24];
+  std::snprintf(text, sizeof text, "Unknown %8.8X", code);
+  return text;
+}
+
+}  // namespace
+
+void runSignature(GuardCore& core, const GuardMessage&) {
+  Target target(core);
+  target.linkInit();
+  target.unlock();
+  target.writeCommand(0x90, target.firstCommandAddress());
+  const uint32_t m = target.link().readWord(target.chipBase());
+  const uint32_t d = target.link().readWord(target.chipBase() + 4);
+
+  std::string maker, chip;
+  if (const SignatureEntry* e = findSignature(core.hardwareType, m, d)) {
+    maker = e->maker;
+    chip = e->chip;
+    core.notification.flag = 0;
+  } else {
+    maker = unknownCode(m);
+    chip = unknownCode(d);
+    core.notification.flag = 1;
+  }
+  target.readArray();
+
+  core.notification.setText(maker + ": " + chip);
+  core.notification.code = static_cast<int32_t>(Notification::SignatureResult);
+  core.replyRecord(core.notification);
+  core.notify(Notification::SignatureResult);
+}
+
+namespace {
+
+enum class BoxKind { None, Compatible, OwnRevB, Unknown };
+
+const char* boxText(BoxKind kind) {
+  switch (kind) {
+    case BoxKind::None: return "NO";
+    case BoxKind::Compatible: return "H2DEETOO COMPATIBLE";
+    case BoxKind::OwnRevB: return "TORVEK (REV B)";
+    case BoxKind::Unknown: return "CAN NOT DETECT WHICH TYPE OF";
+  }
+  return "";
+}
+
+// In loopback the own box answers a lone 0x01 with DataValid and echoes the
+// byte; a compatible box takes it as the start of a read word, which we
+// complete (address 0x7FFFFFFC) and throw away.
+BoxKind probeInLoopback(GuardCore& core, Link& link) {
+  PortLines& lines = link.lines();
+  link.sendByte(0x01);
+  core.clock().sleepMilliseconds(5);
+  lines.writeData(0xFF);
+  lines.clearLines(Line::DataInput);
+  lines.writeData(0xFF);
+  lines.setLines(Line::DataInput);
+  lines.readData();
+  lines.readData();
+  const uint8_t status = lines.readStatus();
+  if (status & Status::DataValid)
+    return lines.readDataStrobed() == 0x01 ? BoxKind::OwnRevB : BoxKind::Unknown;
+  if (status & Status::RxAck) {
+    for (uint8_t byte : {uint8_t{0xFC}, uint8_t{0xFF}, uint8_t{0xFF}}) {
+      link.sendByte(byte);
+      link.waitAck();
+    }
+    link.sendByte(0x7F);
+    for (int i = 0; i < 4; ++i) {
+      link.receiveByte();
+      link.ackReceivedByte();
+    }
+  }
+  return BoxKind::Compatible;
+}
+
+}  // namespace
+
+void runIdentifyInterface(GuardCore& core, const GuardMessage&) {
+  core.breakFlag.store(0);
+  Link link(core);
+  link.lines().resetPulse();
+  BoxKind kind = BoxKind::None;
+  const uint8_t floating = Status::DataValid | Status::RxAck;
+  if ((link.lines().readStatus() & floating) != floating) {
+    link.loopbackOn();
+    kind = probeInLoopback(core, link);
+    link.loopbackOff();
+  }
+  core.reply(std::string(boxText(kind)) + " QUORIX INTERFACE CONNECTED");
+}
