@@ -1,0 +1,92 @@
+#include "PortFactory.h"
+#include "DirectPort.h"
+#include "FailedPort.h"
+#include "PluginPort.h"
+#include "PpdevDevice.h"
+#include "PpdevPort.h"
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kForms =
+    "sim, sim:OPTIONS, ppdev:/dev/parportN, ppdev:/dev/parportN@BASE, direct, "
+    "plugin:/path/lib.so or plugin:/path/lib.so?OPTIONS";
+
+[[noreturn]] void reject(const std::string& spec, const std::string& why) {
+  throw std::invalid_argument("Port \"" + spec + "\": " + why + " (ports: " + kForms + ").");
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The highest base whose extended control register (base + 0x402) still is an
+// I/O address.
+constexpr unsigned kHighestBase = 0xFFFF - 0x402;
+
+uint16_t parseBase(const std::string& spec, std::string text) {
+  if (startsWith(text, "0x") || startsWith(text, "0X"))
+    text.erase(0, 2);
+  unsigned base = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), base, 16);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      base > kHighestBase)
+    reject(spec, "the port base must be a hexadecimal number up to FBFD, like 0x378");
+  return uint16_t(base);
+}
+
+PortSpec parsePpdev(const std::string& spec, const std::string& rest) {
+  PortSpec parsed{PortSpec::Kind::Ppdev, rest, PpdevPort::kDefaultBase, {}};
+  if (const auto at = rest.rfind('@'); at != std::string::npos) {
+    parsed.path = rest.substr(0, at);
+    parsed.base = parseBase(spec, rest.substr(at + 1));
+  }
+  if (parsed.path.empty())
+    reject(spec, "name the ppdev device, like ppdev:/dev/parport0");
+  return parsed;
+}
+
+PortSpec parsePlugin(const std::string& spec, const std::string& rest) {
+  PortSpec parsed{PortSpec::Kind::Plugin, rest, 0, {}};
+  if (const auto mark = rest.find('?'); mark != std::string::npos) {
+    parsed.path = rest.substr(0, mark);
+    parsed.options = rest.substr(mark + 1);
+  }
+  if (parsed.path.empty())
+    reject(spec, "name the plug-in library, like plugin:/path/lib.so");
+  return parsed;
+}
+
+std::unique_ptr<PortIO> openPpdev(const PortSpec& spec) {
+  const std::string name = "ppdev:" + spec.path;
+  return std::make_unique<PpdevPort>(std::make_unique<PpdevDevice>(spec.path), spec.base, name);
+}
+
+} // namespace
+
+PortSpec parsePortSpec(const std::string& spec) {
+  if (spec == "direct")
+    return {PortSpec::Kind::Direct, {}, 0, {}};
+  if (startsWith(spec, "ppdev:"))
+    return parsePpdev(spec, spec.substr(6));
+  if (startsWith(spec, "plugin:"))
+    return parsePlugin(spec, spec.substr(7));
+  if (spec == "sim" || startsWith(spec, "sim:"))
+    reject(spec, "the simulator is not opened here");
+  reject(spec, "unknown port");
+}
+
+std::unique_ptr<PortIO> openPort(const std::string& text) {
+  const PortSpec spec = parsePortSpec(text);
+  try {
+    switch (spec.kind) {
+    case PortSpec::Kind::Ppdev: return openPpdev(spec);
+    case PortSpec::Kind::Plugin: return std::make_unique<PluginPort>(spec.path, spec.options);
+    case PortSpec::Kind::Direct: return openDirectPort(std::make_unique<X86DirectIo>());
+    }
+  } catch (const PortAccessError& error) {
+    return std::make_unique<FailedPort>(error.what());
+  }
+  return nullptr; // not reached: every kind is handled above
+}

@@ -1,0 +1,2 @@
+/* A shared library that lacks the port functions. */
+int not_a_port(void) { return 0; }
