@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "Simulator.h"
+#include "test_link_driver.h"
+
+namespace {
+
+constexpr uint32_t kRam = 0x80000010;
+
+struct BoxLinkTest : ::testing::Test {
+  std::unique_ptr<SimulatedPort> sim;
+  std::unique_ptr<LinkDriver> link;
+  void start(const std::string& options, uint16_t base = 0x378) {
+    sim = makeSimulator(options);
+    link = std::make_unique<LinkDriver>(*sim, base);
+    link->portInit();
+    link->resetPulse();
+  }
+};
+
+TEST_F(BoxLinkTest, WordsRoundTripThroughTheBoxInBothSendVariants) {
+  for (bool laptop : {false, true}) {
+    start("");
+    link->laptop = laptop;
+    link->writeWord(kRam, 0x12345678);
+    link->writeWord(kRam + 4, 0xCAFEF00D);
+    EXPECT_EQ(link->readWord(kRam), 0x12345678u) << "laptop " << laptop;
+    EXPECT_EQ(link->readWord(kRam + 4), 0xCAFEF00Du) << "laptop " << laptop;
+    EXPECT_FALSE(link->broken);
+  }
+}
+
+TEST_F(BoxLinkTest, AddressBytesMostSignificantFirstMissTheWord) {
+  start("");
+  link->writeWord(kRam, 0x12345678);
+  link->sendByte(0x01), link->waitAck();
+  for (uint8_t byte : {0x80, 0x00, 0x00}) link->sendByte(byte), link->waitAck();
+  link->sendByte(0x10);
+  uint32_t word = 0;
+  for (int i = 0; i < 4; ++i) word |= uint32_t(link->receiveByte()) << (8 * i), link->ackReceivedByte();
+  EXPECT_FALSE(link->broken);
+  EXPECT_NE(word, 0x12345678u);
+}
+
+TEST_F(BoxLinkTest, ReceivedBytesWithoutAcknowledgeStallTheTransfer) {
+  start("");
+  link->writeWord(kRam, 0x12345678);
+  link->sendByte(0x01), link->waitAck();
+  for (int i = 0; i < 3; ++i) link->sendByte(uint8_t(kRam >> (8 * i))), link->waitAck();
+  link->sendByte(uint8_t(kRam >> 24));
+  EXPECT_EQ(link->receiveByte(), 0x78);
+  EXPECT_EQ(link->receiveByte(), 0xFF);  // no acknowledge: no second byte
+  EXPECT_TRUE(link->broken);
+}
+
+TEST_F(BoxLinkTest, ANewCommandIsIgnoredWhileAByteAwaitsItsAcknowledge) {
+  start("");
+  link->sendByte(0x01), link->waitAck();
+  for (int i = 0; i < 4; ++i) link->sendByte(0), i < 3 ? link->waitAck() : void();
+  link->receiveByte();
+  link->sendByte(0x01);  // skips the acknowledge
+  link->waitAck();
+  EXPECT_TRUE(link->broken);
+}
+
+// A base nobody answers on floats high: every wait ends at once and every
+// byte reads 0xFF, but nothing reaches the receiver.
+TEST_F(BoxLinkTest, OnlyTheConfiguredBaseAnswers) {
+  start("", 0x278);
+  EXPECT_EQ(link->readStatus(), 0xFF);
+  link->writeWord(kRam, 0x01020304);
+  EXPECT_EQ(link->readWord(kRam), 0xFFFFFFFFu);
+  EXPECT_EQ(sim->bus().writeCount(), 0u);
+
+  start("base=278", 0x278);
+  link->writeWord(kRam, 0x01020304);
+  EXPECT_EQ(link->readWord(kRam), 0x01020304u);
+  EXPECT_FALSE(link->broken);
+}
+
+TEST_F(BoxLinkTest, DeadBoxNeverAcknowledges) {
+  start("dead");
+  EXPECT_EQ(link->readWord(kRam), 0xFFFFFFFFu);
+  EXPECT_TRUE(link->broken);
+}
+
+TEST_F(BoxLinkTest, LateAcknowledgesShowAfterTheGivenNumberOfStatusReads) {
+  start("late-acks=3");
+  link->sendByte(0x01);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(link->readStatus() & 0x10, 0) << i;
+  EXPECT_EQ(link->readStatus() & 0x10, 0x10);
+  link->readDataStrobed();
+  for (int i = 0; i < 4; ++i) link->sendByte(uint8_t(kRam >> (8 * i))), i < 3 ? link->waitAck() : void();
+  for (int i = 0; i < 4; ++i) link->receiveByte(), link->ackReceivedByte();
+  link->writeWord(kRam, 0x0BADCAFE);
+  EXPECT_EQ(link->readWord(kRam), 0x0BADCAFEu);
+  EXPECT_FALSE(link->broken);
+}
+
+TEST_F(BoxLinkTest, FlippedBitsSpoilEveryReturnedByte) {
+  start("flip=01");
+  link->writeWord(kRam, 0x12345678);
+  EXPECT_EQ(link->readWord(kRam), 0x13355779u);
+}
+
+TEST_F(BoxLinkTest, ResetMidTransferReturnsTheBoxToTheCommandPhase) {
+  start("");
+  link->writeWord(kRam, 0x55AA55AA);
+  link->sendByte(0x01), link->waitAck();
+  link->sendByte(0x10), link->waitAck();
+  link->resetPulse();
+  EXPECT_EQ(link->readStatus() & 0x18, 0);
+  EXPECT_EQ(link->readWord(kRam), 0x55AA55AAu);
+}
+
+TEST_F(BoxLinkTest, UploadedProgramIsTakenByteByByte) {
+  start("");
+  link->sendByte(3), link->waitAck();
+  for (uint8_t byte : {0x01, 0x00, 0xFE}) link->sendByte(byte), link->waitAck();
+  EXPECT_FALSE(link->broken);
+  ASSERT_EQ(sim->box()->uploadedPrograms().size(), 1u);
+  EXPECT_EQ(sim->box()->uploadedPrograms()[0], (std::vector<uint8_t>{0x01, 0x00, 0xFE}));
+  link->writeWord(kRam, 7);  // and the box is ready for transfers again
+  EXPECT_EQ(link->readWord(kRam), 7u);
+}
+
+TEST_F(BoxLinkTest, BoxIsHeldInResetUntilTheFirstControlWrite) {
+  sim = makeSimulator("");
+  EXPECT_EQ(sim->in(0x37A) & 0x0F, 0x0C);  // pin 17 low
+  LinkDriver fresh(*sim);
+  fresh.sendByte(0x01);  // the first control write releases reset, then strobes
+  fresh.waitAck();
+  EXPECT_FALSE(fresh.broken);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "Simulator.h"
+#include "test_link_driver.h"
+
+namespace {
+
+uint32_t chipBase(int type) { return type == 0 ? 0x7FE00000 : 0x7FF00000; }
+
+struct FlashTest : ::testing::Test {
+  int type = 0;
+  std::unique_ptr<SimulatedPort> sim;
+  std::unique_ptr<LinkDriver> link;
+  void start(int hardwareType, const std::string& extra = "") {
+    type = hardwareType;
+    sim = makeSimulator("type=" + std::to_string(type) + (extra.empty() ? "" : "," + extra));
+    link = std::make_unique<LinkDriver>(*sim);
+    link->linkInit(type);
+  }
+  uint32_t at(uint32_t offset) { return chipBase(type) + offset; }
+  void eraseCommand(uint32_t offset) {
+    link->unlock(type), link->command(type, 0x80);
+    link->unlock(type), link->command(type, 0x30, at(offset));
+  }
+  void programCommand(uint32_t offset, uint32_t word) {
+    link->unlock(type), link->command(type, 0xA0);
+    link->writeWord(at(offset), word);
+  }
+  // Status reads until the word reads `wanted`; -1 if it never does within `limit`.
+  int pollsUntil(uint32_t offset, uint32_t wanted, int limit = 50) {
+    for (int reads = 0; reads < limit; ++reads)
+      if (link->readWord(at(offset)) == wanted) return reads;
+    return -1;
+  }
+};
+
+TEST_F(FlashTest, FlashAnswersOnlyAfterTheExactMemoryInterfaceSetup) {
+  for (int hardwareType : {0, 1}) {
+    sim = makeSimulator("type=" + std::to_string(hardwareType));
+    type = hardwareType;
+    link = std::make_unique<LinkDriver>(*sim);
+    link->portInit();
+    link->resetPulse();
+    uint32_t demoWord = sim->flash().word(0x40000);
+    EXPECT_NE(link->readWord(at(0x40000)), demoWord);
+    programCommand(0x40000, 0);  // ignored: nothing is selected
+    link->emiInit(hardwareType);
+    EXPECT_EQ(link->readWord(at(0x40000)), demoWord) << "type " << hardwareType;
+    EXPECT_EQ(sim->flash().programCount(), 0u);
+    link->resetPulse();  // the receiver's reset clears the set-up again
+    EXPECT_NE(link->readWord(at(0x40000)), demoWord);
+  }
+}
+
+TEST_F(FlashTest, OneWrongSetupWordKeepsTheFlashOff) {
+  start(0);
+  link->writeWord(0x2030, 0x16C8);
+  EXPECT_FALSE(sim->memoryInterface().flashEnabled());
+  start(1);
+  link->writeWord(0x20002010, 0x44);  // selector again: bank 0x44 now holds the control words
+  EXPECT_FALSE(sim->memoryInterface().flashEnabled());
+}
+
+TEST_F(FlashTest, ChannelListAliasOnlyOnType1) {
+  start(1);
+  EXPECT_EQ(link->readWord(0xC0020040), sim->flash().word(0x20040));
+  start(0);
+  EXPECT_NE(link->readWord(0xC0020040), sim->flash().word(0x20040));
+}
+
+struct SignatureCase {
+  int type;
+  const char* chip;
+  uint32_t maker;
+  uint32_t device;
+  uint32_t deviceMask;
+};
+
+class SignatureTest : public FlashTest, public ::testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(SignatureTest, AutoselectShowsTheCodesThroughTheBoardWiring) {
+  const SignatureCase& c = GetParam();
+  start(c.type, std::string("chip=") + c.chip);
+  uint32_t array = link->readWord(at(0));
+  link->unlock(type), link->command(type, 0x90);
+  EXPECT_EQ(link->readWord(at(0)), c.maker);
+  EXPECT_EQ(link->readWord(at(4)) & c.deviceMask, c.device);
+  link->readArray(type);
+  EXPECT_EQ(link->readWord(at(0)), array);
+}
+
+// An ST chip on a type 1 board: its maker code 0x0020 reaches bit 26 through
+// the interleaved wiring, so the board reads 0x04000020.
+INSTANTIATE_TEST_SUITE_P(Chips, SignatureTest,
+                         ::testing::Values(SignatureCase{0, "bb", 0x00800001, 0x44DA225B, 0xFFFFFFFF},
+                                           SignatureCase{0, "bt", 0x00800001, 0x445B22DA, 0xFFFFFFFF},
+                                           SignatureCase{0, "m29ab", 0x00040020, 0x00DA005B, 0xFFFFFFFF},
+                                           SignatureCase{0, "m29at", 0x00040020, 0x00EB00D7, 0xFFFFFFFF},
+                                           SignatureCase{1, "bb", 0x00010001, 0x22AB, 0xFFFF},
+                                           SignatureCase{1, "bt", 0x00010001, 0x2223, 0xFFFF},
+                                           SignatureCase{1, "m29ab", 0x04000020, 0x005B, 0xFFFF}));
+
+TEST_F(FlashTest, WrongCommandWordsOrAddressesAreNotAccepted) {
+  start(0);
+  uint32_t array = link->readWord(at(0));
+  link->command(1, 0xAA, at(0x1554)), link->command(1, 0x55, at(0x2AA8)), link->command(1, 0x90, at(0x1554));
+  uint32_t mixed = link->readWord(at(0));
+  EXPECT_NE(mixed, 0x00800001u) << "type 1 words on a type 0 board";
+  EXPECT_EQ(mixed >> 16, array >> 16) << "the second chip saw no command";
+  link->command(0, 0xAA, at(0x1558)), link->command(0, 0x55), link->command(0, 0x90);
+  EXPECT_EQ(link->readWord(at(0)), array) << "unlock at the wrong address";
+  link->command(0, 0xAA), link->command(0, 0x55), link->command(0, 0x90);
+  EXPECT_NE(link->readWord(at(0)), array) << "the right sequence does enter autoselect";
+}
+
+TEST_F(FlashTest, EraseFillsOnlyItsSectorAfterThePolls) {
+  start(0, "polls=5");
+  uint32_t before = sim->flash().word(0x60000);
+  eraseCommand(0x40000);
+  EXPECT_EQ(pollsUntil(0x40000, 0xFFFFFFFF), 5);
+  for (uint32_t offset = 0x40000; offset < 0x60000; offset += 4)
+    ASSERT_EQ(sim->flash().word(offset), 0xFFFFFFFFu) << std::hex << offset;
+  EXPECT_EQ(sim->flash().word(0x60000), before);
+  EXPECT_EQ(sim->flash().word(0x20040), 4u + 30 * 34) << "the channel table below stays";
+  EXPECT_EQ(sim->flash().eraseCount(), 1u);
+}
+
+TEST_F(FlashTest, ProgramCanOnlyClearBits) {
+  for (int hardwareType : {0, 1}) {
+    start(hardwareType, "polls=2");
+    eraseCommand(0x40000);
+    pollsUntil(0x40000, 0xFFFFFFFF);
+    programCommand(0x40000, 0x12345678);
+    EXPECT_EQ(pollsUntil(0x40000, 0x12345678), 2);
+    EXPECT_EQ(sim->flash().word(0x40000), 0x12345678u);
+
+    programCommand(0x40000, 0x0000FFFF);  // would need bits set again
+    EXPECT_EQ(pollsUntil(0x40000, 0x0000FFFF), -1);
+    link->readArray(type);
+    EXPECT_EQ(link->readWord(at(0x40000)), 0x00005678u) << "type " << hardwareType;
+  }
+}
+
+TEST_F(FlashTest, ProtectedSectorShowsInAutoselectAndKeepsItsContent) {
+  start(0);  // the demo protects the boot sector
+  uint32_t boot = sim->flash().word(0);
+  link->unlock(type), link->command(type, 0x90);
+  EXPECT_EQ(link->readWord(at(0x8)), 0x00800001u);
+  EXPECT_EQ(link->readWord(at(0x8008)), 0u);
+  link->readArray(type);
+  eraseCommand(0);
+  EXPECT_EQ(pollsUntil(0, boot), 3);
+  EXPECT_EQ(sim->flash().word(0), boot);
+}
+
+// The second chip's protection bit reaches the bus through the board wiring:
+// bit 23 on type 0, bit 16 on type 1.
+TEST_F(FlashTest, ProtectionReadsThroughTheWiringOfType1) {
+  start(1, "protect=20000");
+  link->unlock(type), link->command(type, 0x90);
+  EXPECT_EQ(link->readWord(at(0x20008)), 0x00010001u);
+  EXPECT_EQ(link->readWord(at(0x8)), 0u);
+}
+
+TEST_F(FlashTest, FailingSectorNeverCompletesAndKeepsItsContent) {
+  start(0, "bad-sector=60000");
+  uint32_t before = sim->flash().word(0x60000);
+  eraseCommand(0x60000);
+  EXPECT_EQ(pollsUntil(0x60000, 0xFFFFFFFF), -1);
+  link->readArray(type);
+  EXPECT_EQ(link->readWord(at(0x60000)), before);
+  eraseCommand(0x40000);  // other sectors still work
+  EXPECT_GE(pollsUntil(0x40000, 0xFFFFFFFF), 0);
+}
+
+TEST(FlashLayoutTest, SectorsFollowTheAreaTableOfBothTypes) {
+  std::vector<uint32_t> areas{0, 0x8000, 0xC000, 0x10000};
+  for (uint32_t offset = 0x20000; offset < 0x200000; offset += 0x20000) areas.push_back(offset);
+  EXPECT_EQ(makeSimulator("type=0")->flash().sectorOffsets(), areas);
+  areas.resize(11);
+  EXPECT_EQ(makeSimulator("type=1")->flash().sectorOffsets(), areas);
+  auto top = makeSimulator("type=0,chip=bt")->flash().sectorOffsets();
+  EXPECT_EQ(std::vector<uint32_t>(top.end() - 4, top.end()),
+            (std::vector<uint32_t>{0x1E0000, 0x1F0000, 0x1F4000, 0x1F8000}));
+}
+
+}  // namespace
