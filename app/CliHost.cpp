@@ -121,5 +121,7 @@ void CliHost::areaEvent(AreaEvent event) {
 
 void CliHost::guardEnded() {
   output_.endBar();
+  // Also called when quorix-cli itself ends the thread; only a stop is news.
+  if (guard_ && guard_->state() == GuardState::Stopped) output_.infoLine("Quorix Guard is stopped !");
   ended_ = true;
 }

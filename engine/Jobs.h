@@ -13,7 +13,7 @@ void runBlockModeToggle(GuardCore& core, const GuardMessage& command);
 // SignatureJobs.cpp
 void runSignature(GuardCore& core, const GuardMessage& command);
 void runIdentifyInterface(GuardCore& core, const GuardMessage& command);
-// FirmwareJobs.cpp
+// FirmwareRead.cpp, FirmwareWrite.cpp
 void runReadFirmware(GuardCore& core, const GuardMessage& command);
 void runWriteFirmware(GuardCore& core, const GuardMessage& command);
 void runPreviewFirmware(GuardCore& core, const GuardMessage& command);

@@ -167,8 +167,8 @@ void TQuorixThread::handleBreak() {
 // it has one (a port backend says which port and why), else errno's text.
 void TQuorixThread::reportFatal(const std::string& reason, const GuardMessage& command) {
   core_.state.store(static_cast<int32_t>(GuardState::Stopped));
-  commandsDone_.fetch_add(1);
   core_.reply("*** FATAL QUORIX GUARD EXCEPTION - " + localTimestamp());
   core_.reply("*** WINDOWS LAST ERROR REPORT \"" + reason + "\"");
   core_.reply(formatFatalContext(command, core_.notification.code));
+  commandsDone_.fetch_add(1);  // after the lines, so a waiting front end sees them
 }

@@ -1,0 +1,151 @@
+// Firmware jobs against the simulated receiver: what a full read and a
+// one-area write cost in port accesses and bus transfers, and how the job's
+// time compares with the bare port accesses it makes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AreaTable.h"
+#include "GuardCore.h"
+#include "GuardHost.h"
+#include "Jobs.h"
+#include "Simulator.h"
+
+namespace {
+
+class SilentHost : public GuardHost {
+public:
+  void notify(GuardMessage& record) override { lastText = record.getText(); }
+  void areaEvent(AreaEvent) override {}
+  void guardEnded() override {}
+  std::string lastText;
+};
+
+// One job run straight on the calling thread: no guard loop, no ticks.
+struct JobBench {
+  explicit JobBench(const std::string& folder)
+      : sim(makeSimulator("")),
+        core(host, caller, *sim, clock, folder + "/bench.LRF") {
+    core.areaOffsets = table.offsets.data();
+    core.areaModes = table.modes.data();
+  }
+  void run(JobFunction job) {
+    job(core, GuardMessage{});
+    GuardMessage m;
+    while (core.replies.fetch(m) >= 0) {
+    }
+    core.breakFlag.store(0);
+  }
+  uint64_t portAccesses() const { return sim->portReads() + sim->portWrites(); }
+  uint64_t transfers() { return sim->bus().readCount() + sim->bus().writeCount(); }
+
+  SilentHost host;
+  InlineWindowCaller caller;
+  InstantClock clock;
+  FlashAreaTable table;
+  std::unique_ptr<SimulatedPort> sim;
+  GuardCore core;
+};
+
+std::string benchFolder() {
+  const auto folder = std::filesystem::temp_directory_path() / "quorix-firmware-bench";
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+// The same number of bare port reads and writes on a fresh simulator: reads
+// of the status lines, writes of the data latch (neither moves the box).
+double rawPortSeconds(uint64_t reads, uint64_t writes) {
+  auto sim = makeSimulator("");
+  const auto start = std::chrono::steady_clock::now();
+  for (uint64_t i = 0; i < reads; ++i) benchmark::DoNotOptimize(sim->in(0x379));
+  for (uint64_t i = 0; i < writes; ++i) sim->out(0x378, static_cast<uint8_t>(i));
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FullFirmwareRead(benchmark::State& state) {
+  const std::string folder = benchFolder();
+  JobBench bench(folder);
+  bench.core.files.setSecond(folder + "/read.bin");
+  double jobSeconds = 0;
+  uint64_t reads = 0, writes = 0;
+  for (auto _ : state) {
+    const uint64_t r0 = bench.sim->portReads(), w0 = bench.sim->portWrites();
+    const auto start = std::chrono::steady_clock::now();
+    bench.run(runReadFirmware);
+    jobSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    reads += bench.sim->portReads() - r0;
+    writes += bench.sim->portWrites() - w0;
+  }
+  if (bench.host.lastText != "Read Firmware function completed successful.")
+    state.SkipWithError(("read failed: " + bench.host.lastText).c_str());
+
+  const double words = static_cast<double>(kAreaStartOffsets[19] / 4) * state.iterations();
+  const double rawSeconds = rawPortSeconds(reads, writes);
+  state.counters["words_per_s"] = benchmark::Counter(words / jobSeconds);
+  state.counters["port_accesses_per_word"] = static_cast<double>(reads + writes) / words;
+  state.counters["raw_port_accesses_per_s"] =
+      benchmark::Counter(static_cast<double>(reads + writes) / rawSeconds);
+  state.counters["job_to_raw_port_time"] = jobSeconds / rawSeconds;
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_FullFirmwareRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kChangedArea = 5;  // 128 KiB
+
+// A write right after a read: every area cached, one 128 KiB area changed.
+void BM_WriteOneChangedArea(benchmark::State& state) {
+  const std::string folder = benchFolder();
+  uint64_t accesses = 0, transfers = 0, erases = 0;
+  std::string outcome;
+  for (auto _ : state) {
+    state.PauseTiming();
+    JobBench bench(folder);
+    std::vector<uint8_t> image = bench.sim->flash().image();
+    std::ofstream(folder + "/bench.LRF", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    for (uint32_t o = kAreaStartOffsets[kChangedArea]; o < kAreaStartOffsets[kChangedArea + 1]; ++o)
+      image[o] = static_cast<uint8_t>(o * 7);
+    std::ofstream(folder + "/program.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    for (uint32_t& word : bench.table.modes) word |= AreaBits::Cached;
+    bench.core.files.setFirst(folder + "/program.bin");
+    const uint64_t a0 = bench.portAccesses(), t0 = bench.transfers();
+    state.ResumeTiming();
+
+    bench.run(runWriteFirmware);
+
+    state.PauseTiming();
+    accesses += bench.portAccesses() - a0;
+    transfers += bench.transfers() - t0;
+    erases += bench.sim->flash().eraseCount();
+    outcome = bench.host.lastText;
+    state.ResumeTiming();
+  }
+  if (outcome != "\"Write Firmware\" function completed successful.")
+    state.SkipWithError(("write failed: " + outcome).c_str());
+
+  // The least any write of this area can do: one sector erase (six command
+  // cycles and a status read) and, per word, four command cycles and a read
+  // that verifies it.
+  const double areaWords = (kAreaStartOffsets[kChangedArea + 1] - kAreaStartOffsets[kChangedArea]) / 4.0;
+  const double minimumTransfers = 7 + 5 * areaWords;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["port_accesses"] = static_cast<double>(accesses) / n;
+  state.counters["transfers"] = static_cast<double>(transfers) / n;
+  state.counters["minimum_transfers"] = minimumTransfers;
+  state.counters["transfers_to_minimum"] = static_cast<double>(transfers) / n / minimumTransfers;
+  state.counters["port_accesses_per_transfer"] = static_cast<double>(accesses) / static_cast<double>(transfers);
+  state.counters["erases"] = static_cast<double>(erases) / n;
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WriteOneChangedArea)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

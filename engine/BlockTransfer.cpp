@@ -1,0 +1,166 @@
+// RBB and WBB: a block of receiver memory dumped to a file or loaded from
+// one, word by word. They ride over watchdog nudges (a slow block is not a
+// broken link) and stop only on the user's BREAK.
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "Jobs.h"
+#include "TargetSetup.h"
+
+namespace {
+
+// The block jobs paint their progress into the first row of the area display
+// (area 0): they report their area events for that area, and notification 17
+// needs a valid row in `address`.
+constexpr int kBlockRow = 0;
+constexpr uint32_t kBlockImage = 38;
+constexpr int32_t kRowColour = 0xF0E0C0;
+constexpr int32_t kClearedRowColour = 0xE0E0E0;
+constexpr uint32_t kNudge = 1000;
+
+struct BlockJob {
+  const char* rowText;
+  const char* succeeded;
+  const char* failed;
+};
+
+constexpr BlockJob kRead{"Read Binary Block", "Reading binary block succeeded.",
+                         "Reading binary block failed."};
+constexpr BlockJob kWrite{"Write Binary Block", "Writing binary block succeeded.",
+                          "Writing binary block failed."};
+
+void showRow(GuardCore& core, const char* text, uint32_t image, int32_t colour) {
+  GuardMessage& record = core.notification;
+  record.setText(text);
+  record.value = image;
+  record.param = colour;
+  record.address = kBlockRow;
+  core.notify(Notification::AreaStatusLine);
+}
+
+void clearRow(GuardCore& core) { showRow(core, "", 0, kClearedRowColour); }
+
+// The result keeps `flag` as it was: the block jobs do not mark an area stopped.
+void finish(GuardCore& core, const char* sentence, uint32_t style) {
+  GuardMessage& record = core.notification;
+  record.setText(sentence);
+  record.code = static_cast<int32_t>(Notification::JobFinished);
+  record.value = style;
+  core.replyRecord(record);
+  core.notify(Notification::JobFinished);
+}
+
+// Words per "Working @" line: about 31 lines per block; below 0 means none.
+int64_t progressInterval(uint32_t count) { return static_cast<int64_t>(count / 4) / 31 - 1; }
+
+void startLine(GuardCore& core, uint32_t address, int64_t interval, const std::string& file,
+               uint32_t count) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%8.8X %8.8X - %s (%u bytes)", address,
+                static_cast<uint32_t>(interval), file.c_str(), count);
+  core.reply(line);
+}
+
+// After each word: a raised break flag with the link depth at 1000 or more is
+// the watchdog's nudge, which the job shrugs off; below that it is the user's
+// BREAK. Returns true to go on.
+bool rideOverNudge(GuardCore& core) {
+  if (!core.breakRaised()) return true;
+  if (core.linkDepth.load() < static_cast<int32_t>(kNudge)) return false;
+  core.linkDepth.store(0);
+  core.breakFlag.store(0);
+  return true;
+}
+
+// Steps through the block word by word; `transferWord(address)` moves one word.
+template <typename TransferWord>
+void walkBlock(GuardCore& core, uint32_t first, uint32_t count, TransferWord transferWord) {
+  const int64_t interval = progressInterval(count);
+  const uint64_t end = uint64_t{first} + count;
+  int64_t sinceLine = 0;
+  for (uint64_t address = first; address < end; address += 4) {
+    if (sinceLine == interval) {
+      char line[32];
+      std::snprintf(line, sizeof line, "Working @ %8.8X", static_cast<uint32_t>(address));
+      core.reply(line);
+      core.areaEvent(kBlockRow, AreaEvent::AreaProgress);
+      sinceLine = 0;
+    }
+    transferWord(static_cast<uint32_t>(address));
+    if (!rideOverNudge(core)) break;
+    ++sinceLine;
+  }
+}
+
+void runBlockJob(GuardCore& core, const BlockJob& job, const std::string& file, uint32_t first,
+                 uint32_t count, void (*body)(GuardCore&, Target&, const std::string&, uint32_t,
+                                              uint32_t)) {
+  Target target(core);
+  target.linkInit();
+  try {
+    showRow(core, job.rowText, kBlockImage, kRowColour);
+    core.areaEvent(kBlockRow, AreaEvent::AreaReset);
+    body(core, target, file, first, count);
+    if (!core.breakRaised()) finish(core, job.succeeded, StatusStyle::Success);
+    clearRow(core);
+    core.areaEvent(kBlockRow, AreaEvent::AreaReset);
+  } catch (const std::exception&) {
+    clearRow(core);
+    finish(core, job.failed, StatusStyle::Failure);
+    core.areaEvent(kBlockRow, AreaEvent::AreaReset);
+  }
+}
+
+void readBlock(GuardCore& core, Target& target, const std::string& file, uint32_t first,
+               uint32_t count) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot create " + file);
+  startLine(core, first, progressInterval(count), file, count);
+  walkBlock(core, first, count, [&](uint32_t address) {
+    const uint32_t word = target.link().readWord(address);
+    const char bytes[4] = {static_cast<char>(word), static_cast<char>(word >> 8),
+                           static_cast<char>(word >> 16), static_cast<char>(word >> 24)};
+    out.write(bytes, 4);
+  });
+  core.areaEvent(kBlockRow, AreaEvent::AreaProgress);
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + file);
+}
+
+// The whole block must be in the file before the first word is written: a
+// short file would leave the rest of the block to chance.
+void writeBlock(GuardCore& core, Target& target, const std::string& file, uint32_t first,
+                uint32_t count) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + file);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  // Whole words are written, so a count that is no multiple of 4 needs the
+  // file to reach the end of its last word.
+  const uint64_t needed = (uint64_t{count} + 3) / 4 * 4;
+  if (!in || size < 0 || static_cast<uint64_t>(size) < needed)
+    throw std::runtime_error("file too short");
+  startLine(core, first, progressInterval(count), file, count);
+  walkBlock(core, first, count, [&](uint32_t address) {
+    unsigned char bytes[4] = {};
+    in.read(reinterpret_cast<char*>(bytes), 4);
+    if (!in) throw std::runtime_error("cannot read " + file);
+    const uint32_t word = bytes[0] | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                          uint32_t{bytes[3]} << 24;
+    target.link().writeWord(address, word);
+  });
+  core.areaEvent(kBlockRow, AreaEvent::AreaProgress);
+}
+
+}  // namespace
+
+void runBlockRead(GuardCore& core, const GuardMessage& command) {
+  runBlockJob(core, kRead, core.files.first(), command.address, command.value, readBlock);
+}
+
+void runBlockWrite(GuardCore& core, const GuardMessage& command) {
+  runBlockJob(core, kWrite, core.files.second(), command.address, command.value, writeBlock);
+}

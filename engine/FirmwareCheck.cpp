@@ -1,0 +1,116 @@
+// Preparation and check pass of the write and preview jobs.
+#include <algorithm>
+
+#include "FirmwareWriteJob.h"
+
+FirmwareWriteJob::FirmwareWriteJob(GuardCore& core)
+    : core_(core), areas_(core), target_(core), programmingName_(core.files.first()) {}
+
+bool FirmwareWriteJob::prepare() {
+  areas_.resetAll();
+  const std::string& imageName = core_.temporaryImageFile;
+  if (!image_.openForUpdate(imageName)) {
+    // A new image holds no flash content, whatever the cache bits say.
+    areas_.clearInAllEntries(AreaBits::Cached);
+    if (!createFilledTemporaryImage(imageName) || !image_.openForUpdate(imageName)) {
+      core_.reply("*** EXCEPTION ON TEMPORARY FILE " + imageName);
+      core_.raiseBreak();
+      return false;
+    }
+  }
+  core_.reply("PROGRAMMING FILE " + programmingName_);
+  if (!programming_.openForReading(programmingName_)) {
+    image_.close();
+    core_.reply("*** EXCEPTION ON PROGRAMMING FILE " + programmingName_);
+    core_.raiseBreak();
+    return false;
+  }
+  target_.linkInit();
+  return true;
+}
+
+bool FirmwareWriteJob::checkPass() {
+  for (int k = 0; k < areas_.count() && !core_.breakRaised(); ++k) checkArea(k);
+  if (!image_.close() && !core_.breakRaised()) {
+    core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
+    core_.raiseBreak();
+  }
+  return !core_.breakRaised();
+}
+
+void FirmwareWriteJob::checkArea(int k) {
+  core_.currentArea.store(k);
+  // Clear the window's icon field and the previous verdicts; mode and cache bit stay.
+  areas_.keepOnly(k, 0xFF7F7C03);
+  if (target_.isSectorProtected(areas_.start(k))) {
+    areas_.set(k, AreaBits::WriteProtected);
+    core_.notification.value = 1;
+    core_.notify(Notification::AreaWriteProtected);
+  }
+  const uint32_t mode = areas_.mode(k);
+  if (mode != AreaBits::Skip) {
+    if (!areas_.has(k, AreaBits::Cached) && !readIntoImage(k)) return;
+    if (mode == AreaBits::Clr && !imageIsErased(k)) markNeedsUpdate(k);
+    if (mode == AreaBits::Pgm && !imageMatchesProgrammingFile(k)) markNeedsUpdate(k);
+  }
+  if (!areas_.has(k, AreaBits::NeedsUpdate))
+    core_.areaEvent(k, mode == AreaBits::Skip ? AreaEvent::AreaSkipped : AreaEvent::AreaUpToDate);
+}
+
+bool FirmwareWriteJob::readIntoImage(int k) {
+  core_.areaEvent(k, AreaEvent::AreaReadStarted);
+  const std::vector<uint8_t> bytes = areas_.readFlash(target_.link(), k);
+  if (core_.breakRaised()) {
+    core_.areaEvent(k, AreaEvent::AreaReadError);
+    return false;
+  }
+  if (!image_.writeAt(areas_.offset(k), bytes.data(), bytes.size())) {
+    core_.areaEvent(k, AreaEvent::AreaReadError);
+    core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
+    core_.raiseBreak();
+    return false;
+  }
+  core_.areaEvent(k, AreaEvent::AreaReadOK);
+  areas_.set(k, AreaBits::Cached);
+  return true;
+}
+
+bool FirmwareWriteJob::imageIsErased(int k) {
+  std::vector<uint8_t> bytes(areas_.size(k));
+  if (image_.readAt(areas_.offset(k), bytes.data(), bytes.size()) != bytes.size()) return false;
+  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
+}
+
+bool FirmwareWriteJob::imageMatchesProgrammingFile(int k) {
+  const std::optional<std::vector<uint8_t>> wanted = wantedContent(k);
+  if (!wanted) return false;
+  std::vector<uint8_t> flash(areas_.size(k));
+  if (image_.readAt(areas_.offset(k), flash.data(), flash.size()) != flash.size()) return false;
+  return flash == *wanted;
+}
+
+std::optional<std::vector<uint8_t>> FirmwareWriteJob::wantedContent(int k) {
+  std::vector<uint8_t> bytes(areas_.size(k));
+  if (programming_.readAt(areas_.offset(k), bytes.data(), bytes.size()) != bytes.size())
+    return std::nullopt;
+  return bytes;
+}
+
+void FirmwareWriteJob::markNeedsUpdate(int k) {
+  core_.areaEvent(k, AreaEvent::AreaNeedsUpdate);
+  areas_.set(k, AreaBits::NeedsUpdate);
+}
+
+void FirmwareWriteJob::reportCheckAborted() {
+  areas_.clearInAllEntries(AreaBits::Cached | AreaBits::NeedsUpdate);
+  reportAborted();
+}
+
+void FirmwareWriteJob::reportAborted() {
+  core_.notification.setText("Function Failed - Job aborted.");
+  core_.notification.code = static_cast<int32_t>(Notification::JobFinished);
+  core_.notification.flag = 1;
+  core_.notification.value = StatusStyle::Failure;
+  // A broken link is the guard loop's to report.
+  if (core_.linkDepth.load() == 0) core_.notify(Notification::JobFinished);
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "GuardCore.h"
+
+// The firmware names itself in its image: the text that follows the marker
+// "BEGINNING_ID", up to the next zero byte.
+inline constexpr char kFirmwareIdMarker[] = "BEGINNING_ID";
+
+// Searches the image file in 4096-byte chunks; the marker and the text may
+// straddle chunk boundaries. Returns the text (at most 100 characters are
+// kept), or nothing when the file cannot be read, has no marker, or ends
+// before the zero byte.
+std::optional<std::string> findFirmwareIdentification(const std::string& imagePath);
+
+// Posts and raises FirmwareId with the text found, or "Unknown Firmware".
+void reportFirmwareIdentification(GuardCore& core, const std::string& imagePath);

@@ -1,0 +1,53 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FlashAreas.h"
+#include "FlashProgramming.h"
+#include "GuardCore.h"
+#include "RawImageFile.h"
+#include "TargetSetup.h"
+
+// WRITE FIRMWARE and PREVIEW FIRMWARE: a check pass finds, area by area,
+// whether the flash already holds the wanted content (the programming file for
+// PGM areas, erased flash for CLR areas), reading the flash only where the
+// temporary image does not hold it yet. The preview stops there; the write
+// then erases and programs the areas that need it.
+class FirmwareWriteJob {
+public:
+  explicit FirmwareWriteJob(GuardCore& core);
+
+  void run(bool preview);
+
+private:
+  // FirmwareCheck.cpp
+  bool prepare();
+  bool checkPass();
+  void checkArea(int area);
+  bool readIntoImage(int area);
+  bool imageIsErased(int area);
+  bool imageMatchesProgrammingFile(int area);
+  void markNeedsUpdate(int area);
+  void reportCheckAborted();
+  void reportAborted();
+
+  // FirmwareWrite.cpp
+  void finishPreview();
+  void writePass();
+  int updateArea(int area, FlashProgramming& flash);
+  int programArea(int area, const std::vector<uint8_t>& wanted, FlashProgramming& flash);
+  void reportWriteResult(int errors, double elapsedSeconds);
+
+  // The programming file's bytes for the area; nothing when the file ends
+  // before the area does (or cannot be read): those bytes are unknown.
+  std::optional<std::vector<uint8_t>> wantedContent(int area);
+  void finishJob(const std::string& text, uint32_t style);
+
+  GuardCore& core_;
+  FlashAreas areas_;
+  Target target_;
+  RawImageFile image_;
+  RawImageFile programming_;
+  std::string programmingName_;
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "AreaTable.h"
+#include "GuardCore.h"
+#include "Link.h"
+
+// The guard's view of the window's area table for one job: geometry and mode
+// bits of each area through the references the window handed over.
+class FlashAreas {
+public:
+  explicit FlashAreas(GuardCore& core) : core_(core) {}
+
+  int count() const { return core_.areaCount; }
+  uint32_t offset(int area) const { return core_.areaOffsets[area]; }
+  uint32_t endOffset(int area) const { return core_.areaOffsets[area + 1]; }
+  uint32_t size(int area) const { return endOffset(area) - offset(area); }
+  uint32_t start(int area) const { return core_.flashBase + offset(area); }  // bus address
+  uint32_t end(int area) const { return core_.flashBase + endOffset(area); }
+  // AreaProgress comes whenever an address has these bits clear: 32 times
+  // per area for power-of-two sizes.
+  uint32_t progressMask(int area) const { return (size(area) >> 5) - 1; }
+
+  uint32_t mode(int area) const { return areaMode(core_.areaModes[area]); }
+  bool has(int area, uint32_t bit) const { return (core_.areaModes[area] & bit) != 0; }
+  void set(int area, uint32_t bit) { core_.areaModes[area] |= bit; }
+  void clear(int area, uint32_t bit) { core_.areaModes[area] &= ~bit; }
+  void keepOnly(int area, uint32_t bits) { core_.areaModes[area] &= bits; }
+  // The words of entries 0 to count, one more than there are areas.
+  void clearInAllEntries(uint32_t bits);
+
+  // Reads the area word by word, raising AreaProgress on the way; stops when
+  // the break flag rises. Returns the words read as little-endian bytes.
+  std::vector<uint8_t> readFlash(Link& link, int area);
+
+  void resetAll();  // AreaReset for every area
+
+private:
+  GuardCore& core_;
+};
+
+// A job cannot run without the window's table; says so and raises the break flag.
+bool requireAreaTable(GuardCore& core);

@@ -1,0 +1,43 @@
+#include "FlashProgramming.h"
+
+namespace {
+constexpr uint32_t kErased = 0xFFFFFFFF;
+}
+
+bool FlashProgramming::eraseSector(uint32_t sectorAddress) {
+  for (int attemptsLeft = kAttempts; attemptsLeft > 0;) {
+    if (core_.breakRaised()) return false;
+    target_.unlock();
+    target_.writeCommand(0x80, target_.firstCommandAddress());
+    target_.unlock();
+    target_.writeCommand(0x30, sectorAddress);
+    for (int poll = 0; poll < kErasePolls; ++poll) {
+      wait(kErasePollMicroseconds);
+      if (read(sectorAddress) == kErased) break;
+    }
+    --attemptsLeft;
+    if (read(sectorAddress) == kErased || attemptsLeft == 0) break;
+  }
+  const bool erased = read(sectorAddress) == kErased;
+  target_.readArray();
+  return erased;
+}
+
+bool FlashProgramming::programWord(uint32_t address, uint32_t word) {
+  if (word == kErased) return read(address) == kErased;
+  for (int attemptsLeft = kAttempts; attemptsLeft > 0;) {
+    if (core_.breakRaised()) return false;
+    target_.unlock();
+    target_.writeCommand(0xA0, target_.firstCommandAddress());
+    target_.link().writeWord(address, word);
+    uint32_t seen = ~word;
+    for (int poll = 0; poll < kProgramPolls && seen != word; ++poll) {
+      wait(kProgramPollMicroseconds);
+      seen = read(address);
+    }
+    if (seen != word) target_.readArray();
+    --attemptsLeft;
+    if (seen == word) break;
+  }
+  return read(address) == word;
+}

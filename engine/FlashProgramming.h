@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+#include "GuardCore.h"
+#include "TargetSetup.h"
+
+// The two flash operations of the write job, with their retries. Both poll
+// through the guard clock's microsecond wait: the thread's sleep is far too
+// coarse for 25 and 200 microsecond steps.
+class FlashProgramming {
+public:
+  FlashProgramming(GuardCore& core, Target& target) : core_(core), target_(target) {}
+
+  // One sector-erase command at the sector's first address, up to 10 times;
+  // the first word reading 0xFFFFFFFF decides success.
+  bool eraseSector(uint32_t sectorAddress);
+  // Programs and verifies one word, up to 10 times. An erased word
+  // (0xFFFFFFFF) is never programmed, only verified.
+  bool programWord(uint32_t address, uint32_t word);
+
+  static constexpr int kAttempts = 10;
+  static constexpr int kErasePolls = 5000;
+  static constexpr int kErasePollMicroseconds = 200;
+  static constexpr int kProgramPolls = 2400;
+  static constexpr int kProgramPollMicroseconds = 25;
+
+private:
+  uint32_t read(uint32_t address) { return target_.link().readWord(address); }
+  void wait(int us) { core_.clock().waitMicroseconds(static_cast<uint64_t>(us)); }
+
+  GuardCore& core_;
+  Target& target_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Whole-file access for the jobs that read or write an image in one piece.
+
+// The file's bytes; empty optional when it is not a readable regular file.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& name);
+
+// Replaces the file with `bytes` without ever leaving it half-written: the
+// bytes go to a temporary file beside it, which is renamed over the target
+// only once everything reached the disk. Returns false (and leaves the old
+// file as it was) when any step fails.
+bool replaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "GuardCore.h"
+#include "Link.h"
+
+// The receiver's peripheral registers that reach its two-wire EEPROM bus:
+// the synchronous serial controller (9-bit frames) and the general-purpose
+// port whose pins 0-2 carry the bus (bit 1 data, bit 2 clock).
+namespace EepromRegister {
+inline constexpr uint32_t SerialBaud = 0x20009000;
+inline constexpr uint32_t SerialTransmit = 0x20009004;
+inline constexpr uint32_t SerialReceive = 0x20009008;
+inline constexpr uint32_t SerialControl = 0x2000900C;
+inline constexpr uint32_t SerialInterruptEnable = 0x20009010;
+inline constexpr uint32_t SerialStatus = 0x20009014;
+inline constexpr uint32_t OutputSet = 0x2000D004;
+inline constexpr uint32_t OutputClear = 0x2000D008;
+inline constexpr uint32_t Input = 0x2000D010;
+inline constexpr uint32_t Config0Set = 0x2000D024;
+inline constexpr uint32_t Config0Clear = 0x2000D028;
+inline constexpr uint32_t Config1Set = 0x2000D034;
+inline constexpr uint32_t Config1Clear = 0x2000D038;
+inline constexpr uint32_t Config2Set = 0x2000D044;
+inline constexpr uint32_t Config2Clear = 0x2000D048;
+}  // namespace EepromRegister
+
+namespace EepromPin {
+inline constexpr uint32_t Data = 0x2;
+inline constexpr uint32_t Clock = 0x4;
+}  // namespace EepromPin
+
+inline constexpr int kEepromSize = 2048;
+inline constexpr int kEepromPageSize = 16;
+
+// 9-bit frames: bits 8-1 carry a byte (most significant bit first on the bus),
+// bit 0 is the acknowledge slot; a 1 there leaves the slot to the other side.
+namespace Frame {
+inline constexpr uint32_t DeviceWrite = 0x141;     // 0xA0, block 0
+inline constexpr uint32_t WordAddressZero = 0x001;
+inline constexpr uint32_t DeviceRead = 0x143;      // 0xA1
+inline constexpr uint32_t ReadAndAcknowledge = 0x1FE;
+inline constexpr uint32_t ReadLast = 0x1FF;        // no acknowledge: the read ends
+
+// Device address 0xA0 carrying the 256-byte block (address bits 10-8) of byte i.
+constexpr uint32_t deviceWriteFor(uint32_t i) { return DeviceWrite | ((i >> 6) & 0x1C); }
+constexpr uint32_t wordAddressFor(uint32_t i) { return ((i * 2) & 0x1FE) | 1; }
+constexpr uint32_t dataByte(uint8_t byte) { return (uint32_t{byte} << 1) | 1; }
+}  // namespace Frame
+
+// How the frame clocked in while a frame went out must look.
+enum class FrameCheck {
+  Acknowledged,     // the data bits came back and the slave pulled the slot low
+  NotAcknowledged,  // the data bits came back and nobody pulled the slot
+  DataOnly,         // the data bits came back, the slot does not matter
+};
+bool frameMatches(uint32_t sent, uint32_t received, FrameCheck check);
+
+// The two-wire bus as driven through the serial controller. Every register
+// access is one 32-bit link transfer. The waits end on a raised break flag;
+// such a failure leaves the link depth raised on purpose, so that the guard
+// reports a BREAK in the middle of an EEPROM transfer as a broken link.
+class SerialBus {
+public:
+  explicit SerialBus(GuardCore& core, Link& link) : core_(core), link_(link) {}
+
+  void setup();           // controller in frame mode, pins 0 and 2 outputs at 1
+  void release();         // every pin back to input, outputs low
+  void startCondition();  // ends with all three pins handed to the controller
+  void stopCondition();
+  bool waitBusFree();     // false only when the break flag ended the wait
+
+  bool sendFrame(uint32_t frame, FrameCheck check);
+  // The byte clocked in; empty when the break flag ended a wait.
+  std::optional<uint8_t> receiveFrame(uint32_t frame);
+
+  void write(uint32_t address, uint32_t value) { link_.writeWord(address, value); }
+  uint32_t read(uint32_t address) { return link_.readWord(address); }
+
+private:
+  bool waitSerialStatus(uint32_t bit);
+  std::optional<uint32_t> transfer(uint32_t frame);
+
+  GuardCore& core_;
+  Link& link_;
+};
+
+// Runs a serial-controller job and releases the bus pins afterwards, also
+// when an exception ends the job, so a failed job never leaves the receiver's
+// bus driven. A failing release while another exception is on its way is
+// dropped: the first failure is the one worth reporting.
+template <typename Job>
+auto runThenRelease(SerialBus& bus, Job job) {
+  try {
+    auto result = job();
+    bus.release();
+    return result;
+  } catch (...) {
+    try {
+      bus.release();
+    } catch (...) {
+    }
+    throw;
+  }
+}

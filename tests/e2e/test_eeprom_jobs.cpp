@@ -1,0 +1,276 @@
+// The configuration EEPROM jobs and the bootcode upload against the simulated
+// receiver's serial controller and 24C16 EEPROM.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "test_eeprom_fixture.h"
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+constexpr size_t kEepromBytes = 2048;
+
+class EepromE2E : public SimGuardTest {
+protected:
+  void startReceiver(int type, const std::string& extra = "") {
+    start("type=" + std::to_string(type) + ",eeprom=" + path("E.bin") + extra);
+    setHardware(type);
+  }
+  const std::vector<uint8_t>& chip() { return sim->eeprom().eeprom().contents(); }
+
+  // The job's own JobFinished (an abort report may follow it).
+  GuardMessage jobFinished() const {
+    const auto finished = notificationsWithCode(Notification::JobFinished);
+    return finished.empty() ? GuardMessage{} : finished.front();
+  }
+  void expectFinished(const std::string& text, uint32_t style) const {
+    const GuardMessage m = jobFinished();
+    EXPECT_EQ(m.getText(), text);
+    EXPECT_EQ(m.value, style);
+    EXPECT_EQ(m.flag, 0);
+  }
+};
+
+class EepromBothTypes : public EepromE2E, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EepromBothTypes, ReadSavesTheEepromByteForByte) {
+  const auto image = randomBytes(kEepromBytes, 11);
+  writeFile(path("E.bin"), image);
+  startReceiver(GetParam());
+  guard->setEepromSaveFile(path("r.bin"));
+
+  const auto lines = run("EEREAD");
+
+  EXPECT_THAT(lines, Contains("EEPROM READ - OK"));
+  EXPECT_EQ(lines.back(), "EESaveToFile - " + path("r.bin") + " - OK");
+  expectFinished("Reading configuration EEprom succeeded.", StatusStyle::Success);
+  EXPECT_EQ(readFile(path("r.bin")), image);
+}
+
+TEST_P(EepromBothTypes, WriteThenReadRoundTripsAFullFile) {
+  startReceiver(GetParam());
+  const auto wanted = randomBytes(kEepromBytes, 22);
+  writeFile(path("w.bin"), wanted);
+  guard->setEepromLoadFile(path("w.bin"));
+  guard->setEepromSaveFile(path("r.bin"));
+
+  const auto written = run("EEWRITE");
+  EXPECT_THAT(written, Contains("EELoadFromFile - " + path("w.bin") + " - OK"));
+  EXPECT_EQ(written.back(), "EEPROM WRITE - OK");
+  expectFinished("Writing configuration EEprom succeeded.", StatusStyle::Success);
+  EXPECT_EQ(chip(), wanted);
+
+  run("EEREAD");
+  EXPECT_EQ(readFile(path("r.bin")), wanted);
+}
+
+TEST_P(EepromBothTypes, EraseLeavesEveryByteFF) {
+  startReceiver(GetParam());
+  const auto lines = run("EEERASE");
+  EXPECT_EQ(lines.back(), "EEPROM ERASE - OK");
+  expectFinished("Erasing configuration EEprom succeeded.", StatusStyle::Success);
+  EXPECT_EQ(chip(), std::vector<uint8_t>(kEepromBytes, 0xFF));
+}
+
+// A break in the middle of the data bytes: the read reports the bytes it got
+// and leaves no file (type 1 reports the same code as type 0).
+TEST_P(EepromBothTypes, BreakDuringReadReportsInterruptedReadAndWritesNoFile) {
+  startReceiver(GetParam());
+  guard->setEepromSaveFile(path("full.bin"));
+  const uint64_t before = port->accesses();
+  run("EEREAD");
+  const uint64_t fullRead = port->accesses() - before;
+
+  guard->setEepromSaveFile(path("cut.bin"));
+  port->breakAt(port->accesses() + fullRead / 2, guard.get());
+  auto lines = run("EEREAD");
+  awaitAbortReport(lines);
+
+  const std::string prefix = "EEPROM READ ERROR (0EE1B001) @ ";
+  auto error = std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  ASSERT_NE(error, lines.end());
+  const int count = std::atoi(error->c_str() + prefix.size());
+  EXPECT_GT(count, 0);
+  EXPECT_LT(count, 2047);
+  expectFinished("Reading configuration EEprom failed.", StatusStyle::Failure);
+  EXPECT_FALSE(std::filesystem::exists(path("cut.bin")));
+}
+
+INSTANTIATE_TEST_SUITE_P(HardwareType, EepromBothTypes, ::testing::Values(0, 1));
+
+TEST_F(EepromE2E, AbsentEepromFailsTheReadAtTheDeviceAddress) {
+  startReceiver(0, ",eeprom-absent");
+  guard->setEepromSaveFile(path("r.bin"));
+  const auto lines = run("EEREAD");
+  EXPECT_EQ(lines.back(), "EEPROM READ ERROR (0EE1E002) @ 0");
+  expectFinished("Reading configuration EEprom failed.", StatusStyle::Failure);
+  EXPECT_FALSE(std::filesystem::exists(path("r.bin")));
+}
+
+// Nothing acknowledges its page address: write and erase keep polling, as for
+// a busy EEPROM, until the user breaks; then only the error line is shown.
+TEST_F(EepromE2E, AbsentEepromHoldsWriteAndEraseUntilBreak) {
+  struct Case {
+    const char* command;
+    const char* errorLine;
+  };
+  startReceiver(0, ",eeprom-absent");
+  writeFile(path("w.bin"), randomBytes(kEepromBytes, 3));
+  guard->setEepromLoadFile(path("w.bin"));
+  for (const Case& c : {Case{"EEWRITE", "EEPROM WRITE ERROR (0EE0B001)"},
+                        Case{"EEERASE", "EEPROM ERASE ERROR (0EE2B001)"}}) {
+    SCOPED_TRACE(c.command);
+    port->breakAt(port->accesses() + 50000, guard.get());
+    auto lines = run(c.command);
+    EXPECT_THAT(lines, Contains(c.errorLine));
+    EXPECT_NE(awaitAbortReport(lines), "");
+    for (const GuardMessage& m : notificationsWithCode(Notification::JobFinished))
+      EXPECT_THAT(m.getText(), Not(HasSubstr("EEprom")));
+  }
+}
+
+// A data line held low: the job waits for the bus with stop conditions until
+// the user breaks, and the guard reports the cut link.
+TEST_F(EepromE2E, StuckBusWaitsForTheBusUntilBreak) {
+  struct Case {
+    const char* command;
+    const char* errorLine;
+  };
+  startReceiver(0, ",bus-stuck");
+  writeFile(path("w.bin"), randomBytes(kEepromBytes, 4));
+  guard->setEepromLoadFile(path("w.bin"));
+  guard->setEepromSaveFile(path("r.bin"));
+  for (const Case& c : {Case{"EEREAD", "EEPROM READ ERROR (0EE1E001) @ 0"},
+                        Case{"EEWRITE", "EEPROM WRITE ERROR (0EE0E001)"},
+                        Case{"EEERASE", "EEPROM ERASE ERROR (0EE2E001)"}}) {
+    SCOPED_TRACE(c.command);
+    clock.breakWhileWaiting = guard.get();
+    auto lines = run(c.command);
+    EXPECT_THAT(lines, Contains(c.errorLine));
+    EXPECT_EQ(awaitAbortReport(lines), "Communication with Quorix broken.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(path("r.bin")));
+}
+
+TEST_F(EepromE2E, ViewSavesTheFileBeforeAskingTheWindowToOpenIt) {
+  const auto image = randomBytes(kEepromBytes, 5);
+  writeFile(path("E.bin"), image);
+  std::vector<uint8_t> seenByWindow;
+  host.onNotify = [&](GuardMessage& m) {
+    if (m.code == static_cast<int32_t>(Notification::OpenInEditor)) seenByWindow = readFile(m.getText());
+  };
+  startReceiver(0);
+  guard->setEepromSaveFile(path("view.bin"));
+
+  const auto lines = run("EEVIEW");
+
+  EXPECT_EQ(lines.back(), "EEPROM READ - OK");
+  const auto opened = notificationsWithCode(Notification::OpenInEditor);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].getText(), path("view.bin"));
+  EXPECT_EQ(seenByWindow, image);
+  EXPECT_TRUE(notificationsWithCode(Notification::JobFinished).empty());
+}
+
+TEST_F(EepromE2E, ViewReportsAFailingWindowHandler) {
+  host.onNotify = [](GuardMessage& m) {
+    if (m.code == static_cast<int32_t>(Notification::OpenInEditor)) throw std::runtime_error("no editor");
+  };
+  startReceiver(0);
+  guard->setEepromSaveFile(path("view.bin"));
+  const auto lines = run("EEVIEW");
+  EXPECT_EQ(lines.back(), "Callback 12 failed.");
+  EXPECT_EQ(guard->state(), GuardState::Idle);
+}
+
+TEST_F(EepromE2E, ReadThatCannotBeSavedIsAFailure) {
+  startReceiver(0);
+  const std::string unsavable = path("missing-folder/r.bin");
+  guard->setEepromSaveFile(unsavable);
+  const auto lines = run("EEREAD");
+  EXPECT_THAT(lines, Contains("EEPROM READ - OK"));
+  EXPECT_EQ(lines.back(), "EESaveToFile - " + unsavable + " - ERROR");
+  expectFinished("Saving configuration EEprom to disk failed.", StatusStyle::Failure);
+}
+
+// A short load file would leave the rest of the EEPROM to whatever the
+// buffer held: it is refused before anything reaches the EEPROM.
+TEST_F(EepromE2E, ShortLoadFileIsRefusedAndNothingIsWritten) {
+  startReceiver(0);
+  const auto before = chip();
+  writeFile(path("short.bin"), std::vector<uint8_t>(100, 0x00));
+  guard->setEepromLoadFile(path("short.bin"));
+
+  const auto lines = run("EEWRITE");
+
+  EXPECT_THAT(lines, Contains("EELoadFromFile - " + path("short.bin") + " - ERROR"));
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("EEPROM WRITE"))));
+  EXPECT_EQ(jobFinished().value, StatusStyle::Failure);
+  EXPECT_THAT(jobFinished().getText(), HasSubstr("2048"));
+  EXPECT_EQ(chip(), before);
+}
+
+TEST_F(EepromE2E, LongerLoadFileWritesItsFirst2048Bytes) {
+  startReceiver(0);
+  const auto bytes = randomBytes(kEepromBytes + 100, 6);
+  writeFile(path("long.bin"), bytes);
+  guard->setEepromLoadFile(path("long.bin"));
+  EXPECT_EQ(run("EEWRITE").back(), "EEPROM WRITE - OK");
+  EXPECT_EQ(chip(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + kEepromBytes));
+}
+
+TEST_F(EepromE2E, UnreadableLoadFileEndsWithTheAbortReport) {
+  startReceiver(0);
+  const auto before = chip();
+  guard->setEepromLoadFile(path("absent.bin"));
+  auto lines = run("EEWRITE");
+  EXPECT_THAT(lines, Contains("EELoadFromFile - " + path("absent.bin") + " - ERROR"));
+  EXPECT_EQ(awaitAbortReport(lines), "Operation aborted.");
+  EXPECT_EQ(chip(), before);
+}
+
+TEST_F(EepromE2E, BootcodeUploadsSizeByteThenProgramOrRefusesBadSizes) {
+  struct Case {
+    size_t size;
+    const char* sentence;
+    uint32_t style;
+  };
+  startReceiver(0);
+  const Case cases[] = {
+      {1, "Error uploading MicroCode (bootcode) program too small.", StatusStyle::Failure},
+      {2, "Uploading MicroCode (bootcode) program succeeded.", StatusStyle::Success},
+      {255, "Uploading MicroCode (bootcode) program succeeded.", StatusStyle::Success},
+      {256, "Error uploading MicroCode (bootcode) program too large.", StatusStyle::Failure},
+  };
+  size_t uploads = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto program = randomBytes(c.size, static_cast<unsigned>(c.size));
+    writeFile(path("boot.bin"), program);
+    guard->setEepromLoadFile(path("boot.bin"));
+
+    const auto lines = run("BOOTCODE");
+
+    const GuardMessage finished = notificationsWithCode(Notification::JobFinished).at(0);
+    EXPECT_EQ(finished.getText(), c.sentence);
+    EXPECT_EQ(finished.value, c.style);
+    const auto& programs = sim->box()->uploadedPrograms();
+    if (c.style == StatusStyle::Success) {
+      EXPECT_EQ(lines.at(1), "BootCodeLoadFromFile - " + path("boot.bin") + " - OK");
+      EXPECT_EQ(lines.back(), "BOOTCODE WRITE - OK");
+      ASSERT_EQ(programs.size(), ++uploads);
+      EXPECT_EQ(programs.back(), program);
+    } else {
+      EXPECT_EQ(lines.size(), 1u);  // the console echo only
+      EXPECT_EQ(programs.size(), uploads);
+    }
+  }
+}
+
+}  // namespace

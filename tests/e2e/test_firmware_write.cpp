@@ -1,0 +1,294 @@
+// WRITE FIRMWARE and PREVIEW FIRMWARE through a real guard against the
+// simulated receiver, whose flash is the truth.
+#include <gmock/gmock.h>
+
+#include "test_firmware_fixture.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+constexpr uint32_t kArea2 = 0xC000;  // 16 KiB
+constexpr uint32_t kArea3 = 0x10000;  // 64 KiB
+
+class FirmwareWriteTest : public FirmwareJobTest {
+protected:
+  // A read of the selected areas, which fills the cache.
+  void readFirst(const std::string& letters) {
+    selectAreas(letters);
+    guard->setSecondFileName(path("read.bin"));
+    ASSERT_EQ(run("RFW").back(), "Read Firmware function completed successful.");
+  }
+  std::vector<std::string> write(const std::string& command, const Bytes& file) {
+    writeFile(path("program.bin"), file);
+    guard->setFirstFileName(path("program.bin"));
+    return run(command);
+  }
+  std::vector<int> protectedNotices(uint32_t value) const {
+    std::vector<int> out;
+    for (const HookedHost::Notice& n : host.notices())
+      if (n.code == static_cast<int32_t>(Notification::AreaWriteProtected) && n.value == value)
+        out.push_back(n.area);
+    return out;
+  }
+  static void expectEnd(const std::vector<std::string>& replies, const std::string& text) {
+    ASSERT_FALSE(replies.empty());
+    EXPECT_EQ(replies.back(), text);
+  }
+};
+
+TEST_F(FirmwareWriteTest, PreviewOfTheFileJustReadFindsEverythingUpToDateWithoutReading) {
+  start();
+  readFirst("PPPPP");
+  const uint64_t readsBefore = sim->bus().readCount();
+  const auto replies = write("PFW", readFile(path("read.bin")));
+
+  EXPECT_THAT(areasWith(AreaEvent::AreaUpToDate), ElementsAre(0, 1, 2, 3, 4));
+  EXPECT_THAT(areasWith(AreaEvent::AreaReadStarted), IsEmpty());
+  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), IsEmpty());
+  EXPECT_EQ(areasWith(AreaEvent::AreaSkipped).size(), 14u);
+  // Only the protection checks touch the flash: a handful of words per area.
+  EXPECT_LT(sim->bus().readCount() - readsBefore, 19u * 4u);
+  EXPECT_THAT(replies, Contains("PROGRAMMING FILE " + path("program.bin")));
+  expectEnd(replies, "Preview \"Write Firmware\" function completed successful.");
+  EXPECT_EQ(sim->flash().eraseCount(), 0u);
+}
+
+TEST_F(FirmwareWriteTest, WriteOfOneChangedAreaErasesAndProgramsOnlyThatArea) {
+  start();
+  readFirst("PPPPP");
+  const Bytes wanted = flashWithChangedArea(2);
+  const auto replies = write("WFW", wanted);
+
+  EXPECT_EQ(flash(), wanted);
+  EXPECT_THAT(areasWith(AreaEvent::AreaUpToDate), ElementsAre(0, 1, 3, 4));
+  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(2));
+  EXPECT_THAT(areasWith(AreaEvent::AreaReadStarted), IsEmpty());
+  EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), ElementsAre(2));
+  EXPECT_THAT(areasWith(AreaEvent::AreaProgramStarted), ElementsAre(2));
+  EXPECT_THAT(areasWith(AreaEvent::AreaProgrammedOK), ElementsAre(2));
+  EXPECT_THAT(replies, Contains("PROGRAMMING AREA 2"));
+  EXPECT_THAT(replies, Contains(::testing::StartsWith("PROGRAMMING COMPLETION TIME ")));
+  expectEnd(replies, "\"Write Firmware\" function completed successful.");
+  EXPECT_EQ(notificationsWithCode(Notification::JobFinished).at(0).value, StatusStyle::Success);
+  // The programmed area's cache is stale now; the others are still good.
+  EXPECT_FALSE(has(2, AreaBits::Cached));
+  EXPECT_TRUE(has(0, AreaBits::Cached) && has(1, AreaBits::Cached) && has(3, AreaBits::Cached));
+}
+
+TEST_F(FirmwareWriteTest, ClrAreaAlreadyErasedIsNotErasedAgain) {
+  start();
+  // Area 17 of the demo receiver is erased, area 16 holds code.
+  selectAreas("SSSSSSSSSSSSSSSSCC");
+  const auto replies = write("WFW", flash());
+
+  EXPECT_THAT(areasWith(AreaEvent::AreaUpToDate), ElementsAre(17));
+  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(16));
+  EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), ElementsAre(16));
+  EXPECT_THAT(areasWith(AreaEvent::AreaErased), ElementsAre(16));
+  EXPECT_THAT(areasWith(AreaEvent::AreaProgramStarted), IsEmpty());
+  const Bytes after = flash();
+  EXPECT_TRUE(std::all_of(after.begin() + 0x1A0000, after.begin() + 0x200000,
+                          [](uint8_t b) { return b == 0xFF; }));
+  expectEnd(replies, "\"Write Firmware\" function completed successful.");
+}
+
+TEST_F(FirmwareWriteTest, ProtectedAreaThatDiffersIsReportedInBothPassesAndLeftAlone) {
+  start();  // the demo receiver protects its boot sector, area 0
+  selectAreas("P");
+  const Bytes before = flash();
+  auto replies = write("PFW", flashWithChangedArea(0));
+  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(0));
+  EXPECT_THAT(protectedNotices(1), ElementsAre(0));
+  EXPECT_TRUE(has(0, AreaBits::WriteProtected) && has(0, AreaBits::NeedsUpdate));
+  expectEnd(replies, "Preview \"Write Firmware\" function completed successful.");
+
+  replies = write("WFW", flashWithChangedArea(0));
+  EXPECT_THAT(protectedNotices(1), ElementsAre(0));
+  EXPECT_THAT(protectedNotices(0), ElementsAre(0));
+  EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), IsEmpty());
+  EXPECT_EQ(flash(), before);
+  EXPECT_EQ(sim->flash().eraseCount(), 0u);
+  expectEnd(replies, "\"Write Firmware\" function completed successful.");
+}
+
+TEST_F(FirmwareWriteTest, SectorThatWillNotEraseIsCountedAndTheRestGoesOn) {
+  start("bad-sector=C000");
+  selectAreas("SPPP");
+  Bytes wanted = flashWithChangedArea(1);
+  const Bytes changed2 = flashWithChangedArea(2), changed3 = flashWithChangedArea(3);
+  std::copy(changed2.begin() + kArea2, changed2.begin() + kArea3, wanted.begin() + kArea2);
+  std::copy(changed3.begin() + kArea3, changed3.begin() + 0x20000, wanted.begin() + kArea3);
+  const auto replies = write("WFW", wanted);
+
+  EXPECT_THAT(areasWith(AreaEvent::AreaEraseFailed), ElementsAre(2));
+  EXPECT_THAT(areasWith(AreaEvent::AreaProgrammedOK), ElementsAre(1, 3));
+  EXPECT_THAT(replies, Contains("ERROR ERASING AREA 2"));
+  EXPECT_THAT(replies, Not(Contains("PROGRAMMING AREA 2")));
+  expectEnd(replies, "\"Write Firmware\" function completed with 1 error(s).");
+  EXPECT_EQ(notificationsWithCode(Notification::JobFinished).at(0).value, StatusStyle::Failure);
+  const Bytes after = flash();
+  EXPECT_EQ(Bytes(after.begin() + 0x8000, after.begin() + kArea2),
+            Bytes(wanted.begin() + 0x8000, wanted.begin() + kArea2));
+  EXPECT_EQ(Bytes(after.begin() + kArea3, after.begin() + 0x20000),
+            Bytes(wanted.begin() + kArea3, wanted.begin() + 0x20000));
+}
+
+// Area 2 erases but then refuses every word: the sector is broken right
+// after its erase, while the window shows "Programming ...".
+TEST_F(FirmwareWriteTest, SectorThatFailsToProgramWithAndWithoutStopOnError) {
+  for (const bool stopOnError : {false, true}) {
+    SCOPED_TRACE(stopOnError ? "stop on error" : "go on after errors");
+    start();
+    guard->setStopOnError(stopOnError);
+    host.onAreaEvent = [this](AreaEvent e, int area) {
+      if (e == AreaEvent::AreaProgramStarted && area == 2) sim->flash().failSector(kArea2);
+    };
+    selectAreas("SPPP");
+    Bytes wanted = flash();
+    for (int area : {1, 2, 3}) {
+      const Bytes changed = flashWithChangedArea(area);
+      std::copy(changed.begin() + table.offsets[area], changed.begin() + table.offsets[area + 1],
+                wanted.begin() + table.offsets[area]);
+    }
+    const auto replies = write("WFW", wanted);
+
+    EXPECT_THAT(areasWith(AreaEvent::AreaProgramFailed), ElementsAre(2));
+    EXPECT_THAT(replies, Contains("ERROR PROGRAMMING AREA 2"));
+    if (!stopOnError) {
+      EXPECT_THAT(areasWith(AreaEvent::AreaProgrammedOK), ElementsAre(1, 3));
+      expectEnd(replies, "\"Write Firmware\" function completed with 1 error(s).");
+      EXPECT_THAT(jobFinishedTexts(),
+                  ElementsAre("\"Write Firmware\" function completed with 1 error(s)."));
+    } else {
+      EXPECT_THAT(areasWith(AreaEvent::AreaProgrammedOK), ElementsAre(1));
+      EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), ElementsAre(1, 2));  // 3 untouched
+      EXPECT_THAT(replies, Contains("Process stopped on error."));
+      const auto stopped = notificationsWithCode(Notification::StoppedOnError);
+      ASSERT_EQ(stopped.size(), 1u);
+      EXPECT_EQ(stopped[0].getText(),
+                "Process stopped on error.\r\rSelect \"Config\" - \"Stop on Error\" to disable this "
+                "function!");
+      EXPECT_THAT(jobFinishedTexts(),
+                  ElementsAre("Job aborted and Quorix guard ready to start new job !"));
+      expectEnd(replies, "Operation aborted.");
+    }
+    guard.reset();
+  }
+}
+
+// The file ends inside area 3: area 3 and area 4 cannot be programmed from it
+// and must not be erased either; area 2 is covered and up to date.
+TEST_F(FirmwareWriteTest, FileEndingInsideAnAreaLeavesTheUncoveredAreasAlone) {
+  start();
+  selectAreas("SSPPP");
+  const Bytes before = flash();
+  const auto replies = write("WFW", Bytes(before.begin(), before.begin() + 0x18000));
+
+  EXPECT_THAT(areasWith(AreaEvent::AreaUpToDate), ElementsAre(2));
+  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(3, 4));
+  EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), IsEmpty());
+  EXPECT_THAT(areasWith(AreaEvent::AreaProgramFailed), ElementsAre(3, 4));
+  EXPECT_THAT(replies, Contains("ERROR PROGRAMMING AREA 3"));
+  EXPECT_THAT(replies, Contains("ERROR PROGRAMMING AREA 4"));
+  expectEnd(replies, "\"Write Firmware\" function completed with 2 error(s).");
+  EXPECT_EQ(flash(), before);
+}
+
+TEST_F(FirmwareWriteTest, NoisyLinkNeverReportsSuccess) {
+  start("flip=01");
+  selectAreas("SSP");
+  for (const bool sameAsFlash : {true, false}) {
+    const auto replies = write("WFW", sameAsFlash ? flash() : flashWithChangedArea(2));
+    EXPECT_THAT(replies, Not(Contains("\"Write Firmware\" function completed successful.")));
+    const auto done = notificationsWithCode(Notification::JobFinished);
+    ASSERT_FALSE(done.empty());
+    EXPECT_EQ(done.back().value, StatusStyle::Failure);
+    EXPECT_THAT(areasWith(AreaEvent::AreaProgrammedOK), IsEmpty());
+  }
+}
+
+TEST_F(FirmwareWriteTest, MissingTemporaryImageIsRecreatedAndEveryAreaReadAgain) {
+  start();
+  selectAreas("SPP");
+  for (int i = 0; i < 19; ++i) table.modes[i] |= AreaBits::Cached;  // stale, from another run
+  const auto replies = write("PFW", flash());
+
+  EXPECT_THAT(areasWith(AreaEvent::AreaReadStarted), ElementsAre(1, 2));
+  EXPECT_THAT(areasWith(AreaEvent::AreaUpToDate), ElementsAre(1, 2));
+  const Bytes image = readFile(path("quorix.LRF"));
+  ASSERT_EQ(image.size(), 0x200000u);
+  EXPECT_EQ(Bytes(image.begin() + 0x8000, image.begin() + kArea3), flashRange(0x8000, kArea3));
+  for (uint32_t o : {0u, 0x10000u, 0x1FFFFCu})
+    EXPECT_EQ(Bytes(image.begin() + o, image.begin() + o + 4), (Bytes{0x78, 0x56, 0x34, 0x12}));
+  EXPECT_FALSE(has(0, AreaBits::Cached) || has(3, AreaBits::Cached));
+  EXPECT_TRUE(has(1, AreaBits::Cached) && has(2, AreaBits::Cached));
+  expectEnd(replies, "Preview \"Write Firmware\" function completed successful.");
+}
+
+TEST_F(FirmwareWriteTest, BreakDuringTheCheckPassLeavesNoCacheBitsAndNoMarks) {
+  start();
+  readFirst("PP");
+  selectAreas("PPPP");
+  for (int i : {0, 1}) table.modes[i] |= AreaBits::Cached;
+  host.onAreaEvent = [this](AreaEvent e, int area) {
+    if (e == AreaEvent::AreaReadStarted && area == 3) guard->requestBreak();
+  };
+  const auto replies = write("WFW", flashWithChangedArea(1));
+
+  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(1));
+  EXPECT_THAT(areasWith(AreaEvent::AreaReadError), ElementsAre(3));
+  EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), IsEmpty());
+  for (int i = 0; i < kAreaSlots; ++i)
+    EXPECT_FALSE(has(i, AreaBits::Cached) || has(i, AreaBits::NeedsUpdate)) << i;
+  EXPECT_THAT(jobFinishedTexts(), ElementsAre("Function Failed - Job aborted.",
+                                              "Job aborted and Quorix guard ready to start new job !"));
+  EXPECT_EQ(notificationsWithCode(Notification::JobFinished).at(0).flag, 1);
+  expectEnd(replies, "Operation aborted.");
+}
+
+// BREAK after area 1 is programmed: area 2 never gets its update, so the job
+// must not end as a success.
+TEST_F(FirmwareWriteTest, BreakDuringTheWritePassIsNeverASuccess) {
+  start();
+  selectAreas("SPP");
+  Bytes wanted = flashWithChangedArea(1);
+  const Bytes changed2 = flashWithChangedArea(2);
+  std::copy(changed2.begin() + kArea2, changed2.begin() + kArea3, wanted.begin() + kArea2);
+  host.onAreaEvent = [this](AreaEvent e, int area) {
+    if (e == AreaEvent::AreaProgrammedOK && area == 1) guard->requestBreak();
+  };
+  const auto replies = write("WFW", wanted);
+
+  EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), ElementsAre(1));
+  EXPECT_THAT(replies, Not(Contains("\"Write Firmware\" function completed successful.")));
+  EXPECT_THAT(jobFinishedTexts(), ElementsAre("Function Failed - Job aborted.",
+                                              "Job aborted and Quorix guard ready to start new job !"));
+}
+
+TEST_F(FirmwareWriteTest, UnusableFilesEndTheJobWithTheirNameAndAnAbortReport) {
+  start();
+  selectAreas("PP");
+  guard->setFirstFileName(path("absent.bin"));
+  auto replies = run("WFW");
+  EXPECT_THAT(replies, ElementsAre("WFW", "PROGRAMMING FILE " + path("absent.bin"),
+                                   "*** EXCEPTION ON PROGRAMMING FILE " + path("absent.bin"),
+                                   "Operation aborted."));
+  EXPECT_THAT(jobFinishedTexts(),
+              ElementsAre("Job aborted and Quorix guard ready to start new job !"));
+
+  guard.reset();
+  start("", path("missing/quorix.LRF"));
+  writeFile(path("program.bin"), flash());
+  guard->setFirstFileName(path("program.bin"));
+  replies = run("PFW");
+  EXPECT_THAT(replies, ElementsAre("PFW", "*** EXCEPTION ON TEMPORARY FILE " + path("missing/quorix.LRF"),
+                                   "Operation aborted."));
+  EXPECT_THAT(jobFinishedTexts(),
+              ElementsAre("Job aborted and Quorix guard ready to start new job !"));
+}
+
+}  // namespace

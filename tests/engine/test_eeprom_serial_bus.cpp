@@ -1,0 +1,150 @@
+// The serial-controller frames, the bootcode's wire bytes, the release after
+// a failed job, and the safe replacement of image files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "GuardTestSupport.h"
+#include "JobFiles.h"
+#include "Jobs.h"
+#include "SerialBus.h"
+
+using ::testing::ElementsAreArray;
+
+namespace {
+
+TEST(EepromFrames, AddressFramesCarryBlockAndLowByte) {
+  struct Case {
+    uint32_t address, device, word;
+  };
+  for (const Case& c : {Case{0x000, 0x141, 0x001}, Case{0x0F0, 0x141, 0x1E1},
+                        Case{0x100, 0x145, 0x001}, Case{0x700, 0x15D, 0x001},
+                        Case{0x7F0, 0x15D, 0x1E1}}) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(Frame::deviceWriteFor(c.address), c.device);
+    EXPECT_EQ(Frame::wordAddressFor(c.address), c.word);
+  }
+  EXPECT_EQ(Frame::dataByte(0xA5), 0x14Bu);
+  EXPECT_EQ(Frame::dataByte(0xFF), 0x1FFu);
+}
+
+TEST(EepromFrames, ChecksOfTheThreeModes) {
+  struct Case {
+    uint32_t sent, received;
+    FrameCheck check;
+    bool passes;
+  };
+  const Case cases[] = {
+      {0x141, 0x140, FrameCheck::Acknowledged, true},
+      {0x141, 0x141, FrameCheck::Acknowledged, false},  // nobody pulled the slot
+      {0x141, 0x150, FrameCheck::Acknowledged, false},  // data disturbed
+      {0x141, 0x141, FrameCheck::NotAcknowledged, true},
+      {0x141, 0x140, FrameCheck::NotAcknowledged, false},
+      {0x14B, 0x14A, FrameCheck::DataOnly, true},
+      {0x14B, 0x14B, FrameCheck::DataOnly, true},
+      {0x14B, 0x04A, FrameCheck::DataOnly, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sent << " " << c.received);
+    EXPECT_EQ(frameMatches(c.sent, c.received, c.check), c.passes);
+  }
+}
+
+// A RecordingPort whose accesses fail once, as a port backend that loses the
+// device would.
+class FailingOncePort : public RecordingPort {
+public:
+  uint8_t in(uint16_t address) override {
+    countAndMaybeFail();
+    return RecordingPort::in(address);
+  }
+  void out(uint16_t address, uint8_t value) override {
+    countAndMaybeFail();
+    RecordingPort::out(address, value);
+  }
+  uint64_t failAt = 0;
+
+private:
+  void countAndMaybeFail() {
+    if (++count_ == failAt) throw std::runtime_error("port gone");
+  }
+  uint64_t count_ = 0;
+};
+
+class EepromCoreTest : public ::testing::Test {
+protected:
+  RecordingHost host;
+  InlineWindowCaller caller;
+  FailingOncePort port;
+  InstantClock clock;
+  GuardCore core{host, caller, port, clock, "/tmp/unused.LRF"};
+};
+
+std::vector<uint8_t> wordWrite(uint32_t address, uint32_t value) {
+  std::vector<uint8_t> bytes{0x00};
+  for (uint32_t word : {address, value})
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
+  return bytes;
+}
+
+TEST_F(EepromCoreTest, ExceptionInTheMiddleOfAReadStillReleasesTheBus) {
+  port.failAt = 2000;  // past the link init, inside the serial set-up
+  EXPECT_THROW(runEepromRead(core, makeCommand("EEREAD")), std::runtime_error);
+
+  std::vector<uint8_t> release;
+  for (auto [address, value] : {std::pair{0x2000D048u, 7u}, std::pair{0x2000D038u, 7u},
+                                std::pair{0x2000D028u, 7u}, std::pair{0x2000D008u, 7u}}) {
+    const auto w = wordWrite(address, value);
+    release.insert(release.end(), w.begin(), w.end());
+  }
+  const auto strobed = port.strobedBytes();
+  ASSERT_GE(strobed.size(), release.size());
+  EXPECT_THAT(std::vector<uint8_t>(strobed.end() - release.size(), strobed.end()),
+              ElementsAreArray(release));
+}
+
+TEST_F(EepromCoreTest, BootcodeSendsItsSizeFirstThenEveryByte) {
+  const auto file = std::filesystem::path(::testing::TempDir()) / ("quorix_boot_wire_" + std::to_string(::getpid()) + ".bin");
+  std::vector<uint8_t> program(255);
+  for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<uint8_t>(i * 7);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
+  core.files.setEepromLoad(file.string());
+
+  runBootcode(core, makeCommand("BOOTCODE"));
+
+  std::vector<uint8_t> wire{0xFF};
+  wire.insert(wire.end(), program.begin(), program.end());
+  EXPECT_THAT(port.strobedBytes(), ElementsAreArray(wire));
+  EXPECT_EQ(core.linkDepth.load(), 0);
+  std::filesystem::remove(file);
+}
+
+TEST(JobFiles, ReplacingWritesExactlyTheBytesAndAFailureKeepsTheOldFile) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / ("quorix_job_files_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "occupied");
+  const std::string target = (dir / "image.bin").string();
+  std::ofstream(target) << "a much longer old content than the new one";
+
+  ASSERT_TRUE(replaceFileSafely(target, {1, 2, 3}));
+  EXPECT_EQ(readWholeFile(target), (std::vector<uint8_t>{1, 2, 3}));
+
+  // A directory in the way: the rename fails, nothing is left behind.
+  EXPECT_FALSE(replaceFileSafely((dir / "occupied").string(), {4, 5}));
+  EXPECT_FALSE(replaceFileSafely((dir / "missing" / "x.bin").string(), {4, 5}));
+  EXPECT_FALSE(replaceFileSafely("", {4, 5}));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 2u);  // image.bin and the folder
+
+  EXPECT_FALSE(readWholeFile((dir / "occupied").string()));
+  EXPECT_FALSE(readWholeFile((dir / "absent.bin").string()));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
