@@ -1,15 +1,8 @@
 #include "ConsoleOutput.h"
 
-#include <ctime>
+#include "LocalTime.h"
 
-std::string consoleTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[40];
-  std::strftime(text, sizeof text, "%d-%m-%Y @ %H:%M:%S - ", &local);
-  return text;
-}
+std::string consoleTimestamp() { return localDateTime() + " - "; }
 
 std::string printable(const std::string& text) {
   std::string out;

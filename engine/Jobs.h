@@ -23,11 +23,8 @@ void runEepromView(GuardCore& core, const GuardMessage& command);
 void runEepromWrite(GuardCore& core, const GuardMessage& command);
 void runEepromErase(GuardCore& core, const GuardMessage& command);
 void runBootcode(GuardCore& core, const GuardMessage& command);
-// DiagnosticJobs.cpp
+// DiagnosticJobs.cpp, BlockTransfer.cpp
 void runDiagnostic(GuardCore& core, const GuardMessage& command);
 void runBlockWrite(GuardCore& core, const GuardMessage& command);
 void runBlockRead(GuardCore& core, const GuardMessage& command);
 
-// Until a job family exists in this build its commands answer with an error
-// line and a failed JobFinished: a missing job must never look like success.
-void reportJobUnavailable(GuardCore& core, const GuardMessage& command);

@@ -4,23 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "CommandTable.h"
+#include "LocalTime.h"
 #include "PortIO.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kTick{20};
-
-std::string localTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%d-%m-%Y @ %H:%M:%S", &local);
-  return text;
-}
 
 std::string formatFatalContext(const GuardMessage& command, int32_t callbackCode) {
   char line[128];
@@ -167,7 +158,7 @@ void TQuorixThread::handleBreak() {
 // it has one (a port backend says which port and why), else errno's text.
 void TQuorixThread::reportFatal(const std::string& reason, const GuardMessage& command) {
   core_.state.store(static_cast<int32_t>(GuardState::Stopped));
-  core_.reply("*** FATAL QUORIX GUARD EXCEPTION - " + localTimestamp());
+  core_.reply("*** FATAL QUORIX GUARD EXCEPTION - " + localDateTime());
   core_.reply("*** WINDOWS LAST ERROR REPORT \"" + reason + "\"");
   core_.reply(formatFatalContext(command, core_.notification.code));
   commandsDone_.fetch_add(1);  // after the lines, so a waiting front end sees them

@@ -10,6 +10,8 @@ struct IdentificationCase {
   const char* result;
 };
 
+void PrintTo(const IdentificationCase& c, std::ostream* os) { *os << c.options; }
+
 class BoxIdentificationTest : public ::testing::TestWithParam<IdentificationCase> {};
 
 // The identification runs from the guard's initial shadow, without a port init.

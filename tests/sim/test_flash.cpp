@@ -76,6 +76,8 @@ struct SignatureCase {
   uint32_t deviceMask;
 };
 
+void PrintTo(const SignatureCase& c, std::ostream* os) { *os << "type " << c.type << " " << c.chip; }
+
 class SignatureTest : public FlashTest, public ::testing::WithParamInterface<SignatureCase> {};
 
 TEST_P(SignatureTest, AutoselectShowsTheCodesThroughTheBoardWiring) {
@@ -98,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Chips, SignatureTest,
                                            SignatureCase{0, "m29at", 0x00040020, 0x00EB00D7, 0xFFFFFFFF},
                                            SignatureCase{1, "bb", 0x00010001, 0x22AB, 0xFFFF},
                                            SignatureCase{1, "bt", 0x00010001, 0x2223, 0xFFFF},
-                                           SignatureCase{1, "m29ab", 0x04000020, 0x005B, 0xFFFF}));
+                                           SignatureCase{1, "m29ab", 0x04000020, 0x005B, 0xFFFF}),
+                         [](const ::testing::TestParamInfo<SignatureCase>& info) {
+                           return "type" + std::to_string(info.param.type) + "_" + info.param.chip;
+                         });
 
 TEST_F(FlashTest, WrongCommandWordsOrAddressesAreNotAccepted) {
   start(0);

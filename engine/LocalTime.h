@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// The local date and time as the console and the guard's reports print it:
+// "dd-MM-yyyy @ hh:mm:ss".
+std::string localDateTime();
