@@ -43,6 +43,8 @@ void CliSession::installInterruptHandler() {
 }
 
 namespace {
+bool isStop(const GuardMessage& command) { return command.getText() == "STOP"; }
+
 bool isDiag(const GuardMessage& command, int first, int last) {
   return command.getText() == "DIAG" && command.param >= first && command.param <= last;
 }
@@ -69,25 +71,30 @@ bool CliSession::needsInternalLoopback(const GuardMessage& command) {
   return true;
 }
 
+// STOP is never posted: as on the console it raises the break flag, and it
+// does so while the command before it runs ("DEADLOCK STOP").
 int CliSession::run(const std::vector<GuardMessage>& commands) {
-  for (const GuardMessage& command : commands) {
+  for (std::size_t i = 0; i < commands.size(); ++i) {
     if (interrupts.load() > 0 || host_.guardHasEnded()) break;
-    if (command.getText() == "STOP") {  // as the console does: a break, never a command
+    const GuardMessage& command = commands[i];
+    if (isStop(command)) {
       guard_.requestBreak();
       continue;
     }
     if (needsInternalLoopback(command)) {
       output_.infoLine("Internal loopback ticked for this test: enabling it first (DIAG 19)");
-      postAndWait(diagCommand(19, 1));
+      postAndWait(diagCommand(19, 1), false);
     }
-    postAndWait(command);
+    const bool stopFollows = i + 1 < commands.size() && isStop(commands[i + 1]);
+    postAndWait(command, stopFollows);
+    if (stopFollows) ++i;
   }
   finish();
   if (interrupts.load() > 0) return 130;
   return (failed_ || host_.failed()) ? 1 : 0;
 }
 
-void CliSession::postAndWait(const GuardMessage& command) {
+void CliSession::postAndWait(const GuardMessage& command, bool breakOnceRunning) {
   while (guard_.state() == GuardState::Busy) pumpOnce();
   const uint64_t before = guard_.commandsDone();
   postedText_ = command.getText();
@@ -96,6 +103,12 @@ void CliSession::postAndWait(const GuardMessage& command) {
     output_.infoLine("Quorix Interface Guard not responding !");
     failed_ = true;
     return;
+  }
+  if (breakOnceRunning) {
+    while (guard_.state() != GuardState::Busy && guard_.commandsDone() == before &&
+           !guard_.threadEnded())
+      pumpOnce();
+    guard_.requestBreak();
   }
   while (guard_.commandsDone() == before && !guard_.threadEnded()) pumpOnce();
   // The guard reports a raised break flag on its next tick, after the job.

@@ -25,7 +25,7 @@ public:
   static std::atomic<int> interrupts;
 
 private:
-  void postAndWait(const GuardMessage& command);
+  void postAndWait(const GuardMessage& command, bool breakOnceRunning);
   bool needsInternalLoopback(const GuardMessage& command);
   static GuardMessage diagCommand(int32_t function, uint32_t address);
   void pumpOnce();

@@ -18,6 +18,7 @@
 #include "PortSetup.h"
 #include "ProgramFiles.h"
 #include "QuorixThread.h"
+#include "SimOptionsHelp.h"
 
 namespace {
 
@@ -118,6 +119,13 @@ int runJobs(const Options& o) {
 
 int main(int argc, char** argv) {
   CLI::App app{"quorix-cli: reads and writes a receiver's flash and EEPROM through the Quorix interface"};
+  app.footer(
+      "Exit status: 0 when every command ended well; 1 when a job reported a failure or an\n"
+      "abort, the link broke, a command was rejected or unknown, or the guard died; 2 for bad\n"
+      "options or command fields (nothing is run then); 130 after Ctrl-C.\n"
+      "A command STOP raises the break flag while the command before it runs, as the console\n"
+      "does. Ctrl-C requests a break the first time and quits the second.\n\n" +
+      std::string(kSimOptionsHelp));
   Options options;
   addOptions(app, options);
   CLI11_PARSE(app, argc, argv);

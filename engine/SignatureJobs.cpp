@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Jobs.h"
+#include "Signature.h"
 #include "TargetSetup.h"
 
 namespace {
@@ -46,6 +47,11 @@ std::string unknownCode(uint32_t code) {
 
 }  // namespace
 
+SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d) {
+  if (const SignatureEntry* e = findSignature(hardwareType, m, d)) return {e->maker, e->chip, true};
+  return {unknownCode(m), unknownCode(d), false};
+}
+
 void runSignature(GuardCore& core, const GuardMessage&) {
   Target target(core);
   target.linkInit();
@@ -54,19 +60,11 @@ void runSignature(GuardCore& core, const GuardMessage&) {
   const uint32_t m = target.link().readWord(target.chipBase());
   const uint32_t d = target.link().readWord(target.chipBase() + 4);
 
-  std::string maker, chip;
-  if (const SignatureEntry* e = findSignature(core.hardwareType, m, d)) {
-    maker = e->maker;
-    chip = e->chip;
-    core.notification.flag = 0;
-  } else {
-    maker = unknownCode(m);
-    chip = unknownCode(d);
-    core.notification.flag = 1;
-  }
+  const SignatureNames names = identifySignature(core.hardwareType, m, d);
+  core.notification.flag = names.recognised ? 0 : 1;
   target.readArray();
 
-  core.notification.setText(maker + ": " + chip);
+  core.notification.setText(names.maker + ": " + names.chip);
   core.notification.code = static_cast<int32_t>(Notification::SignatureResult);
   core.replyRecord(core.notification);
   core.notify(Notification::SignatureResult);

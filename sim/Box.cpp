@@ -81,8 +81,7 @@ void Box::loopbackByte(uint8_t byte, bool txAck) {
   if (options_.loopbackWrongRound > 0 &&
       echoes_ == uint64_t(options_.loopbackWrongRound - 1) * kLoopbackEchoesPerRound + 1)
     echo ^= 0x80;
-  driven_ = echo;
-  raise(kDataValid);
+  show(echo);
 }
 
 void Box::commandByte(uint8_t byte) {
@@ -142,9 +141,28 @@ void Box::acknowledged() {
   driven_.reset();
 }
 
-void Box::showReadByte() {
-  driven_ = static_cast<uint8_t>(data_ >> (8 * index_));
+void Box::showReadByte() { show(static_cast<uint8_t>(data_ >> (8 * index_))); }
+
+// Noise is drawn once per byte shown, so the rate is per byte returned however
+// often the PC samples the lines.
+void Box::show(uint8_t byte) {
+  driven_ = byte;
+  noise_ = drawNoise();
   raise(kDataValid);
+}
+
+uint8_t Box::drawNoise() {
+  if (options_.noiseRate <= 0) return 0;
+  // splitmix64: small, and the same sequence on every platform.
+  auto next = [this] {
+    uint64_t z = (noiseState_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  double draw = static_cast<double>(next() >> 11) * 0x1.0p-53;  // uniform in [0, 1)
+  if (draw >= options_.noiseRate) return 0;
+  return static_cast<uint8_t>(1u << (next() % 8));
 }
 
 void Box::raise(uint8_t bit) {
@@ -164,5 +182,5 @@ uint8_t Box::statusBits() {
 
 std::optional<uint8_t> Box::drivenData() const {
   if (!driven_) return std::nullopt;
-  return static_cast<uint8_t>(*driven_ ^ options_.flipDataBits);
+  return static_cast<uint8_t>(*driven_ ^ options_.flipDataBits ^ noise_);
 }

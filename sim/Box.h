@@ -42,6 +42,8 @@ struct BoxLines {
 //   in between. In loopback every byte strobed with TxAck low comes back with
 //   DataValid (the unknown kind sends it back inverted), and every strobe with
 //   TxAck high is answered with RxAck.
+// - Line faults (flip, noise) spoil only what the PC reads, never what the box
+//   itself holds. Noise draws from a fixed-seed generator, so a run repeats.
 class Box {
 public:
   Box(const SimOptions& options, MemoryBus& bus);
@@ -68,6 +70,8 @@ private:
   void transferByte(uint8_t byte);
   void acknowledged();
   void showReadByte();
+  void show(uint8_t byte);
+  uint8_t drawNoise();
   void raise(uint8_t bit);
   uint8_t lineLevels() const;
 
@@ -86,6 +90,8 @@ private:
   bool dataValid_ = false;
   unsigned hiddenReads_ = 0;
   std::optional<uint8_t> driven_;
+  uint8_t noise_ = 0;             // bits flipped in the byte the PC sees now
+  uint64_t noiseState_ = 0x5157'0A1C'E5EE'D001;  // fixed seed: noisy runs repeat
 
   bool loopback_ = false;
   uint64_t echoes_ = 0;

@@ -111,8 +111,14 @@ void FlashBank::protectSector(uint32_t offset) {
   high_.setProtected(high_.sectorOf(offset / 4));
 }
 
-void FlashBank::failSector(uint32_t offset) {
+void FlashBank::failErasing(uint32_t offset) {
   checkOffset(offset);
-  low_.setFailing(low_.sectorOf(offset / 4));
-  high_.setFailing(high_.sectorOf(offset / 4));
+  low_.setEraseFailing(low_.sectorOf(offset / 4));
+  high_.setEraseFailing(high_.sectorOf(offset / 4));
+}
+
+void FlashBank::failProgramming(uint32_t offset) {
+  checkOffset(offset);
+  low_.setProgramFailing(low_.sectorOf(offset / 4));
+  high_.setProgramFailing(high_.sectorOf(offset / 4));
 }

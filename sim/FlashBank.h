@@ -34,7 +34,9 @@ public:
   std::vector<uint32_t> sectorOffsets() const;
   bool isProtected(uint32_t offset) const;
   void protectSector(uint32_t offset);  // offsets must lie inside the bank
-  void failSector(uint32_t offset);
+  // The sector holding `offset` fails every erase, or every program.
+  void failErasing(uint32_t offset);
+  void failProgramming(uint32_t offset);
 
   uint64_t eraseCount() const { return erases_; }
   uint64_t programCount() const { return programs_; }

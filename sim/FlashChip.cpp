@@ -27,7 +27,8 @@ FlashChip::FlashChip(ChipIdentity identity, uint32_t sizeWords, unsigned pollRea
     start += size;
   }
   protected_.assign(sectorStarts_.size(), false);
-  failing_.assign(sectorStarts_.size(), false);
+  eraseFailing_.assign(sectorStarts_.size(), false);
+  programFailing_.assign(sectorStarts_.size(), false);
 }
 
 size_t FlashChip::sectorOf(uint32_t wordAddress) const {
@@ -118,14 +119,18 @@ void FlashChip::finish() {
   mode_ = Mode::ReadArray;
   // A protected sector ignores the operation quietly, as the chips do.
   if (protected_[sector]) return;
-  if (failing_[sector]) {
-    mode_ = Mode::Failed;
-    return;
-  }
   if (operation_.kind == Started::Erase) {
+    if (eraseFailing_[sector]) {
+      mode_ = Mode::Failed;
+      return;
+    }
     uint32_t first = sectorStarts_[sector];
     uint32_t end = sector + 1 < sectorStarts_.size() ? sectorStarts_[sector + 1] : sizeWords();
     std::fill(cells_.begin() + first, cells_.begin() + end, 0xFFFF);
+    return;
+  }
+  if (programFailing_[sector]) {
+    mode_ = Mode::Failed;
     return;
   }
   uint16_t& cell = cells_[operation_.wordAddress];

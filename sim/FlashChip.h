@@ -17,9 +17,10 @@ struct ChipIdentity {
 // Command states follow the chips' data sheets: any cycle that does not fit
 // the sequence returns the chip to reading the array. An erase or program runs
 // for a set number of reads, during which reads give status bits (DQ7 data
-// polling, DQ6 toggle, DQ3 erase timer). An operation that cannot finish (a
-// failing sector, or programming a bit from 0 to 1) sets DQ5 and keeps the chip
-// in status mode until a reset command.
+// polling, DQ6 toggle, DQ3 erase timer). An operation that cannot finish (an
+// erase or program in a sector set to fail at it, or programming a bit from 0
+// to 1) sets DQ5 and keeps the chip in status mode until a reset command; the
+// cells stay as they were.
 class FlashChip {
 public:
   enum class Started { Nothing, Erase, Program };
@@ -38,7 +39,8 @@ public:
   size_t sectorOf(uint32_t wordAddress) const;
   void setProtected(size_t sector) { protected_[sector] = true; }
   bool isProtected(size_t sector) const { return protected_[sector]; }
-  void setFailing(size_t sector) { failing_[sector] = true; }
+  void setEraseFailing(size_t sector) { eraseFailing_[sector] = true; }
+  void setProgramFailing(size_t sector) { programFailing_[sector] = true; }
 
   bool busy() const { return mode_ == Mode::Busy || mode_ == Mode::Failed; }
 
@@ -64,7 +66,8 @@ private:
   std::vector<uint16_t> cells_;
   std::vector<uint32_t> sectorStarts_;
   std::vector<bool> protected_;
-  std::vector<bool> failing_;
+  std::vector<bool> eraseFailing_;
+  std::vector<bool> programFailing_;
   Mode mode_ = Mode::ReadArray;
   Cycle cycle_ = Cycle::Idle;
   Operation operation_;

@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
@@ -48,13 +49,75 @@ SimChipKind parseChip(std::string_view key, std::string_view value) {
   badValue(key, value);
 }
 
+int parseHardwareType(std::string_view key, std::string_view value) {
+  if (value == "dsx") return 0;
+  if (value == "dsi") return 1;
+  badValue(key, value);
+}
+
+const char* receiverName(int hardwareType) { return hardwareType == 0 ? "dsx" : "dsi"; }
+
+double parseRate(std::string_view key, std::string_view value) {
+  double rate = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), rate);
+  // The comparison also turns away "nan".
+  if (error != std::errc() || end != value.data() + value.size() || !(rate > 0 && rate <= 1))
+    badValue(key, value);
+  return rate;
+}
+
+bool isDecimalNumber(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Area numbers are checked once the whole list is read, so that receiver=
+// may come after them.
+void checkAreas(std::string_view key, const std::vector<int>& areas, int hardwareType) {
+  const int count = simAreaCount(hardwareType);
+  for (int area : areas) {
+    if (area < count) continue;
+    throw std::invalid_argument("simulator option '" + std::string(key) + "': there is no area " +
+                                std::to_string(area) + " on the " + receiverName(hardwareType) +
+                                " receiver (areas 0 to " + std::to_string(count - 1) + ")");
+  }
+}
+
+int parseArea(std::string_view key, std::string_view value) {
+  return static_cast<int>(parseNumber(key, value, 10, 1000000));
+}
+
 struct Parser {
   SimOptions options;
   bool protectGiven = false;
+  bool inProtectList = false;  // bare numbers continue the last protect= list
+
+  void item(std::string_view text) {
+    size_t equals = text.find('=');
+    bool hasValue = equals != std::string_view::npos;
+    if (!hasValue && isDecimalNumber(text)) return continueProtectList(text);
+    inProtectList = false;
+    apply(text.substr(0, equals), hasValue ? text.substr(equals + 1) : std::string_view(), hasValue);
+  }
+
+  void continueProtectList(std::string_view number) {
+    if (!inProtectList)
+      throw std::invalid_argument("simulator option '" + std::string(number) +
+                                  "': a bare number only continues a protect= list");
+    options.protectedAreas.push_back(parseArea("protect", number));
+  }
+
+  void finish() {
+    checkAreas("protect", options.protectedAreas, options.hardwareType);
+    checkAreas("erase-fail", options.eraseFailAreas, options.hardwareType);
+    checkAreas("program-fail", options.programFailAreas, options.hardwareType);
+  }
 
   void apply(std::string_view key, std::string_view value, bool hasValue) {
     auto needValue = [&] { requireValue(key, value, hasValue); };
-    if (key == "type") {
+    if (key == "receiver") {
+      needValue();
+      options.hardwareType = parseHardwareType(key, value);
+    } else if (key == "type") {
       needValue();
       options.hardwareType = static_cast<int>(parseNumber(key, value, 10, 1));
     } else if (key == "box") {
@@ -87,9 +150,15 @@ struct Parser {
     } else if (key == "flip") {
       needValue();
       options.flipDataBits = static_cast<uint8_t>(parseNumber(key, value, 16, 0xFF));
-    } else if (key == "bad-sector") {
+    } else if (key == "noise") {
       needValue();
-      options.badSectors.push_back(static_cast<uint32_t>(parseNumber(key, value, 16, 0xFFFFFFFF)));
+      options.noiseRate = parseRate(key, value);
+    } else if (key == "erase-fail") {
+      needValue();
+      options.eraseFailAreas.push_back(parseArea(key, value));
+    } else if (key == "program-fail") {
+      needValue();
+      options.programFailAreas.push_back(parseArea(key, value));
     } else if (key == "protect") {
       applyProtect(key, value, hasValue);
     } else if (key == "polls") {
@@ -107,14 +176,25 @@ struct Parser {
   // The first explicit protect replaces the demo default; later ones add to it.
   void applyProtect(std::string_view key, std::string_view value, bool hasValue) {
     requireValue(key, value, hasValue);
-    if (!protectGiven) options.protectedSectors.clear();
+    if (!protectGiven) options.protectedAreas.clear();
     protectGiven = true;
     if (value == "none") return;
-    options.protectedSectors.push_back(static_cast<uint32_t>(parseNumber(key, value, 16, 0xFFFFFFFF)));
+    options.protectedAreas.push_back(parseArea(key, value));
+    inProtectList = true;
   }
 };
 
 }  // namespace
+
+int simAreaCount(int hardwareType) { return hardwareType == 0 ? 19 : 11; }
+
+uint32_t simAreaStartOffset(int area) {
+  if (area < 0 || area >= simAreaCount(0))
+    throw std::invalid_argument("there is no flash area " + std::to_string(area));
+  static constexpr uint32_t kBootAreaStarts[] = {0x000000, 0x008000, 0x00C000, 0x010000, 0x020000};
+  if (area < 5) return kBootAreaStarts[area];
+  return 0x20000u * static_cast<uint32_t>(area - 3);
+}
 
 SimOptions parseSimOptions(const std::string& text) {
   Parser parser;
@@ -124,13 +204,10 @@ SimOptions parseSimOptions(const std::string& text) {
     size_t comma = rest.find(',');
     std::string_view item = rest.substr(0, comma);
     if (item.empty()) throw std::invalid_argument("empty simulator option in '" + text + "'");
-    size_t equals = item.find('=');
-    bool hasValue = equals != std::string_view::npos;
-    std::string_view key = item.substr(0, equals);
-    std::string_view value = hasValue ? item.substr(equals + 1) : std::string_view();
-    parser.apply(key, value, hasValue);
+    parser.item(item);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
+  parser.finish();
   return parser.options;
 }

@@ -45,8 +45,9 @@ SimulatedPort::SimulatedPort(const SimOptions& options)
       flash_(options, memoryInterface_),
       ram_(Ram::kOnChipBase, Ram::kOnChipSize) {
   flash_.loadImage(initialFlash(options_, flashFileExists_));
-  for (uint32_t offset : options_.protectedSectors) flash_.protectSector(offset);
-  for (uint32_t offset : options_.badSectors) flash_.failSector(offset);
+  for (int area : options_.protectedAreas) flash_.protectSector(simAreaStartOffset(area));
+  for (int area : options_.eraseFailAreas) flash_.failErasing(simAreaStartOffset(area));
+  for (int area : options_.programFailAreas) flash_.failProgramming(simAreaStartOffset(area));
   eeprom_ = makeEeprom(options_, eepromFileExists_);
 
   bus_.attach(memoryInterface_);

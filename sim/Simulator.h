@@ -29,8 +29,8 @@
 class SimulatedPort : public PortIO {
 public:
   // Throws std::invalid_argument for options that do not fit the receiver
-  // (a sector offset outside the flash) and std::runtime_error for an image
-  // file that cannot be used.
+  // (an area it does not have) and std::runtime_error for an image file that
+  // cannot be used.
   explicit SimulatedPort(const SimOptions& options);
   ~SimulatedPort() override;  // saves like save(), reporting a failure on stderr
 

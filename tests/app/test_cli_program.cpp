@@ -1,72 +1,25 @@
 // Runs the quorix-cli binary as a user would and checks its output and files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
-#include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
+#include "CliProgramFixture.h"
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string randomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen() & 0xFF);
-  return s;
-}
-
-class CliProgram : public ::testing::Test {
-protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("quorix-cli-test-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Result run(const std::string& arguments) {
-    const std::string command = "cd '" + dir.string() + "' && '" QUORIX_CLI_PATH "' --files-dir '" +
-                                dir.string() + "' " + arguments + " >out.txt 2>err.txt </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "out.txt"),
-            readFile(dir / "err.txt")};
-  }
-
-  fs::path dir;
-};
-
 TEST_F(CliProgram, AnswersVersionWithPlainLines) {
   const Result r = run("--plain VERSION");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_THAT(r.out, HasSubstr("\nVERSION\n3.00 BUILD 020411 / DEBUG EXTENSION 020416\n"));
+}
+
+TEST_F(CliProgram, StopBreaksTheRunningCommand) {
+  const Result r = run("--plain DEADLOCK STOP");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_THAT(r.out, testing::EndsWith("DEADLOCK TEST\nABORT DEADLOCK\n"
+                                       "JobFinished: Job aborted and Quorix guard ready to start new job !\n"
+                                       "Operation aborted.\n"));
 }
 
 TEST_F(CliProgram, StampsLinesUnlessPlain) {

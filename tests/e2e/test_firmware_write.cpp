@@ -116,7 +116,7 @@ TEST_F(FirmwareWriteTest, ProtectedAreaThatDiffersIsReportedInBothPassesAndLeftA
 }
 
 TEST_F(FirmwareWriteTest, SectorThatWillNotEraseIsCountedAndTheRestGoesOn) {
-  start("bad-sector=C000");
+  start("erase-fail=2");
   selectAreas("SPPP");
   Bytes wanted = flashWithChangedArea(1);
   const Bytes changed2 = flashWithChangedArea(2), changed3 = flashWithChangedArea(3);
@@ -137,16 +137,12 @@ TEST_F(FirmwareWriteTest, SectorThatWillNotEraseIsCountedAndTheRestGoesOn) {
             Bytes(wanted.begin() + kArea3, wanted.begin() + 0x20000));
 }
 
-// Area 2 erases but then refuses every word: the sector is broken right
-// after its erase, while the window shows "Programming ...".
+// Area 2 erases but then refuses every word.
 TEST_F(FirmwareWriteTest, SectorThatFailsToProgramWithAndWithoutStopOnError) {
   for (const bool stopOnError : {false, true}) {
     SCOPED_TRACE(stopOnError ? "stop on error" : "go on after errors");
-    start();
+    start("program-fail=2");
     guard->setStopOnError(stopOnError);
-    host.onAreaEvent = [this](AreaEvent e, int area) {
-      if (e == AreaEvent::AreaProgramStarted && area == 2) sim->flash().failSector(kArea2);
-    };
     selectAreas("SPPP");
     Bytes wanted = flash();
     for (int area : {1, 2, 3}) {

@@ -103,6 +103,33 @@ TEST_F(BoxLinkTest, FlippedBitsSpoilEveryReturnedByte) {
   EXPECT_EQ(link->readWord(kRam), 0x13355779u);
 }
 
+// Every spoiled byte differs in exactly one bit, about RATE of the bytes are
+// spoiled, and the same options spoil the same bytes again.
+TEST_F(BoxLinkTest, NoiseFlipsOneBitInAboutRateOfTheReturnedBytes) {
+  auto spoiledBytes = [this](const std::string& options) {
+    start(options);
+    link->writeWord(kRam, 0);
+    std::vector<int> spoiled;
+    for (int i = 0; i < 2000; ++i) {
+      uint32_t word = link->readWord(kRam);
+      for (int byte = 0; byte < 4; ++byte) {
+        uint8_t bits = uint8_t(word >> (8 * byte));
+        if (bits == 0) continue;
+        EXPECT_EQ(bits & (bits - 1), 0) << "more than one bit flipped: " << int(bits);
+        spoiled.push_back(4 * i + byte);
+      }
+    }
+    EXPECT_FALSE(link->broken);
+    return spoiled;
+  };
+  const std::vector<int> first = spoiledBytes("noise=0.05");
+  EXPECT_GT(first.size(), 300u);  // 8000 bytes at 5 %: 400 expected
+  EXPECT_LT(first.size(), 500u);
+  EXPECT_EQ(spoiledBytes("noise=0.05"), first);
+  EXPECT_EQ(spoiledBytes("noise=1").size(), 8000u);
+  EXPECT_TRUE(spoiledBytes("").empty());
+}
+
 TEST_F(BoxLinkTest, ResetMidTransferReturnsTheBoxToTheCommandPhase) {
   start("");
   link->writeWord(kRam, 0x55AA55AA);

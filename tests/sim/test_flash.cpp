@@ -161,21 +161,61 @@ TEST_F(FlashTest, ProtectedSectorShowsInAutoselectAndKeepsItsContent) {
 // The second chip's protection bit reaches the bus through the board wiring:
 // bit 23 on type 0, bit 16 on type 1.
 TEST_F(FlashTest, ProtectionReadsThroughTheWiringOfType1) {
-  start(1, "protect=20000");
+  start(1, "protect=4");  // area 4 starts at 0x20000
   link->unlock(type), link->command(type, 0x90);
   EXPECT_EQ(link->readWord(at(0x20008)), 0x00010001u);
   EXPECT_EQ(link->readWord(at(0x8)), 0u);
 }
 
-TEST_F(FlashTest, FailingSectorNeverCompletesAndKeepsItsContent) {
-  start(0, "bad-sector=60000");
+// Area 6 is the sector at 0x60000. Each failure is one-sided: the erase-failing
+// sector still programs, the program-failing one still erases.
+TEST_F(FlashTest, EraseFailingSectorNeverCompletesAnEraseAndKeepsItsContent) {
+  start(0, "erase-fail=6");
   uint32_t before = sim->flash().word(0x60000);
   eraseCommand(0x60000);
   EXPECT_EQ(pollsUntil(0x60000, 0xFFFFFFFF), -1);
+  EXPECT_TRUE(link->readWord(at(0x60000)) & 0x20) << "DQ5: exceeded time limit";
   link->readArray(type);
   EXPECT_EQ(link->readWord(at(0x60000)), before);
-  eraseCommand(0x40000);  // other sectors still work
+  programCommand(0x60000, before & 0x0F0F0F0F);
+  EXPECT_GE(pollsUntil(0x60000, before & 0x0F0F0F0F), 0);
+  eraseCommand(0x40000);  // other sectors still erase
   EXPECT_GE(pollsUntil(0x40000, 0xFFFFFFFF), 0);
+}
+
+TEST_F(FlashTest, ProgramFailingSectorErasesButNeverTakesAWord) {
+  start(0, "program-fail=6");
+  eraseCommand(0x60000);
+  EXPECT_GE(pollsUntil(0x60000, 0xFFFFFFFF), 0);
+  programCommand(0x60000, 0x12345678);
+  EXPECT_EQ(pollsUntil(0x60000, 0x12345678), -1);
+  EXPECT_TRUE(link->readWord(at(0x60000)) & 0x20) << "DQ5: exceeded time limit";
+  link->readArray(type);
+  EXPECT_EQ(link->readWord(at(0x60000)), 0xFFFFFFFFu);
+  eraseCommand(0x40000);
+  pollsUntil(0x40000, 0xFFFFFFFF);
+  programCommand(0x40000, 0x12345678);  // other sectors still program
+  EXPECT_GE(pollsUntil(0x40000, 0x12345678), 0);
+}
+
+// Every area number reaches the one sector at that area's start, on both
+// receivers and with the boot sectors at either end.
+TEST(FlashAreaOptionsTest, AreaNumbersSelectTheSectorAtTheAreaStart) {
+  const uint32_t starts[] = {0x000000, 0x008000, 0x00C000, 0x010000, 0x020000, 0x040000, 0x060000,
+                             0x080000, 0x0A0000, 0x0C0000, 0x0E0000, 0x100000, 0x120000, 0x140000,
+                             0x160000, 0x180000, 0x1A0000, 0x1C0000, 0x1E0000};
+  for (const char* receiver : {"dsx", "dsi"}) {
+    const int areas = std::string(receiver) == "dsx" ? 19 : 11;
+    for (int area = 0; area < areas; ++area) {
+      auto sim = makeSimulator(std::string("receiver=") + receiver + ",protect=" + std::to_string(area));
+      for (uint32_t offset : sim->flash().sectorOffsets())
+        EXPECT_EQ(sim->flash().isProtected(offset), offset == starts[area])
+            << receiver << " area " << area << " sector " << std::hex << offset;
+    }
+  }
+  auto top = makeSimulator("chip=bt,protect=18");
+  EXPECT_TRUE(top->flash().isProtected(0x1E0000));
+  EXPECT_FALSE(top->flash().isProtected(0x1F0000));
 }
 
 TEST(FlashLayoutTest, SectorsFollowTheAreaTableOfBothTypes) {

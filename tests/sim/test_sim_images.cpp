@@ -111,10 +111,15 @@ TEST_F(ImageFileTest, SaveKeepsAnExistingFileUntouchedWhenNothingChanged) {
   EXPECT_EQ(fs::last_write_time(file("zero.bin")), time);
 }
 
-TEST(SimulatorOptionsTest, SectorOffsetsOutsideTheFlashAreRefused) {
-  EXPECT_THROW(makeSimulator("type=1,protect=100000"), std::invalid_argument);
-  EXPECT_THROW(makeSimulator("bad-sector=200000"), std::invalid_argument);
-  EXPECT_NO_THROW(makeSimulator("type=0,protect=100000"));
+TEST(SimulatorOptionsTest, AreasTheReceiverDoesNotHaveAreRefused) {
+  EXPECT_THROW(makeSimulator("type=1,protect=11"), std::invalid_argument);
+  EXPECT_THROW(makeSimulator("erase-fail=19"), std::invalid_argument);
+  EXPECT_THROW(makeSimulator("receiver=dsi,program-fail=11"), std::invalid_argument);
+  EXPECT_NO_THROW(makeSimulator("type=0,protect=11,erase-fail=18,program-fail=18"));
+  SimOptions direct;
+  direct.hardwareType = 1;
+  direct.eraseFailAreas = {11};  // options built in code are checked too
+  EXPECT_THROW(SimulatedPort{direct}, std::invalid_argument);
 }
 
 }  // namespace
