@@ -98,6 +98,7 @@ void CliSession::postAndWait(const GuardMessage& command, bool breakOnceRunning)
   while (guard_.state() == GuardState::Busy) pumpOnce();
   const uint64_t before = guard_.commandsDone();
   postedText_ = command.getText();
+  if (beforePost) beforePost(command);
   if (guard_.postCommand(command) < 0) {
     drainReplies();
     output_.infoLine("Quorix Interface Guard not responding !");
@@ -128,14 +129,13 @@ void CliSession::finish() {
 }
 
 void CliSession::pumpOnce() {
-  static auto nextTick = Clock::now() + kTimerTick;
   caller_.waitForCall(5);
   drainReplies();  // lines the guard posted before its call come first
   caller_.runPending();
   drainReplies();
   checkInterrupts();
-  if (Clock::now() >= nextTick) {
-    nextTick = Clock::now() + kTimerTick;
+  if (Clock::now() >= nextTimerTick_) {
+    nextTimerTick_ = Clock::now() + kTimerTick;
     watchdogTick();
   }
 }

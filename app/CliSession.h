@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ public:
 
   // Runs every command; returns the program's exit code (0 all went well).
   int run(const std::vector<GuardMessage>& commands);
+  // Runs on this thread right before a command is posted (the guard is idle).
+  std::function<void(const GuardMessage&)> beforePost;
   // Lets the guard finish its last report, then stops it.
   void finish();
 
@@ -39,6 +43,7 @@ private:
   ConsoleOutput& output_;
   bool timeoutControl_;
   int watchdogCountdown_ = 30;
+  std::chrono::steady_clock::time_point nextTimerTick_ = std::chrono::steady_clock::now();
   int interruptsSeen_ = 0;
   std::string postedText_;
   bool failed_ = false;

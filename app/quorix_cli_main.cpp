@@ -109,6 +109,14 @@ int runJobs(const Options& o) {
 
     CliSession::installInterruptHandler();
     CliSession session(guard, caller, host, output, !o.noTimeoutControl);
+    // Another receiver selection means other flash addresses: what the guard
+    // knows about the areas (cached content, update needed, protection) no
+    // longer holds, as when the window's device selection clears the table.
+    session.beforePost = [&areas](const GuardMessage& command) {
+      if (command.getText() != "SETHARDWARE") return;
+      for (uint32_t& mode : areas.modes)
+        mode &= ~(AreaBits::Cached | AreaBits::NeedsUpdate | AreaBits::WriteProtected);
+    };
     exitCode = session.run(commands);
     caller.shutdown();
   }

@@ -128,14 +128,14 @@ void FirmwareWriteJob::reportWriteResult(int errors, double elapsedSeconds) {
     core_.notify(Notification::StoppedOnError);
     return;  // the raised break flag makes the guard loop report the abort
   }
-  // Areas after the break were never looked at: never call that a success.
-  if (core_.breakRaised()) return reportAborted();
   if (errors > 0) {
     char text[80];
     std::snprintf(text, sizeof text, "\"Write Firmware\" function completed with %d error(s).",
                   errors);
     return finishJob(text, StatusStyle::Failure);
   }
+  // Areas after the break were never looked at: never call that a success.
+  if (core_.breakRaised()) return reportAborted();
   core_.reply(completionTimeLine(elapsedSeconds));
   finishJob("\"Write Firmware\" function completed successful.", StatusStyle::Success);
 }

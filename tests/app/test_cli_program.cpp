@@ -55,6 +55,25 @@ TEST_F(CliProgram, ReadsTheFirmwareIntoAnExactCopy) {
   EXPECT_TRUE(readFile(dir / "out.bin") == flash) << "out.bin differs from the flash";
 }
 
+TEST_F(CliProgram, ReceiverSelectionDropsWhatTheGuardKnewOfTheAreas) {
+  std::string onlyArea0 = "PGM";
+  for (int i = 1; i < 19; ++i) onlyArea0 += ",SKIP";
+  auto readsOfArea0 = [](const std::string& out) {
+    size_t n = 0;
+    for (size_t at = out.find("Area  0: read OK"); at != std::string::npos;
+         at = out.find("Area  0: read OK", at + 1))
+      ++n;
+    return n;
+  };
+  Result r = run("--plain --areas " + onlyArea0 + " --firmware-out f.bin --firmware-in f.bin RFW PFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(readsOfArea0(r.out), 1u) << "the preview trusts what the read just cached";
+  r = run("--plain --areas " + onlyArea0 +
+          " --firmware-out f.bin --firmware-in f.bin RFW 'SETHARDWARE;param=0' PFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(readsOfArea0(r.out), 2u) << "after a receiver selection the area is read again";
+}
+
 TEST_F(CliProgram, ReadsWritesAndErasesTheEeprom) {
   const std::string eeprom = randomBytes(2048, 11);
   writeFile(dir / "E.bin", eeprom);

@@ -246,23 +246,38 @@ TEST_F(FirmwareWriteTest, BreakDuringTheCheckPassLeavesNoCacheBitsAndNoMarks) {
   expectEnd(replies, "Operation aborted.");
 }
 
-// BREAK after area 1 is programmed: area 2 never gets its update, so the job
-// must not end as a success.
+// BREAK during the write pass: area 2 never gets its update. With no error so
+// far the job must not end as a success; a cut area is an error like any other.
 TEST_F(FirmwareWriteTest, BreakDuringTheWritePassIsNeverASuccess) {
-  start();
-  selectAreas("SPP");
-  Bytes wanted = flashWithChangedArea(1);
-  const Bytes changed2 = flashWithChangedArea(2);
-  std::copy(changed2.begin() + kArea2, changed2.begin() + kArea3, wanted.begin() + kArea2);
-  host.onAreaEvent = [this](AreaEvent e, int area) {
-    if (e == AreaEvent::AreaProgrammedOK && area == 1) guard->requestBreak();
+  struct Case {
+    AreaEvent breakAt;  // on area 1
+    std::vector<std::string> finished;
   };
-  const auto replies = write("WFW", wanted);
+  const Case cases[] = {
+      {AreaEvent::AreaProgrammedOK,
+       {"Function Failed - Job aborted.", "Job aborted and Quorix guard ready to start new job !"}},
+      {AreaEvent::AreaProgramStarted,
+       {"\"Write Firmware\" function completed with 1 error(s).",
+        "Job aborted and Quorix guard ready to start new job !"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(areaEventName(c.breakAt));
+    start();
+    selectAreas("SPP");
+    Bytes wanted = flashWithChangedArea(1);
+    const Bytes changed2 = flashWithChangedArea(2);
+    std::copy(changed2.begin() + kArea2, changed2.begin() + kArea3, wanted.begin() + kArea2);
+    host.onAreaEvent = [this, &c](AreaEvent e, int area) {
+      if (e == c.breakAt && area == 1) guard->requestBreak();
+    };
+    const auto replies = write("WFW", wanted);
+    host.onAreaEvent = nullptr;
 
-  EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), ElementsAre(1));
-  EXPECT_THAT(replies, Not(Contains("\"Write Firmware\" function completed successful.")));
-  EXPECT_THAT(jobFinishedTexts(), ElementsAre("Function Failed - Job aborted.",
-                                              "Job aborted and Quorix guard ready to start new job !"));
+    EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), ElementsAre(1));
+    EXPECT_THAT(replies, Not(Contains("\"Write Firmware\" function completed successful.")));
+    EXPECT_EQ(jobFinishedTexts(), c.finished);
+    guard.reset();
+  }
 }
 
 TEST_F(FirmwareWriteTest, UnusableFilesEndTheJobWithTheirNameAndAnAbortReport) {
