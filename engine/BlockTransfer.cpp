@@ -106,7 +106,9 @@ void runBlockJob(GuardCore& core, const BlockJob& job, const std::string& file, 
     if (!core.breakRaised()) finish(core, job.succeeded, StatusStyle::Success);
     clearRow(core);
     core.areaEvent(kBlockRow, AreaEvent::AreaReset);
-  } catch (const std::exception&) {
+  } catch (...) {
+    // Whatever failed (the file, or a window handler re-raising its own
+    // exception here), the job ends as a reported failure.
     clearRow(core);
     finish(core, job.failed, StatusStyle::Failure);
     core.areaEvent(kBlockRow, AreaEvent::AreaReset);

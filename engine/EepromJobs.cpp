@@ -158,24 +158,27 @@ private:
     }
   }
 
-  // Empty when the break flag cut the byte (only while acknowledging: the
-  // last byte is read to its end).
+  // Empty when the break flag cut the bits short (checked only while
+  // acknowledging: the last byte is read to its end). The acknowledge slot is
+  // clocked even for a cut byte, so the stop condition meets the same bus
+  // state as after a whole byte.
   std::optional<uint8_t> readByte(bool acknowledge) {
     write(OutputSet, EepromPin::Data);  // let the EEPROM drive the data line
     uint8_t byte = 0;
+    bool cut = false;
     for (int bit = 0; bit < 8; ++bit) {
-      if (acknowledge && core_.breakRaised()) return std::nullopt;
+      if (acknowledge && core_.breakRaised()) {
+        cut = true;
+        break;
+      }
       write(OutputSet, EepromPin::Clock);
       byte = static_cast<uint8_t>((byte << 1) | ((link_.readWord(Input) >> 1) & 1));
       write(OutputClear, EepromPin::Clock);
     }
-    if (acknowledge) {
-      write(OutputClear, EepromPin::Data);
-      clockPulse();
-    } else {
-      write(OutputSet, EepromPin::Data);
-      clockPulse();
-    }
+    // Acknowledge pulls the data line low; the last byte leaves it released.
+    write(acknowledge ? OutputClear : OutputSet, EepromPin::Data);
+    clockPulse();
+    if (cut) return std::nullopt;
     return byte;
   }
 

@@ -11,6 +11,6 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& name);
 
 // Replaces the file with `bytes` without ever leaving it half-written: the
 // bytes go to a temporary file beside it, which is renamed over the target
-// only once everything reached the disk. Returns false (and leaves the old
-// file as it was) when any step fails.
+// only once all of them were written and the file closed. Returns false
+// (and leaves the old file as it was) when any step fails.
 bool replaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes);

@@ -146,4 +146,23 @@ TEST_F(BlockNudgeTest, UserBreakStopsTheBlock) {
   EXPECT_TRUE(core.breakRaised());  // left for the guard loop's abort report
 }
 
+// The window's handler may throw anything; the job still ends as a reported
+// failure with its row cleared, instead of taking the guard down.
+TEST_F(BlockNudgeTest, ExceptionFromTheWindowFailsTheBlock) {
+  core.files.setFirst(file);
+  bool thrown = false;
+  host.onNotify = [&](GuardMessage& m) {
+    if (m.code == static_cast<int32_t>(Notification::AreaStatusLine) && !thrown) {
+      thrown = true;
+      throw 17;
+    }
+  };
+  EXPECT_NO_THROW(runBlockRead(core, makeCommand("RBB", 0, 0x80000000, 64)));
+  const auto notes = host.notifications();
+  ASSERT_GE(notes.size(), 2u);
+  EXPECT_EQ(notes[notes.size() - 2].getText(), "");  // the row cleared first
+  EXPECT_EQ(notes.back().getText(), "Reading binary block failed.");
+  EXPECT_EQ(notes.back().value, StatusStyle::Failure);
+}
+
 }  // namespace

@@ -67,10 +67,14 @@ public:
     RecordingPort::out(address, value);
   }
   uint64_t failAt = 0;
+  // Or, at access breakAt, the user's BREAK.
+  GuardCore* core = nullptr;
+  uint64_t breakAt = 0;
 
 private:
   void countAndMaybeFail() {
     if (++count_ == failAt) throw std::runtime_error("port gone");
+    if (count_ == breakAt && core != nullptr) core->raiseBreak();
   }
   uint64_t count_ = 0;
 };
@@ -105,6 +109,43 @@ TEST_F(EepromCoreTest, ExceptionInTheMiddleOfAReadStillReleasesTheBus) {
   ASSERT_GE(strobed.size(), release.size());
   EXPECT_THAT(std::vector<uint8_t>(strobed.end() - release.size(), strobed.end()),
               ElementsAreArray(release));
+}
+
+std::vector<uint8_t> wordWrites(std::initializer_list<std::pair<uint32_t, uint32_t>> writes) {
+  std::vector<uint8_t> bytes;
+  for (auto [address, value] : writes) {
+    const auto w = wordWrite(address, value);
+    bytes.insert(bytes.end(), w.begin(), w.end());
+  }
+  return bytes;
+}
+
+// BREAK anywhere in the data bytes of a bit-level read, also in the middle of
+// a byte's bits: that byte's acknowledge slot is still clocked, then the stop.
+TEST(EepromBitLevelRead, BreakStillClocksTheAcknowledgeBeforeTheStop) {
+  const std::vector<uint8_t> acknowledgeThenStop =
+      wordWrites({{0x2000D008, 2}, {0x2000D004, 4}, {0x2000D008, 4},    // acknowledge
+                  {0x2000D008, 6}, {0x2000D004, 4}, {0x2000D004, 2}});  // stop
+  // A data byte takes a few thousand port accesses; the steps land in every
+  // part of one.
+  for (uint64_t at = 200000; at < 206000; at += 397) {
+    SCOPED_TRACE(at);
+    RecordingHost host;
+    InlineWindowCaller caller;
+    FailingOncePort port;
+    InstantClock clock;
+    GuardCore core{host, caller, port, clock, "/tmp/unused.LRF"};
+    core.hardwareType = 1;
+    port.core = &core;
+    port.breakAt = at;
+
+    runEepromRead(core, makeCommand("EEREAD"));
+
+    const auto strobed = port.strobedBytes();
+    ASSERT_GE(strobed.size(), acknowledgeThenStop.size());
+    EXPECT_THAT(std::vector<uint8_t>(strobed.end() - acknowledgeThenStop.size(), strobed.end()),
+                ElementsAreArray(acknowledgeThenStop));
+  }
 }
 
 TEST_F(EepromCoreTest, BootcodeSendsItsSizeFirstThenEveryByte) {
