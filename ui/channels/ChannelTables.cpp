@@ -87,8 +87,8 @@ private:
              " runs past the end of the file; reading stopped there.");
         break;
       }
-      if (offset + recordSize > kTaggableLimit) {
-        warn(where + ": records past offset " + hex8(kTaggableLimit) + " are not listed.");
+      if (offset >= kTaggableLimit) {
+        warn(where + ": records from offset " + hex8(kTaggableLimit) + " on are not listed.");
         break;
       }
       if (recordSize == kTransponderRecordSize &&

@@ -137,13 +137,16 @@ TEST(TableLength, ATableWhoseLengthWordIsCutOffListsNothing) {
 }
 
 TEST(TableLength, RecordsBeyondTheTaggableOffsetsAreNotListed) {
-  // A tag at or above bit 24 would read as a transponder row.
+  // A tag at or above bit 24 would read as a transponder row. The last
+  // record starting below it (at 0xFFFFFA) still has a valid tag.
   TestImage image(0x1000000 + 0x100);
   image.transponders(0x10000, {TransponderSpec{}}).channels(0x20000, {named("A")});
   image.table(0x20000, {}, 0xFFFFFFFF);
+  image.bytes[0xFFFFFA + 17] = 1;  // a linked channel, so its tag is its offset
   const ChannelTables tables = load(image);
   ASSERT_FALSE(tables.channels.empty());
-  EXPECT_EQ(tables.channels.size(), (0x1000000u - 0x20044) / 30);
+  EXPECT_EQ(tables.channels.size(), (0x1000000u - 0x20044 + 29) / 30);
+  EXPECT_EQ(tables.channels.back().tag, 0xFFFFFAu);
   ASSERT_EQ(tables.warnings.size(), 1u);
   EXPECT_NE(tables.warnings[0].find("not listed"), std::string::npos);
 }
