@@ -93,12 +93,17 @@ void Target::readArray() {
   link_.readWord(chipBase());
 }
 
+// In autoselect mode each chip answers 0x01 at sector + 8 when the sector is
+// protected. The second chip's answer reaches the bus through the board's
+// wiring like a command byte does, so a protected sector reads 0x00800001 on
+// hardware type 0 and 0x00010001 on type 1 (where a fixed 0x00800001 could
+// never match: the wiring puts nothing of the low byte on bit 23).
 bool Target::isSectorProtected(uint32_t sectorAddress) {
   unlock();
   writeCommand(0x90, firstCommandAddress());
   const uint32_t code = link_.readWord(sectorAddress + 8);
   readArray();
-  return code == 0x00800001;
+  return code == commandWord(0x01);
 }
 
 int applyHardwareSelection(GuardCore& core, int32_t param) {

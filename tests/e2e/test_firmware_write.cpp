@@ -96,23 +96,32 @@ TEST_F(FirmwareWriteTest, ClrAreaAlreadyErasedIsNotErasedAgain) {
   expectEnd(replies, "\"Write Firmware\" function completed successful.");
 }
 
+// On both receivers: each board shows the chips' protection code through its
+// own wiring, and the check must recognise it there.
 TEST_F(FirmwareWriteTest, ProtectedAreaThatDiffersIsReportedInBothPassesAndLeftAlone) {
-  start();  // the demo receiver protects its boot sector, area 0
-  selectAreas("P");
-  const Bytes before = flash();
-  auto replies = write("PFW", flashWithChangedArea(0));
-  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(0));
-  EXPECT_THAT(protectedNotices(1), ElementsAre(0));
-  EXPECT_TRUE(has(0, AreaBits::WriteProtected) && has(0, AreaBits::NeedsUpdate));
-  expectEnd(replies, "Preview \"Write Firmware\" function completed successful.");
+  for (const int hardwareType : {0, 1}) {
+    SCOPED_TRACE("hardware type " + std::to_string(hardwareType));
+    start(hardwareType == 0 ? "" : "receiver=dsi");  // the demo protects area 0, the boot sector
+    run(makeCommand("SETHARDWARE", hardwareType));
+    selectAreas("P");
+    const Bytes before = flash();
+    auto replies = write("PFW", flashWithChangedArea(0));
+    EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(0));
+    EXPECT_THAT(protectedNotices(1), ElementsAre(0));
+    EXPECT_TRUE(has(0, AreaBits::WriteProtected) && has(0, AreaBits::NeedsUpdate));
+    expectEnd(replies, "Preview \"Write Firmware\" function completed successful.");
 
-  replies = write("WFW", flashWithChangedArea(0));
-  EXPECT_THAT(protectedNotices(1), ElementsAre(0));
-  EXPECT_THAT(protectedNotices(0), ElementsAre(0));
-  EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), IsEmpty());
-  EXPECT_EQ(flash(), before);
-  EXPECT_EQ(sim->flash().eraseCount(), 0u);
-  expectEnd(replies, "\"Write Firmware\" function completed successful.");
+    replies = write("WFW", flashWithChangedArea(0));
+    EXPECT_THAT(protectedNotices(1), ElementsAre(0));
+    EXPECT_THAT(protectedNotices(0), ElementsAre(0));
+    EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), IsEmpty());
+    EXPECT_EQ(flash(), before);
+    EXPECT_EQ(sim->flash().eraseCount(), 0u);
+    expectEnd(replies, "\"Write Firmware\" function completed successful.");
+    guard.reset();
+    setAllAreas(table.modes, AreaBits::Pgm);
+    for (uint32_t& mode : table.modes) mode &= AreaBits::ModeMask;
+  }
 }
 
 TEST_F(FirmwareWriteTest, SectorThatWillNotEraseIsCountedAndTheRestGoesOn) {

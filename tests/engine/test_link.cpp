@@ -106,7 +106,9 @@ TEST_F(LinkTest, CommandWordsFollowTheBoardWiring) {
   const Case cases[] = {{0xAA, 0x005500AA, 0x444400AA}, {0x55, 0x00AA0055, 0x11110055},
                         {0xF0, 0x000F00F0, 0x550000F0}, {0x90, 0x00090090, 0x41000090},
                         {0x80, 0x00010080, 0x40000080}, {0x30, 0x000C0030, 0x05000030},
-                        {0xA0, 0x000500A0, 0x440000A0}};
+                        {0xA0, 0x000500A0, 0x440000A0},
+                        // not a command: the protection code both chips answer with
+                        {0x01, 0x00800001, 0x00010001}};
   for (const Case& c : cases) {
     core.hardwareType = 0;
     EXPECT_EQ(Target(core).commandWord(c.command), c.type0) << int(c.command);
