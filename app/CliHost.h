@@ -27,7 +27,6 @@ public:
   void guardEnded() override;
 
   bool failed() const { return failed_; }
-  void markFailed() { failed_ = true; }
   bool guardHasEnded() const { return ended_; }
 
 private:

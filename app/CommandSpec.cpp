@@ -6,12 +6,12 @@
 
 namespace {
 
-std::vector<std::string> splitFields(const std::string& spec) {
+std::vector<std::string> splitFields(const std::string& line) {
   std::vector<std::string> parts;
   std::string::size_type start = 0;
   while (true) {
-    const auto semicolon = spec.find(';', start);
-    parts.push_back(spec.substr(start, semicolon - start));
+    const auto semicolon = line.find(';', start);
+    parts.push_back(line.substr(start, semicolon - start));
     if (semicolon == std::string::npos) return parts;
     start = semicolon + 1;
   }
@@ -34,8 +34,8 @@ uint32_t parseNumber(const std::string& field, const std::string& digits, int ba
 
 }  // namespace
 
-GuardMessage parseCommandSpec(const std::string& spec) {
-  const std::vector<std::string> parts = splitFields(spec);
+GuardMessage parseCommandSpec(const std::string& line) {
+  const std::vector<std::string> parts = splitFields(line);
   if (parts[0].size() > GuardMessage::kMaxText)
     throw std::invalid_argument("command text longer than 100 characters");
   GuardMessage command = GuardMessage::withText(parts[0]);

@@ -24,8 +24,9 @@ private:
   std::string bar_;
 };
 
-// "dd-MM-yyyy @ hh:mm:ss - " for now.
+// The prefix of a console line: the local time, "dd-MM-yyyy @ hh:mm:ss - ".
 std::string consoleTimestamp();
-// Makes a guard text printable on one line: carriage returns become blanks,
-// zero characters (notification 10 counts one) are dropped.
+// Makes a guard text printable on one line: each run of line breaks (CR or LF)
+// becomes one blank, none at the start, and zero characters (notification 10
+// counts one) are dropped.
 std::string printable(const std::string& text);

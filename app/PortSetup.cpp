@@ -4,11 +4,11 @@
 #include "Simulator.h"
 #include "TracingPort.h"
 
-std::unique_ptr<PortIO> openPortForSpec(const std::string& spec, const std::string& traceFile) {
+std::unique_ptr<PortIO> openPortForSpec(const std::string& portText, const std::string& traceFile) {
   std::unique_ptr<PortIO> port;
-  if (spec == "sim") port = makeSimulator("");
-  else if (spec.rfind("sim:", 0) == 0) port = makeSimulator(spec.substr(4));
-  else port = openPort(spec);
+  if (portText == "sim") port = makeSimulator("");
+  else if (portText.rfind("sim:", 0) == 0) port = makeSimulator(portText.substr(4));
+  else port = openPort(portText);
   if (!traceFile.empty()) port = std::make_unique<TracingPort>(std::move(port), traceFile);
   return port;
 }

@@ -31,7 +31,6 @@ public:
   // --- queue operations ---
   int32_t postCommand(const GuardMessage& command);
   int32_t fetchReply(GuardMessage& out) { return core_.replies.fetch(out); }
-  int32_t postReply(const GuardMessage& line) { return core_.replies.post(line); }
 
   // --- direct calls (window thread) ---
   void setAreaModes(uint32_t* modes) { core_.areaModes = modes; }
@@ -60,7 +59,6 @@ public:
 
 private:
   void threadProcedure();
-  void runLoop();
   void handleBreak();
   void reportFatal(const std::string& reason, const GuardMessage& command);
 

@@ -18,7 +18,6 @@ public:
   bool openForReading(const std::string& path) { return open(path, "rb"); }
   bool openForUpdate(const std::string& path) { return open(path, "r+b"); }
   bool create(const std::string& path) { return open(path, "w+b"); }  // replaces an existing file
-  bool isOpen() const { return file_ != nullptr; }
 
   // Reads up to `count` bytes at `offset`; returns how many were read (fewer
   // at the end of the file, 0 past it or on an error).

@@ -1,7 +1,7 @@
 #include "DirectPort.h"
 #include "FailedPort.h"
+#include "HexText.h"
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -12,12 +12,6 @@
 #endif
 
 namespace {
-
-std::string hex4(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
-  return text;
-}
 
 // "[none] integrity confidentiality": anything but none refuses ioperm even to root.
 bool kernelLockedDown() {

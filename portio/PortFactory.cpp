@@ -13,8 +13,8 @@ constexpr const char* kForms =
     "sim, sim:OPTIONS, ppdev:/dev/parportN, ppdev:/dev/parportN@BASE, direct, "
     "plugin:/path/lib.so or plugin:/path/lib.so?OPTIONS";
 
-[[noreturn]] void reject(const std::string& spec, const std::string& why) {
-  throw std::invalid_argument("Port \"" + spec + "\": " + why + " (ports: " + kForms + ").");
+[[noreturn]] void reject(const std::string& portText, const std::string& why) {
+  throw std::invalid_argument("Port \"" + portText + "\": " + why + " (ports: " + kForms + ").");
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -25,64 +25,64 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 // I/O address.
 constexpr unsigned kHighestBase = 0xFFFF - 0x402;
 
-uint16_t parseBase(const std::string& spec, std::string text) {
+uint16_t parseBase(const std::string& portText, std::string text) {
   if (startsWith(text, "0x") || startsWith(text, "0X"))
     text.erase(0, 2);
   unsigned base = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), base, 16);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
       base > kHighestBase)
-    reject(spec, "the port base must be a hexadecimal number up to FBFD, like 0x378");
+    reject(portText, "the port base must be a hexadecimal number up to FBFD, like 0x378");
   return uint16_t(base);
 }
 
-PortSpec parsePpdev(const std::string& spec, const std::string& rest) {
+PortSpec parsePpdev(const std::string& portText, const std::string& rest) {
   PortSpec parsed{PortSpec::Kind::Ppdev, rest, PpdevPort::kDefaultBase, {}};
   if (const auto at = rest.rfind('@'); at != std::string::npos) {
     parsed.path = rest.substr(0, at);
-    parsed.base = parseBase(spec, rest.substr(at + 1));
+    parsed.base = parseBase(portText, rest.substr(at + 1));
   }
   if (parsed.path.empty())
-    reject(spec, "name the ppdev device, like ppdev:/dev/parport0");
+    reject(portText, "name the ppdev device, like ppdev:/dev/parport0");
   return parsed;
 }
 
-PortSpec parsePlugin(const std::string& spec, const std::string& rest) {
+PortSpec parsePlugin(const std::string& portText, const std::string& rest) {
   PortSpec parsed{PortSpec::Kind::Plugin, rest, 0, {}};
   if (const auto mark = rest.find('?'); mark != std::string::npos) {
     parsed.path = rest.substr(0, mark);
     parsed.options = rest.substr(mark + 1);
   }
   if (parsed.path.empty())
-    reject(spec, "name the plug-in library, like plugin:/path/lib.so");
+    reject(portText, "name the plug-in library, like plugin:/path/lib.so");
   return parsed;
 }
 
-std::unique_ptr<PortIO> openPpdev(const PortSpec& spec) {
-  const std::string name = "ppdev:" + spec.path;
-  return std::make_unique<PpdevPort>(std::make_unique<PpdevDevice>(spec.path), spec.base, name);
+std::unique_ptr<PortIO> openPpdev(const PortSpec& choice) {
+  const std::string name = "ppdev:" + choice.path;
+  return std::make_unique<PpdevPort>(std::make_unique<PpdevDevice>(choice.path), choice.base, name);
 }
 
 } // namespace
 
-PortSpec parsePortSpec(const std::string& spec) {
-  if (spec == "direct")
+PortSpec parsePortSpec(const std::string& portText) {
+  if (portText == "direct")
     return {PortSpec::Kind::Direct, {}, 0, {}};
-  if (startsWith(spec, "ppdev:"))
-    return parsePpdev(spec, spec.substr(6));
-  if (startsWith(spec, "plugin:"))
-    return parsePlugin(spec, spec.substr(7));
-  if (spec == "sim" || startsWith(spec, "sim:"))
-    reject(spec, "the simulator is not opened here");
-  reject(spec, "unknown port");
+  if (startsWith(portText, "ppdev:"))
+    return parsePpdev(portText, portText.substr(6));
+  if (startsWith(portText, "plugin:"))
+    return parsePlugin(portText, portText.substr(7));
+  if (portText == "sim" || startsWith(portText, "sim:"))
+    reject(portText, "the simulator is not opened here");
+  reject(portText, "unknown port");
 }
 
 std::unique_ptr<PortIO> openPort(const std::string& text) {
-  const PortSpec spec = parsePortSpec(text);
+  const PortSpec choice = parsePortSpec(text);
   try {
-    switch (spec.kind) {
-    case PortSpec::Kind::Ppdev: return openPpdev(spec);
-    case PortSpec::Kind::Plugin: return std::make_unique<PluginPort>(spec.path, spec.options);
+    switch (choice.kind) {
+    case PortSpec::Kind::Ppdev: return openPpdev(choice);
+    case PortSpec::Kind::Plugin: return std::make_unique<PluginPort>(choice.path, choice.options);
     case PortSpec::Kind::Direct: return openDirectPort(std::make_unique<X86DirectIo>());
     }
   } catch (const PortAccessError& error) {

@@ -22,10 +22,10 @@ struct PortSpec {
 };
 
 // Throws std::invalid_argument with a message listing the accepted forms.
-PortSpec parsePortSpec(const std::string& spec);
+PortSpec parsePortSpec(const std::string& text);
 
 // Opens the port. A bad port string throws std::invalid_argument; a port that
 // cannot be opened (missing device, no permission, ...) does not throw: the
 // returned port's failureReason() says why, and every access throws
 // PortAccessError with that reason.
-std::unique_ptr<PortIO> openPort(const std::string& spec);
+std::unique_ptr<PortIO> openPort(const std::string& text);

@@ -86,28 +86,22 @@ void PpdevDevice::request(unsigned long code, void* argument, const char* what) 
     throw PortAccessError(path_ + ": " + what + " failed: " + std::strerror(errno) + ".");
 }
 
-uint8_t PpdevDevice::readData() {
+uint8_t PpdevDevice::readByte(unsigned long code, const char* what) {
   unsigned char value = 0;
-  request(PPRDATA, &value, "reading the data lines");
+  request(code, &value, what);
   return value;
 }
+
+uint8_t PpdevDevice::readData() { return readByte(PPRDATA, "reading the data lines"); }
 
 void PpdevDevice::writeData(uint8_t value) {
   unsigned char byte = value;
   request(PPWDATA, &byte, "writing the data lines");
 }
 
-uint8_t PpdevDevice::readStatus() {
-  unsigned char value = 0;
-  request(PPRSTATUS, &value, "reading the status lines");
-  return value;
-}
+uint8_t PpdevDevice::readStatus() { return readByte(PPRSTATUS, "reading the status lines"); }
 
-uint8_t PpdevDevice::readControl() {
-  unsigned char value = 0;
-  request(PPRCONTROL, &value, "reading the control lines");
-  return value;
-}
+uint8_t PpdevDevice::readControl() { return readByte(PPRCONTROL, "reading the control lines"); }
 
 void PpdevDevice::writeControl(uint8_t lowBits) {
   unsigned char byte = lowBits;

@@ -31,6 +31,7 @@ private:
   void stopAndRemove() override;
 
   void request(unsigned long code, void* argument, const char* what);
+  uint8_t readByte(unsigned long code, const char* what);
 
   std::string path_;
   int fd_ = -1;

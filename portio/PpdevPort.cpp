@@ -1,5 +1,5 @@
 #include "PpdevPort.h"
-#include <cstdio>
+#include "HexText.h"
 
 namespace {
 
@@ -7,12 +7,6 @@ constexpr uint8_t kControlLines = 0x0F;
 constexpr uint8_t kDataReverse = 0x20;
 constexpr uint8_t kEcrModeMask = 0xE0;
 constexpr uint8_t kEcrByteMode = 0x20; // "PS/2" bidirectional byte mode
-
-std::string hex4(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
-  return text;
-}
 
 } // namespace
 

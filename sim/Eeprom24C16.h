@@ -46,7 +46,6 @@ public:
   // Whether the chip pulls the data line low (an acknowledge or a 0 bit it sends).
   bool pullsDataLow() const { return pullDataLow_; }
 
-  bool writeCycleRunning() const { return writeCyclePolls_ > 0; }
   // Lets a running write cycle end: called when far more time passes than a
   // real write cycle takes, such as the receiver's reset pulse.
   void finishWriteCycle() { writeCyclePolls_ = 0; }
