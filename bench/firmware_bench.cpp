@@ -16,6 +16,8 @@
 #include "Jobs.h"
 #include "Simulator.h"
 
+namespace quorix {
+
 namespace {
 
 class SilentHost : public GuardHost {
@@ -147,5 +149,7 @@ void BM_WriteOneChangedArea(benchmark::State& state) {
 BENCHMARK(BM_WriteOneChangedArea)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+}  // namespace quorix
 
 BENCHMARK_MAIN();

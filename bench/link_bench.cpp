@@ -13,6 +13,8 @@
 #include "Simulator.h"
 #include "TargetSetup.h"
 
+namespace quorix {
+
 namespace {
 
 class NoWindow : public GuardHost {
@@ -80,5 +82,7 @@ void BM_WriteWord(benchmark::State& state) {
 BENCHMARK(BM_WriteWord)->Iterations(200000);
 
 }  // namespace
+
+}  // namespace quorix
 
 BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quorix {
+
 namespace {
 
 // The presets work on areas 0 to 18 only.
@@ -91,3 +93,5 @@ const char* areaModeName(uint32_t word) {
     default: return "3";
   }
 }
+
+}  // namespace quorix

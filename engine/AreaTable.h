@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace quorix {
+
 // The flash area table as data: where each area starts and what is wanted of
 // it. The window (or quorix-cli) owns one FlashAreaTable and hands the guard
 // `offsets.data()` and `modes.data()`; the guard reads the offsets and mode
@@ -62,3 +64,5 @@ void applyAreaModesText(AreaModeWords& modes, std::string_view text);
 
 // "PGM", "CLR", "SKIP", or "3" for the mode no lamp shows.
 const char* areaModeName(uint32_t word);
+
+}  // namespace quorix

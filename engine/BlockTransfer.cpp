@@ -9,6 +9,8 @@
 #include "Jobs.h"
 #include "TargetSetup.h"
 
+namespace quorix {
+
 namespace {
 
 // The block jobs paint their progress into the first row of the area display
@@ -166,3 +168,5 @@ void runBlockRead(GuardCore& core, const GuardMessage& command) {
 void runBlockWrite(GuardCore& core, const GuardMessage& command) {
   runBlockJob(core, kWrite, core.files.second(), command.address, command.value, writeBlock);
 }
+
+}  // namespace quorix

@@ -6,6 +6,8 @@
 
 #include "Jobs.h"
 
+namespace quorix {
+
 namespace {
 
 void replyVersion(GuardCore& core, const GuardMessage&) {
@@ -107,3 +109,5 @@ AfterCommand dispatchCommand(GuardCore& core, const GuardMessage& command) {
   unknownCommand(core, command);
   return AfterCommand::Continue;
 }
+
+}  // namespace quorix

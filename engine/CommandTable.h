@@ -1,6 +1,8 @@
 #pragma once
 #include "GuardCore.h"
 
+namespace quorix {
+
 // What the thread loop does after a command.
 enum class AfterCommand { Continue, EndThread };
 
@@ -11,3 +13,5 @@ AfterCommand dispatchCommand(GuardCore& core, const GuardMessage& command);
 // Thread priorities of the guard, mapped onto Linux scheduling.
 void setGuardPriorityIdle();
 void setGuardPriorityHigh();
+
+}  // namespace quorix

@@ -8,6 +8,8 @@
 #include "Link.h"
 #include "LoopbackTests.h"
 
+namespace quorix {
+
 namespace {
 
 std::string inLine(const GuardMessage& command) {
@@ -122,3 +124,5 @@ void runDiagnostic(GuardCore& core, const GuardMessage& command) {
   record.setText("Operation completed");
   core.notify(Notification::DiagDone);
 }
+
+}  // namespace quorix

@@ -10,6 +10,8 @@
 #include "SerialBus.h"
 #include "TargetSetup.h"
 
+namespace quorix {
+
 namespace {
 
 using namespace EepromRegister;
@@ -343,3 +345,5 @@ void runBootcode(GuardCore& core, const GuardMessage&) {
   finishJob(core, "Uploading MicroCode (bootcode) program succeeded.", StatusStyle::Success);
   core.reply("BOOTCODE WRITE - OK");
 }
+
+}  // namespace quorix

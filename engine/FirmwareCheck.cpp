@@ -3,6 +3,8 @@
 
 #include "FirmwareWriteJob.h"
 
+namespace quorix {
+
 FirmwareWriteJob::FirmwareWriteJob(GuardCore& core)
     : core_(core), areas_(core), target_(core), programmingName_(core.files.first()) {}
 
@@ -114,3 +116,5 @@ void FirmwareWriteJob::reportAborted() {
   // A broken link is the guard loop's to report.
   if (core_.linkDepth.load() == 0) core_.notify(Notification::JobFinished);
 }
+
+}  // namespace quorix

@@ -6,6 +6,8 @@
 #include "GuardMessage.h"
 #include "RawImageFile.h"
 
+namespace quorix {
+
 namespace {
 
 constexpr std::string_view kMarker = kFirmwareIdMarker;
@@ -67,3 +69,5 @@ void reportFirmwareIdentification(GuardCore& core, const std::string& imagePath)
   core.replyRecord(core.notification);
   core.notify(Notification::FirmwareId);
 }
+
+}  // namespace quorix

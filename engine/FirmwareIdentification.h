@@ -4,6 +4,8 @@
 
 #include "GuardCore.h"
 
+namespace quorix {
+
 // The firmware names itself in its image: the text that follows the marker
 // "BEGINNING_ID", up to the next zero byte.
 inline constexpr char kFirmwareIdMarker[] = "BEGINNING_ID";
@@ -16,3 +18,5 @@ std::optional<std::string> findFirmwareIdentification(const std::string& imagePa
 
 // Posts and raises FirmwareId with the text found, or "Unknown Firmware".
 void reportFirmwareIdentification(GuardCore& core, const std::string& imagePath);
+
+}  // namespace quorix

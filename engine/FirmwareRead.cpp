@@ -13,6 +13,8 @@
 #include "Jobs.h"
 #include "TargetSetup.h"
 
+namespace quorix {
+
 namespace {
 
 std::string areaLine(const char* what, int area, uint32_t start, uint32_t end) {
@@ -147,3 +149,5 @@ void runReadFirmware(GuardCore& core, const GuardMessage&) {
   if (core.breakRaised()) return reportReadAborted(core, areas);
   finishRead(core, areas, outputName);
 }
+
+}  // namespace quorix

@@ -6,6 +6,8 @@
 #include "FirmwareWriteJob.h"
 #include "Jobs.h"
 
+namespace quorix {
+
 namespace {
 
 uint32_t littleEndianWord(const std::vector<uint8_t>& bytes, size_t index) {
@@ -152,3 +154,5 @@ void FirmwareWriteJob::finishJob(const std::string& text, uint32_t style) {
 void runWriteFirmware(GuardCore& core, const GuardMessage&) { FirmwareWriteJob(core).run(false); }
 
 void runPreviewFirmware(GuardCore& core, const GuardMessage&) { FirmwareWriteJob(core).run(true); }
+
+}  // namespace quorix

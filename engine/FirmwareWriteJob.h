@@ -9,6 +9,8 @@
 #include "RawImageFile.h"
 #include "TargetSetup.h"
 
+namespace quorix {
+
 // WRITE FIRMWARE and PREVIEW FIRMWARE: a check pass finds, area by area,
 // whether the flash already holds the wanted content (the programming file for
 // PGM areas, erased flash for CLR areas), reading the flash only where the
@@ -51,3 +53,5 @@ private:
   RawImageFile programming_;
   std::string programmingName_;
 };
+
+}  // namespace quorix

@@ -1,5 +1,7 @@
 #include "FlashAreas.h"
 
+namespace quorix {
+
 void FlashAreas::clearInAllEntries(uint32_t bits) {
   for (int i = 0; i <= count(); ++i) clear(i, bits);
 }
@@ -27,3 +29,5 @@ bool requireAreaTable(GuardCore& core) {
   core.raiseBreak();
   return false;
 }
+
+}  // namespace quorix

@@ -6,6 +6,8 @@
 #include "GuardCore.h"
 #include "Link.h"
 
+namespace quorix {
+
 // The guard's view of the window's area table for one job: geometry and mode
 // bits of each area through the references the window handed over.
 class FlashAreas {
@@ -42,3 +44,5 @@ private:
 
 // A job cannot run without the window's table; says so and raises the break flag.
 bool requireAreaTable(GuardCore& core);
+
+}  // namespace quorix

@@ -1,5 +1,7 @@
 #include "FlashProgramming.h"
 
+namespace quorix {
+
 namespace {
 constexpr uint32_t kErased = 0xFFFFFFFF;
 }
@@ -41,3 +43,5 @@ bool FlashProgramming::programWord(uint32_t address, uint32_t word) {
   }
   return read(address) == word;
 }
+
+}  // namespace quorix

@@ -4,6 +4,8 @@
 #include "GuardCore.h"
 #include "TargetSetup.h"
 
+namespace quorix {
+
 // The two flash operations of the write job, with their retries. Both poll
 // through the guard clock's microsecond wait: the thread's sleep is far too
 // coarse for 25 and 200 microsecond steps.
@@ -31,3 +33,5 @@ private:
   GuardCore& core_;
   Target& target_;
 };
+
+}  // namespace quorix

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+namespace quorix {
+
 void SystemClock::sleepMilliseconds(unsigned ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -15,3 +17,5 @@ void SystemClock::waitMicroseconds(uint64_t us) {
          static_cast<int64_t>(us)) {
   }
 }
+
+}  // namespace quorix

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace quorix {
+
 // The guard's sense of time: millisecond sleeps (reset pulse, loopback
 // pattern, bus-free retries) and the microsecond busy wait between flash
 // status polls. Behind an interface so the simulator and tests need not spin.
@@ -25,3 +27,5 @@ public:
   void sleepMilliseconds(unsigned) override {}
   void waitMicroseconds(uint64_t) override {}
 };
+
+}  // namespace quorix

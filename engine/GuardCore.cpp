@@ -2,6 +2,8 @@
 
 #include "PortIO.h"
 
+namespace quorix {
+
 GuardCore::GuardCore(GuardHost& host, WindowCaller& caller, PortIO& port, GuardClock& clock,
                      std::string temporaryImageFile)
     : temporaryImageFile(std::move(temporaryImageFile)),
@@ -38,3 +40,5 @@ void GuardCore::guardEnded() {
 uint8_t GuardCore::portIn(uint16_t address) { return port_.in(address); }
 
 void GuardCore::portOut(uint16_t address, uint8_t value) { port_.out(address, value); }
+
+}  // namespace quorix

@@ -10,6 +10,8 @@
 #include "GuardMessage.h"
 #include "MessageQueue.h"
 
+namespace quorix {
+
 class PortIO;
 
 enum class GuardState : int32_t { Idle = 0, Busy = 1, Stopped = 2 };
@@ -103,3 +105,5 @@ private:
   PortIO& port_;
   GuardClock& clock_;
 };
+
+}  // namespace quorix

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace quorix {
+
 void QueuedWindowCaller::callOnWindowThread(const std::function<void()>& call) {
   PendingCall pending{&call, nullptr, false};
   std::unique_lock<std::mutex> lock(mutex_);
@@ -47,3 +49,5 @@ void QueuedWindowCaller::shutdown() {
   shutDown_ = true;
   changed_.notify_all();
 }
+
+}  // namespace quorix

@@ -7,6 +7,8 @@
 
 #include "GuardMessage.h"
 
+namespace quorix {
+
 // The window side of the guard: whatever shows its notifications and area
 // events (the Qt window, the command-line program, a test). The guard calls
 // these only through a WindowCaller, so they always run on the window's thread.
@@ -62,3 +64,5 @@ class WindowGoneError : public std::exception {
 public:
   const char* what() const noexcept override { return "the window is no longer there"; }
 };
+
+}  // namespace quorix

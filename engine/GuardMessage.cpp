@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace quorix {
+
 void GuardMessage::setText(std::string_view s) {
   const std::size_t n = std::min(s.size(), kMaxText);
   text[0] = static_cast<uint8_t>(n);
@@ -39,3 +41,5 @@ const char* areaEventName(AreaEvent event) {
   const int i = static_cast<int>(event);
   return (i >= 0 && i < kAreaEventCount) ? names[i] : "AreaEvent";
 }
+
+}  // namespace quorix

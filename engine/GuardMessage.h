@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace quorix {
+
 // The fixed 128-byte record that carries commands, console replies and
 // notifications between the window and the guard. The layout is part of the
 // protocol between the two threads (and of anything that logs raw records), so
@@ -86,3 +88,5 @@ inline constexpr uint32_t Busy = 0x2000;
 
 const char* notificationName(int32_t code);  // "JobFinished", or "Notification<N>"
 const char* areaEventName(AreaEvent event);
+
+}  // namespace quorix

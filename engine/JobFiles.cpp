@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+namespace quorix {
+
 namespace fs = std::filesystem;
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& name) {
@@ -38,3 +40,5 @@ bool replaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
   }
   return true;
 }
+
+}  // namespace quorix

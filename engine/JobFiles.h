@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quorix {
+
 // Whole-file access for the jobs that read or write an image in one piece.
 
 // The file's bytes; empty optional when it is not a readable regular file.
@@ -14,3 +16,5 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& name);
 // only once all of them were written and the file closed. Returns false
 // (and leaves the old file as it was) when any step fails.
 bool replaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes);
+
+}  // namespace quorix

@@ -1,6 +1,8 @@
 #pragma once
 #include "GuardCore.h"
 
+namespace quorix {
+
 // The entry point of every job of the command vocabulary. Each takes the
 // command record as fetched (most ignore it) and runs on the guard thread.
 using JobFunction = void (*)(GuardCore&, const GuardMessage&);
@@ -28,3 +30,4 @@ void runDiagnostic(GuardCore& core, const GuardMessage& command);
 void runBlockWrite(GuardCore& core, const GuardMessage& command);
 void runBlockRead(GuardCore& core, const GuardMessage& command);
 
+}  // namespace quorix

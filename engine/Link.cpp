@@ -1,5 +1,7 @@
 #include "Link.h"
 
+namespace quorix {
+
 void Link::sendByte(uint8_t byte) {
   if (!core_.laptopDriver) {
     lines_.writeData(byte);
@@ -88,3 +90,5 @@ void Link::loopbackPattern(uint8_t last) {
   lines_.setLines(Line::DataInput);
   lines_.clearLines(Line::TxAck);
 }
+
+}  // namespace quorix

@@ -4,6 +4,8 @@
 #include "GuardCore.h"
 #include "PortLines.h"
 
+namespace quorix {
+
 // Byte handshake and 32-bit memory transfers with the box. There is no
 // framing, checksum or retry here: callers notice failure by the break flag,
 // by read-back values or by the link depth. Every wait polls the break flag
@@ -34,3 +36,5 @@ private:
   GuardCore& core_;
   PortLines lines_;
 };
+
+}  // namespace quorix

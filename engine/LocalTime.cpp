@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace quorix {
+
 std::string localDateTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -10,3 +12,5 @@ std::string localDateTime() {
   std::strftime(text, sizeof text, "%d-%m-%Y @ %H:%M:%S", &local);
   return text;
 }
+
+}  // namespace quorix

@@ -1,6 +1,10 @@
 #pragma once
 #include <string>
 
+namespace quorix {
+
 // The local date and time as the console and the guard's reports print it:
 // "dd-MM-yyyy @ hh:mm:ss".
 std::string localDateTime();
+
+}  // namespace quorix

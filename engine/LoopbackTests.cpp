@@ -5,6 +5,8 @@
 
 #include "Link.h"
 
+namespace quorix {
+
 namespace {
 
 constexpr int kRounds = 100;
@@ -86,3 +88,5 @@ void runLoopbackTest(GuardCore& core, LoopbackTest test, bool longTest) {
   progress(core, 0);
   record.code = 0;
 }
+
+}  // namespace quorix

@@ -1,5 +1,7 @@
 #include "MessageQueue.h"
 
+namespace quorix {
+
 namespace {
 constexpr uint32_t next(uint32_t index) { return (index + 1) & (MessageRing::kSlots - 1); }
 }  // namespace
@@ -23,3 +25,5 @@ int32_t MessageRing::fetch(GuardMessage& out) {
 bool MessageRing::empty() const {
   return readIndex_.load(std::memory_order_acquire) == writeIndex_.load(std::memory_order_acquire);
 }
+
+}  // namespace quorix

@@ -6,6 +6,8 @@
 
 #include "GuardMessage.h"
 
+namespace quorix {
+
 // A ring of 128 GuardMessage slots; one slot always stays free, so at most
 // 127 messages wait. Single producer, single consumer: a slot is fully written
 // before the write index moves past it and fully read before the read index
@@ -39,3 +41,5 @@ private:
   std::mutex postMutex_;
   MessageRing ring_;
 };
+
+}  // namespace quorix

@@ -1,5 +1,7 @@
 #include "PortLines.h"
 
+namespace quorix {
+
 void PortLines::writeControl() {
   writePort(static_cast<uint16_t>(core_.portBase + 2), core_.controlShadow ^ 0x03);
 }
@@ -34,3 +36,5 @@ void PortLines::resetPulse() {
   core_.clock().sleepMilliseconds(100);
   clearLines(Line::Reset);
 }
+
+}  // namespace quorix

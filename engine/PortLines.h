@@ -3,6 +3,8 @@
 
 #include "GuardCore.h"
 
+namespace quorix {
+
 // Control-shadow bits (the guard's view of the control lines) and status bits.
 namespace Line {
 inline constexpr uint8_t Read = 0x01;       // "Read (1)": read strobe
@@ -41,3 +43,5 @@ private:
   void writeControl();
   GuardCore& core_;
 };
+
+}  // namespace quorix

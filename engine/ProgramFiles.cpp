@@ -1,5 +1,7 @@
 #include "ProgramFiles.h"
 
+namespace quorix {
+
 namespace {
 std::string withTrailingStop(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -26,3 +28,5 @@ std::string relocateToFolder(const std::string& programPath, const std::string& 
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
+
+}  // namespace quorix

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace quorix {
+
 // Names of the files that live next to the program, derived from its path.
 // The settings, logbook, help and working-copy names replace everything after
 // the LAST full stop; the guard's temporary image replaces everything after the
@@ -12,3 +14,5 @@ std::string temporaryImageName(const std::string& programPath);
 // The same files in another folder (the programs' --files-dir option): the
 // program's file name is kept, its folder replaced.
 std::string relocateToFolder(const std::string& programPath, const std::string& folder);
+
+}  // namespace quorix

@@ -9,6 +9,8 @@
 #include "LocalTime.h"
 #include "PortIO.h"
 
+namespace quorix {
+
 namespace {
 
 constexpr std::chrono::milliseconds kTick{20};
@@ -163,3 +165,5 @@ void TQuorixThread::reportFatal(const std::string& reason, const GuardMessage& c
   core_.reply(formatFatalContext(command, core_.notification.code));
   commandsDone_.fetch_add(1);  // after the lines, so a waiting front end sees them
 }
+
+}  // namespace quorix

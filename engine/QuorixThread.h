@@ -7,6 +7,8 @@
 
 #include "GuardCore.h"
 
+namespace quorix {
+
 // The guard: the worker thread that alone touches the interface. The window
 // creates it, hands it references and file names through the direct calls
 // below, and otherwise only posts commands and fetches replies.
@@ -72,3 +74,5 @@ private:
 // Notification 10: the text counts its terminating zero.
 inline constexpr char kLinkBrokenText[] =
     "Function aborted.\rThe communication with your Quorix interface is broken.";
+
+}  // namespace quorix

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace quorix {
+
 bool RawImageFile::open(const std::string& path, const char* mode) {
   close();
   if (path.empty()) return false;
@@ -46,3 +48,5 @@ bool createFilledTemporaryImage(const std::string& path) {
     if (!file.writeAt(offset, block.data(), block.size())) return false;
   return file.close();
 }
+
+}  // namespace quorix

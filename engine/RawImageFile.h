@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace quorix {
+
 // A raw image file on disk (no header: byte offset o holds the byte at flash
 // base + o), opened for one job. Every access names its offset, so reads and
 // writes on the same file may alternate freely.
@@ -37,3 +39,5 @@ private:
 inline constexpr uint32_t kTemporaryImageFillWord = 0x12345678;
 inline constexpr uint32_t kTemporaryImageFillSize = 0x200000;
 bool createFilledTemporaryImage(const std::string& path);
+
+}  // namespace quorix

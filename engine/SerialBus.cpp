@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace quorix {
+
 namespace {
 
 using namespace EepromRegister;
@@ -115,3 +117,5 @@ std::optional<uint8_t> SerialBus::receiveFrame(uint32_t frame) {
   if (!received) return std::nullopt;
   return static_cast<uint8_t>((*received >> 1) & 0xFF);
 }
+
+}  // namespace quorix

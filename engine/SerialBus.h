@@ -5,6 +5,8 @@
 #include "GuardCore.h"
 #include "Link.h"
 
+namespace quorix {
+
 // The receiver's peripheral registers that reach its two-wire EEPROM bus:
 // the synchronous serial controller (9-bit frames) and the general-purpose
 // port whose pins 0-2 carry the bus (bit 1 data, bit 2 clock).
@@ -104,3 +106,5 @@ auto runThenRelease(SerialBus& bus, Job job) {
     throw;
   }
 }
+
+}  // namespace quorix

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quorix {
+
 // Names the flash chips from their autoselect codes: m read at the chip base,
 // d at chip base + 4. The hardware type's own rows are searched first, then
 // the rows of chips found on either type. Unknown codes are named
@@ -13,3 +15,5 @@ struct SignatureNames {
 };
 
 SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d);
+
+}  // namespace quorix

@@ -6,6 +6,8 @@
 #include "Signature.h"
 #include "TargetSetup.h"
 
+namespace quorix {
+
 namespace {
 
 constexpr int kEitherType = -1;
@@ -129,3 +131,5 @@ void runIdentifyInterface(GuardCore& core, const GuardMessage&) {
   }
   core.reply(std::string(boxText(kind)) + " QUORIX INTERFACE CONNECTED");
 }
+
+}  // namespace quorix

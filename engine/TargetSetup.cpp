@@ -5,6 +5,8 @@
 
 #include "Jobs.h"
 
+namespace quorix {
+
 namespace {
 
 struct RegisterWrite {
@@ -138,3 +140,5 @@ void runResetInterface(GuardCore& core, const GuardMessage&) {
 void runBlockModeToggle(GuardCore& core, const GuardMessage&) {
   core.notify(Notification::BlockModeToggle);
 }
+
+}  // namespace quorix

@@ -4,6 +4,8 @@
 #include "GuardCore.h"
 #include "Link.h"
 
+namespace quorix {
+
 // The receiver side of a job: link init, the memory-interface set-up and the
 // flash command sequences, for the current hardware type.
 class Target {
@@ -34,3 +36,5 @@ private:
 // Sets type, flash base and area count from SETHARDWARE's param (0, 1, 2);
 // any other value changes nothing. Returns the type in force.
 int applyHardwareSelection(GuardCore& core, int32_t param);
+
+}  // namespace quorix

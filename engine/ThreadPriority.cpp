@@ -4,6 +4,8 @@
 
 #include "CommandTable.h"
 
+namespace quorix {
+
 // The guard runs at idle priority so the window stays responsive during long
 // jobs. "High" means one step above the window's normal priority; a process
 // without the right to raise its priority gets normal priority instead, which
@@ -25,3 +27,5 @@ void setGuardPriorityHigh() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 0);
   }
 }
+
+}  // namespace quorix

@@ -8,6 +8,8 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
+
+namespace quorix {
 #define QUORIX_HAVE_PORT_INSTRUCTIONS 1
 #endif
 
@@ -85,3 +87,5 @@ std::unique_ptr<PortIO> openDirectPort(std::unique_ptr<DirectIo> io) {
   }
   return std::make_unique<DirectPort>(std::move(io));
 }
+
+}  // namespace quorix

@@ -1,5 +1,7 @@
 #include "DriverAccess.h"
 
+namespace quorix {
+
 void DriverAccess::load() {
   needsDriver_ = os_.platformNeedsDriver();
   if (!needsDriver_) {
@@ -36,3 +38,5 @@ void DriverAccess::end() {
   ready_ = false;
   enabled_ = false;
 }
+
+}  // namespace quorix

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace quorix {
+
 // What the operating system offers for getting port access through a driver.
 // Each operation returns an empty string on success, otherwise a sentence that
 // says what went wrong (it ends up in front of the user).
@@ -43,3 +45,5 @@ private:
   bool enabled_ = false;
   std::string problem_;
 };
+
+}  // namespace quorix

@@ -2,6 +2,8 @@
 #include "PortIO.h"
 #include <utility>
 
+namespace quorix {
+
 // Stands in for a port that could not be opened. Start-up goes on as usual; the
 // reason is reported by every access (and by failureReason() for the status bar).
 class FailedPort : public PortIO {
@@ -15,3 +17,5 @@ public:
 private:
   std::string reason_;
 };
+
+}  // namespace quorix

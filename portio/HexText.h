@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <string>
 
+namespace quorix {
+
 // A port address or register value as the port messages print it: four
 // upper-case hex digits.
 inline std::string hex4(unsigned value) {
@@ -9,3 +11,5 @@ inline std::string hex4(unsigned value) {
   std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
   return text;
 }
+
+}  // namespace quorix

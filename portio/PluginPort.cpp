@@ -1,6 +1,8 @@
 #include "PluginPort.h"
 #include <dlfcn.h>
 
+namespace quorix {
+
 void PluginPort::Library::operator()(void* handle) const { ::dlclose(handle); }
 
 PluginPort::PluginPort(const std::string& path, const std::string& options) : path_(path) {
@@ -39,3 +41,5 @@ void PluginPort::out(uint16_t address, uint8_t value) {
   const std::lock_guard lock(mutex_);
   out_(address, value);
 }
+
+}  // namespace quorix

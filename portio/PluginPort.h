@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+namespace quorix {
+
 // A port backend in a shared library (ABI in quorix_port_plugin.h). Loaded and
 // opened on construction, closed and unloaded on destruction. Calls into the
 // library are serialised.
@@ -34,3 +36,5 @@ private:
   quorix_port_close_fn close_ = nullptr;
   std::mutex mutex_;
 };
+
+}  // namespace quorix

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <stdexcept>
 
+namespace quorix {
+
 namespace {
 
 constexpr const char* kForms =
@@ -90,3 +92,5 @@ std::unique_ptr<PortIO> openPort(const std::string& text) {
   }
   return nullptr; // not reached: every kind is handled above
 }
+
+}  // namespace quorix

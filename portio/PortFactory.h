@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+namespace quorix {
+
 // The real port backends, chosen by a port string:
 //
 //   ppdev:/dev/parportN[@BASE]   the Linux ppdev driver; the device serves the
@@ -29,3 +31,5 @@ PortSpec parsePortSpec(const std::string& text);
 // returned port's failureReason() says why, and every access throws
 // PortAccessError with that reason.
 std::unique_ptr<PortIO> openPort(const std::string& text);
+
+}  // namespace quorix

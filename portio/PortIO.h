@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quorix {
+
 // Byte-wide access to 16-bit I/O addresses: the only way the guard reaches the
 // interface box. Every backend (simulator, ppdev, direct I/O, plug-in, tracer)
 // implements this.
@@ -26,3 +28,5 @@ class PortAccessError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
+
+}  // namespace quorix

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quorix {
+
 namespace {
 
 bool exists(const char* path) {
@@ -112,3 +114,5 @@ void PpdevDevice::setDataReverse(bool reverse) {
   int direction = reverse ? 1 : 0;
   request(PPDATADIR, &direction, "setting the data direction");
 }
+
+}  // namespace quorix

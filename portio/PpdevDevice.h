@@ -3,6 +3,8 @@
 #include "PpdevPort.h"
 #include <string>
 
+namespace quorix {
+
 // A parallel port reached through the Linux ppdev driver (/dev/parportN). The
 // device is opened and claimed exclusively through the driver-access life
 // cycle when constructed, and released and closed when destroyed. The port
@@ -38,3 +40,5 @@ private:
   bool claimed_ = false;
   DriverAccess access_{*this};
 };
+
+}  // namespace quorix

@@ -1,6 +1,8 @@
 #include "PpdevPort.h"
 #include "HexText.h"
 
+namespace quorix {
+
 namespace {
 
 constexpr uint8_t kControlLines = 0x0F;
@@ -76,3 +78,5 @@ void PpdevPort::selectEcrMode(uint8_t value) {
                                 "through ppdev (value " +
                         hex4(value).substr(2) + " asks for another mode).");
 }
+
+}  // namespace quorix

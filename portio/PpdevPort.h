@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+namespace quorix {
+
 // The handful of register operations the kernel's ppdev interface offers on a
 // claimed port. Kept apart from the address mapping so the mapping can be
 // tested without a parallel port.
@@ -46,3 +48,5 @@ private:
   std::string name_;
   uint8_t control_; // the last value written to base+2, as a read of it returns
 };
+
+}  // namespace quorix

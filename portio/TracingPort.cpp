@@ -1,6 +1,8 @@
 #include "TracingPort.h"
 #include <iostream>
 
+namespace quorix {
+
 TracingPort::TracingPort(std::unique_ptr<PortIO> inner, const std::string& traceFile)
     : inner_(std::move(inner)), fileName_(traceFile) {
   file_.open(traceFile, std::ios::out | std::ios::trunc);
@@ -59,3 +61,5 @@ void TracingPort::checkWritten() {
   if (!file_)
     throw PortAccessError("Writing the port trace file " + fileName_ + " failed.");
 }
+
+}  // namespace quorix

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+namespace quorix {
+
 // Passes every access on to another port and writes it to a file, one line per
 // access: "I AAAA VV" for a read, "O AAAA VV" for a write (upper-case hex
 // address and value), so link problems can be studied and the wire protocol
@@ -32,3 +34,5 @@ private:
   std::ofstream file_;
   std::mutex mutex_; // the status display reads from another thread
 };
+
+}  // namespace quorix

@@ -1,5 +1,7 @@
 #include "BoardWiring.h"
 
+namespace quorix {
+
 namespace {
 
 // Bus bit (0..15 of the upper half) that carries chip data bit i.
@@ -23,3 +25,5 @@ uint16_t busToUpperChip(int hardwareType, uint16_t busHalf) {
     if (busHalf & (1u << busBitOf(hardwareType, bit))) chip |= static_cast<uint16_t>(1u << bit);
   return chip;
 }
+
+}  // namespace quorix

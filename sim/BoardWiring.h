@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace quorix {
+
 // How the second flash chip's data lines reach the upper half of the 32-bit
 // bus. The first chip sits straight on bits 0..15.
 //   type 0: each byte of the chip arrives with its bit order reversed
@@ -10,3 +12,5 @@
 // bits on one side clears bits on the other.
 uint16_t upperChipToBus(int hardwareType, uint16_t chipValue);
 uint16_t busToUpperChip(int hardwareType, uint16_t busHalf);
+
+}  // namespace quorix

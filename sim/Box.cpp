@@ -2,6 +2,8 @@
 
 #include "MemoryBus.h"
 
+namespace quorix {
+
 namespace {
 constexpr uint8_t kDataValid = 0x08, kRxAck = 0x10;
 constexpr uint8_t kReadCommand = 0x01, kWriteCommand = 0x00;
@@ -184,3 +186,5 @@ std::optional<uint8_t> Box::drivenData() const {
   if (!driven_) return std::nullopt;
   return static_cast<uint8_t>(*driven_ ^ options_.flipDataBits ^ noise_);
 }
+
+}  // namespace quorix

@@ -5,6 +5,8 @@
 
 #include "SimOptions.h"
 
+namespace quorix {
+
 class MemoryBus;
 
 // Line levels at the box's side of the cable.
@@ -100,3 +102,5 @@ private:
   std::vector<std::vector<uint8_t>> uploads_;
   uint64_t bytesLatched_ = 0;
 };
+
+}  // namespace quorix

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace quorix {
+
 namespace DemoImage {
 namespace {
 
@@ -161,3 +163,5 @@ std::vector<uint8_t> flashImage(int hardwareType, uint32_t size) {
 }
 
 }  // namespace DemoImage
+
+}  // namespace quorix

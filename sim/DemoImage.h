@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quorix {
+
 // The flash content of the demo receiver, the same on every run, laid out as a
 // receiver's firmware is: boot code in the small sectors, the transponder table
 // in the section at 0x10000 and the channel table in the one at 0x20000,
@@ -19,3 +21,5 @@ std::string firmwareIdentification(int hardwareType);
 std::vector<uint8_t> flashImage(int hardwareType, uint32_t size);
 
 }  // namespace DemoImage
+
+}  // namespace quorix

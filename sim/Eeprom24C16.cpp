@@ -4,6 +4,8 @@
 #include <utility>
 #include <string>
 
+namespace quorix {
+
 Eeprom24C16::Eeprom24C16(std::vector<uint8_t> image) : memory_(std::move(image)) {
   if (memory_.size() != kSize) {
     throw std::invalid_argument("EEPROM image must be " + std::to_string(kSize) + " bytes, not " +
@@ -186,3 +188,5 @@ void Eeprom24C16::commitPage() {
 void Eeprom24C16::clearPageBuffer() {
   pageBufferUsed_.fill(false);
 }
+
+}  // namespace quorix

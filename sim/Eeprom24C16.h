@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quorix {
+
 // A 24C16-type serial EEPROM as the receiver's configuration store: 2048 bytes
 // in eight 256-byte blocks, reached only through the levels of its two bus lines.
 //
@@ -90,3 +92,5 @@ private:
 
   unsigned writeCyclePolls_ = 0;
 };
+
+}  // namespace quorix

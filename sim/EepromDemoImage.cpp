@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace quorix {
+
 namespace {
 
 constexpr std::size_t kBlockSize = 256;
@@ -54,3 +56,5 @@ std::vector<uint8_t> demoEepromImage() {
   }
   return image;
 }
+
+}  // namespace quorix

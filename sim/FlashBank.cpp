@@ -7,6 +7,8 @@
 #include "BoardWiring.h"
 #include "MemoryInterface.h"
 
+namespace quorix {
+
 namespace {
 
 ChipIdentity identityFor(int hardwareType, SimChipKind kind) {
@@ -122,3 +124,5 @@ void FlashBank::failProgramming(uint32_t offset) {
   low_.setProgramFailing(low_.sectorOf(offset / 4));
   high_.setProgramFailing(high_.sectorOf(offset / 4));
 }
+
+}  // namespace quorix

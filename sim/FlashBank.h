@@ -6,6 +6,8 @@
 #include "FlashChip.h"
 #include "SimOptions.h"
 
+namespace quorix {
+
 class MemoryInterface;
 
 // The receiver's flash: two 16-bit chips side by side on the 32-bit bus, the
@@ -55,3 +57,5 @@ private:
   uint64_t programs_ = 0;
   bool modified_ = false;
 };
+
+}  // namespace quorix

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quorix {
+
 namespace {
 
 constexpr uint32_t kUnlockMask = 0x7FF;
@@ -164,3 +166,5 @@ void FlashChip::hardwareReset() {
   cycle_ = Cycle::Idle;
   operation_ = Operation{};
 }
+
+}  // namespace quorix

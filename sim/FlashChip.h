@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quorix {
+
 // What a chip answers in autoselect mode, and where its small boot sectors sit.
 struct ChipIdentity {
   uint16_t maker;
@@ -73,3 +75,5 @@ private:
   Operation operation_;
   bool toggle_ = false;
 };
+
+}  // namespace quorix

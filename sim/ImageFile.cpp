@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+namespace quorix {
+
 namespace fs = std::filesystem;
 
 std::optional<std::vector<uint8_t>> loadImageFile(const std::string& path, size_t expectedSize) {
@@ -46,3 +48,5 @@ void saveImageFileAtomically(const std::string& path, const std::vector<uint8_t>
     throw std::runtime_error("cannot replace image file " + path + ": " + error.message());
   }
 }
+
+}  // namespace quorix

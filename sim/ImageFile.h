@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quorix {
+
 // Raw image files that keep a simulated receiver's memory across runs.
 
 // The file's bytes; std::nullopt when it does not exist yet. A file of another
@@ -16,3 +18,5 @@ std::optional<std::vector<uint8_t>> loadImageFile(const std::string& path, size_
 // target, so an interrupted save never leaves a truncated image behind.
 // Throws std::runtime_error naming the file when anything fails.
 void saveImageFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace quorix

@@ -1,5 +1,7 @@
 #include "MemoryBus.h"
 
+namespace quorix {
+
 uint32_t MemoryBus::read(uint32_t address) {
   ++reads_;
   uint32_t value = 0;
@@ -25,3 +27,5 @@ uint32_t MemoryBus::noise(uint32_t address) {
   x ^= x >> 13;
   return x == 0xFFFFFFFFu ? 0xA5A5A5A5u : x;
 }
+
+}  // namespace quorix

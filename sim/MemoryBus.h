@@ -5,6 +5,8 @@
 
 #include "BusDevice.h"
 
+namespace quorix {
+
 // The receiver's 32-bit memory bus as the box reaches it. Devices are asked in
 // the order they were attached; an address nobody owns reads as bus noise and
 // swallows writes, like a real bus with nothing selected.
@@ -31,3 +33,5 @@ private:
   uint64_t reads_ = 0;
   uint64_t writes_ = 0;
 };
+
+}  // namespace quorix

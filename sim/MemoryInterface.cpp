@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace quorix {
+
 namespace {
 
 constexpr uint32_t kType0First = 0x00002000, kType0Last = 0x000020FC;
@@ -86,3 +88,5 @@ bool MemoryInterface::type1Enabled() const {
   auto control = banks_.find(kType1ControlSelector);
   return control != banks_.end() && control->second[0] == kType1ControlWord;
 }
+
+}  // namespace quorix

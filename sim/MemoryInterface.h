@@ -5,6 +5,8 @@
 
 #include "BusDevice.h"
 
+namespace quorix {
+
 // The receiver's external memory interface. Until its registers hold exactly
 // the set-up the flash needs, the flash chip selects stay off and the flash
 // does not answer at all. A receiver reset clears the registers again.
@@ -33,3 +35,5 @@ private:
   uint32_t selector_ = 0;                       // type 1 last selector written
   std::map<uint32_t, std::array<uint32_t, 4>> banks_;  // type 1 committed banks
 };
+
+}  // namespace quorix

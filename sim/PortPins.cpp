@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace quorix {
+
 namespace {
 constexpr uint32_t kSetOffset = 4;
 constexpr uint32_t kClearOffset = 8;
@@ -55,3 +57,5 @@ PortPins::Function PortPins::function(unsigned pin) const {
   }
   return c2 ? Function::Peripheral : Function::Output;
 }
+
+}  // namespace quorix

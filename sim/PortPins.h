@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace quorix {
+
 // The receiver's general-purpose port block: an output latch and three
 // configuration bits per pin, each written through set and clear registers.
 //
@@ -53,3 +55,5 @@ private:
   uint32_t config1_ = 0;
   uint32_t config2_ = 0;
 };
+
+}  // namespace quorix

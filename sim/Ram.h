@@ -5,6 +5,8 @@
 
 #include "BusDevice.h"
 
+namespace quorix {
+
 // Plain word-wide RAM that answers from power-on without any set-up: the
 // receiver's on-chip memory, where diagnostics and block transfers land.
 class Ram : public BusDevice {
@@ -32,3 +34,5 @@ private:
   uint32_t base_;
   std::vector<uint32_t> words_;
 };
+
+}  // namespace quorix

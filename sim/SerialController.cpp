@@ -1,5 +1,7 @@
 #include "SerialController.h"
 
+namespace quorix {
+
 namespace {
 constexpr int kFrameBits = 9;
 constexpr uint32_t kFrameMask = 0x1FF;
@@ -85,3 +87,4 @@ void SerialController::setOutputs(bool transmitHigh, bool clockHigh) {
   pins_.controllerOutputs(transmitHigh_, clockHigh_);
 }
 
+}  // namespace quorix

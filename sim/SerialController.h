@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace quorix {
+
 // What the serial controller's pins are connected to: it sets its transmit data
 // and clock outputs and samples its receive data input.
 class SerialPins {
@@ -62,3 +64,5 @@ private:
   bool transmitHigh_ = true;
   bool clockHigh_ = false;
 };
+
+}  // namespace quorix

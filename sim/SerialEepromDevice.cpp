@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace quorix {
+
 SerialEepromDevice::SerialEepromDevice(Eeprom24C16 eeprom, EepromBusFaults faults)
     : eeprom_(std::move(eeprom)),
       bus_(faults.eepromAbsent ? nullptr : &eeprom_, faults.busStuck),
@@ -62,3 +64,4 @@ uint32_t SerialEepromDevice::inputLevels() const {
   return (data << kTransmitPin) | (data << kReceivePin) | (clock << kClockPin);
 }
 
+}  // namespace quorix

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace quorix {
+
 // Faults of the EEPROM's bus, for tests and demonstrations.
 struct EepromBusFaults {
   bool eepromAbsent = false;  // no chip answers on the bus
@@ -56,3 +58,5 @@ private:
   PortPins pins_;
   SerialController controller_;
 };
+
+}  // namespace quorix

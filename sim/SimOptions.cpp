@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string_view>
 
+namespace quorix {
+
 namespace {
 
 [[noreturn]] void badValue(std::string_view key, std::string_view value) {
@@ -211,3 +213,5 @@ SimOptions parseSimOptions(const std::string& text) {
   parser.finish();
   return parser.options;
 }
+
+}  // namespace quorix

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quorix {
+
 // What the simulated box and receiver look like, parsed from the text after
 // "sim:" in a --port setting, e.g. "sim:flash=my.bin,protect=3,4,box=own".
 // Items are separated by commas; a file name therefore cannot hold a comma.
@@ -49,3 +51,5 @@ uint32_t simAreaStartOffset(int area);  // std::invalid_argument outside 0..18
 
 // Parses the option list; throws std::invalid_argument naming the bad option.
 SimOptions parseSimOptions(const std::string& text);
+
+}  // namespace quorix

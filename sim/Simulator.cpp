@@ -6,6 +6,8 @@
 #include "EepromDemoImage.h"
 #include "ImageFile.h"
 
+namespace quorix {
+
 namespace {
 
 constexpr uint16_t kStatus = 1, kControl = 2, kExtendedControl = 0x402;
@@ -130,3 +132,5 @@ void SimulatedPort::save() {
 std::unique_ptr<SimulatedPort> makeSimulator(const std::string& optionsText) {
   return std::make_unique<SimulatedPort>(parseSimOptions(optionsText));
 }
+
+}  // namespace quorix

@@ -13,6 +13,8 @@
 #include "SerialEepromDevice.h"
 #include "SimOptions.h"
 
+namespace quorix {
+
 // The simulated parallel port with the interface box and the receiver behind
 // it, driven purely by port accesses. The port answers at the configured base
 // (data, status, control, and the extended control register at base + 0x402);
@@ -77,3 +79,5 @@ private:
 // optionsText is what follows "sim:" in a --port setting ("" for the defaults).
 // Throws std::invalid_argument naming a bad option, and what the constructor throws.
 std::unique_ptr<SimulatedPort> makeSimulator(const std::string& optionsText);
+
+}  // namespace quorix

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace quorix {
+
 TwoWireBus::TwoWireBus(Eeprom24C16* eeprom, bool dataStuckLow)
     : eeprom_(eeprom), dataStuckLow_(dataStuckLow), data_(!dataStuckLow) {
   // The EEPROM is not told about a line stuck low from power-up: it never
@@ -46,3 +48,5 @@ void TwoWireBus::settle() {
   }
   throw std::logic_error("two-wire bus did not settle");
 }
+
+}  // namespace quorix

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quorix {
+
 class Eeprom24C16;
 
 // The receiver's two-wire bus: a data line and a clock line, both open-drain
@@ -32,3 +34,5 @@ private:
   bool data_;
   bool clock_ = true;
 };
+
+}  // namespace quorix

@@ -4,6 +4,8 @@
 
 #include "test_eeprom_fixture.h"
 
+namespace quorix {
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -108,3 +110,5 @@ TEST_F(BlockE2E, BreakStopsTheBlockWithoutSuccess) {
 }
 
 }  // namespace
+
+}  // namespace quorix

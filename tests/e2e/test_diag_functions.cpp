@@ -7,6 +7,8 @@
 
 #include "test_eeprom_fixture.h"
 
+namespace quorix {
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
@@ -187,3 +189,5 @@ TEST_F(LoopbackE2E, EchoLoopRunsUntilBreak) {
 }
 
 }  // namespace
+
+}  // namespace quorix

@@ -16,6 +16,8 @@
 #include "GuardTestSupport.h"
 #include "Simulator.h"
 
+namespace quorix {
+
 // Passes every access on to the simulator and, at one chosen access, raises
 // the break flag as the window's BREAK button would: a break at a fixed point
 // of a job, without any timing.
@@ -155,3 +157,5 @@ inline std::vector<uint8_t> readFile(const std::string& name) {
 inline bool contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
+
+}  // namespace quorix

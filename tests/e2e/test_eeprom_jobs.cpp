@@ -7,6 +7,8 @@
 
 #include "test_eeprom_fixture.h"
 
+namespace quorix {
+
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -274,3 +276,5 @@ TEST_F(EepromE2E, BootcodeUploadsSizeByteThenProgramOrRefusesBadSizes) {
 }
 
 }  // namespace
+
+}  // namespace quorix

@@ -17,6 +17,8 @@
 #include "GuardTestSupport.h"
 #include "Simulator.h"
 
+namespace quorix {
+
 using Bytes = std::vector<uint8_t>;
 
 // Lets a test act at a chosen area event, on the guard thread, between two
@@ -157,3 +159,5 @@ protected:
   std::unique_ptr<SimulatedPort> sim;
   std::unique_ptr<TQuorixThread> guard;
 };
+
+}  // namespace quorix

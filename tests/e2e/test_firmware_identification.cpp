@@ -9,6 +9,8 @@
 
 #include "FirmwareIdentification.h"
 
+namespace quorix {
+
 namespace {
 
 class FirmwareIdentificationTest : public ::testing::Test {
@@ -68,3 +70,5 @@ TEST_F(FirmwareIdentificationTest, UnreadableFileIsUnknown) {
 }
 
 }  // namespace
+
+}  // namespace quorix

@@ -4,6 +4,8 @@
 #include "DemoImage.h"
 #include "test_firmware_fixture.h"
 
+namespace quorix {
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -161,3 +163,5 @@ TEST_F(FirmwareReadTest, BreakWhileReadingDropsEveryCacheBit) {
 }
 
 }  // namespace
+
+}  // namespace quorix

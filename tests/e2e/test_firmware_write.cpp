@@ -4,6 +4,8 @@
 
 #include "test_firmware_fixture.h"
 
+namespace quorix {
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -312,3 +314,5 @@ TEST_F(FirmwareWriteTest, UnusableFilesEndTheJobWithTheirNameAndAnAbortReport) {
 }
 
 }  // namespace
+
+}  // namespace quorix

@@ -5,6 +5,8 @@
 
 #include "AreaTable.h"
 
+namespace quorix {
+
 namespace {
 
 std::string modesOf(const AreaModeWords& modes, int count = kAreaSlots) {
@@ -109,3 +111,5 @@ TEST(AreaTableTest, BadAreasTextNamesTheEntryAndChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace quorix

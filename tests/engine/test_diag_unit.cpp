@@ -9,6 +9,8 @@
 #include "Jobs.h"
 #include "PortLines.h"
 
+namespace quorix {
+
 namespace {
 
 class DiagUnitTest : public ::testing::Test {
@@ -166,3 +168,5 @@ TEST_F(BlockNudgeTest, ExceptionFromTheWindowFailsTheBlock) {
 }
 
 }  // namespace
+
+}  // namespace quorix

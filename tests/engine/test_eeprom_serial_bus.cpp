@@ -13,6 +13,8 @@
 #include "Jobs.h"
 #include "SerialBus.h"
 
+namespace quorix {
+
 using ::testing::ElementsAreArray;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(JobFiles, ReplacingWritesExactlyTheBytesAndAFailureKeepsTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace quorix

@@ -3,6 +3,8 @@
 
 #include "GuardTestSupport.h"
 
+namespace quorix {
+
 using ::testing::ElementsAre;
 
 namespace {
@@ -192,3 +194,5 @@ TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
 }
 
 }  // namespace
+
+}  // namespace quorix

@@ -5,6 +5,8 @@
 #include "Link.h"
 #include "TargetSetup.h"
 
+namespace quorix {
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -146,3 +148,5 @@ TEST_F(LinkTest, MemoryInterfaceInitOfType1IsTwentySevenWritesAndOneReply) {
 }
 
 }  // namespace
+
+}  // namespace quorix

@@ -4,6 +4,8 @@
 
 #include "MessageQueue.h"
 
+namespace quorix {
+
 TEST(MessageRing, HoldsAtMost127AndKeepsOrder) {
   MessageRing ring;
   for (int i = 0; i < 127; ++i) {
@@ -65,3 +67,5 @@ TEST(ReplyQueue, TwoProducersNeverInterleaveARecord) {
   }
   EXPECT_EQ(count, 120);
 }
+
+}  // namespace quorix

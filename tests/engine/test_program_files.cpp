@@ -2,6 +2,8 @@
 
 #include "ProgramFiles.h"
 
+namespace quorix {
+
 TEST(ProgramFiles, NamesFollowTheFullStopRules) {
   struct Case {
     const char* program;
@@ -20,3 +22,5 @@ TEST(ProgramFiles, NamesFollowTheFullStopRules) {
   }
   EXPECT_EQ(relocateToFolder("/usr/bin/quorix-cli", "/var/lib/q"), "/var/lib/q/quorix-cli");
 }
+
+}  // namespace quorix

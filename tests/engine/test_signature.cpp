@@ -2,6 +2,8 @@
 
 #include "Signature.h"
 
+namespace quorix {
+
 TEST(Signature, EveryRowOfTheTableAndTheMisses) {
   struct Case {
     int type;
@@ -31,3 +33,5 @@ TEST(Signature, EveryRowOfTheTableAndTheMisses) {
     EXPECT_EQ(names.recognised, std::string(c.maker).rfind("Unknown", 0) != 0);
   }
 }
+
+}  // namespace quorix

@@ -7,6 +7,8 @@
 
 #include "GuardTestSupport.h"
 
+namespace quorix {
+
 namespace {
 
 // Pumps the queued caller on this (the "window's") thread until done() holds.
@@ -102,3 +104,5 @@ TEST(WindowSeam, NotificationFieldsKeepTheirLastValues) {
 }
 
 }  // namespace
+
+}  // namespace quorix

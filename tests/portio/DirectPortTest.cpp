@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quorix {
+
 namespace {
 
 struct FakeIo : DirectIo {
@@ -66,3 +68,5 @@ TEST(DirectPort, RefusalAtOpeningIsReportedByTheStatusAndEveryAccess) {
 }
 
 } // namespace
+
+}  // namespace quorix

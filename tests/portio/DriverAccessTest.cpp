@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace quorix {
+
 using ::testing::InSequence;
 using ::testing::Return;
 using ::testing::StrictMock;
@@ -106,3 +108,5 @@ TEST_F(DriverAccessTest, RefusedEnableIsReportedAndStillGivenBack) {
 }
 
 } // namespace
+
+}  // namespace quorix

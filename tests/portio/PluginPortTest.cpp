@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace quorix {
+
 namespace {
 
 // The test keeps its own handle on the plug-in, so the library stays loaded
@@ -65,3 +67,5 @@ TEST(PluginPortLoading, LibraryMissingOrWithoutPortFunctionsIsRefusedByName) {
 }
 
 } // namespace
+
+}  // namespace quorix

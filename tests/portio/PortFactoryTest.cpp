@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quorix {
+
 namespace {
 
 TEST(PortSpec, AcceptedForms) {
@@ -93,3 +95,5 @@ TEST(OpenPort, PluginWithOptionsIsReady) {
 }
 
 } // namespace
+
+}  // namespace quorix

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quorix {
+
 namespace {
 
 // Records every ppdev request in order, as "name value".
@@ -111,3 +113,5 @@ TEST(PpdevPortBase, AnotherBaseMovesEveryRegister) {
 }
 
 } // namespace
+
+}  // namespace quorix

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace quorix {
+
 namespace {
 
 // Echoes the low address byte on reads; refuses address 0xDEAD.
@@ -84,3 +86,5 @@ TEST(TracingPortFile, FullDiskIsReportedNotSwallowed) {
 }
 
 } // namespace
+
+}  // namespace quorix

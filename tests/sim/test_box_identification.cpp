@@ -3,6 +3,8 @@
 #include "Simulator.h"
 #include "test_link_driver.h"
 
+namespace quorix {
+
 namespace {
 
 struct IdentificationCase {
@@ -100,3 +102,5 @@ TEST_F(LoopbackTest, CompatibleBoxIgnoresThePattern) {
 }
 
 }  // namespace
+
+}  // namespace quorix

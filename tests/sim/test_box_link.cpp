@@ -3,6 +3,8 @@
 #include "Simulator.h"
 #include "test_link_driver.h"
 
+namespace quorix {
+
 namespace {
 
 constexpr uint32_t kRam = 0x80000010;
@@ -161,3 +163,5 @@ TEST_F(BoxLinkTest, BoxIsHeldInResetUntilTheFirstControlWrite) {
 }
 
 }  // namespace
+
+}  // namespace quorix

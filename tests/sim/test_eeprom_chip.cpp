@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quorix {
+
 namespace {
 
 TEST(Eeprom24C16, RejectsImagesOfTheWrongSize) {
@@ -32,3 +34,5 @@ TEST(Eeprom24C16, DemoImageIsAFilledConfigurationTheSameEveryTime) {
 }
 
 }  // namespace
+
+}  // namespace quorix

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quorix {
+
 namespace {
 constexpr uint32_t kBaud = 0x20009000;
 constexpr uint32_t kTransmit = 0x20009004;
@@ -253,3 +255,5 @@ uint32_t EepromMaster::writeCore(const std::vector<uint8_t>& buffer) {
   release();
   return result;
 }
+
+}  // namespace quorix

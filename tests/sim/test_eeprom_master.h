@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quorix {
+
 class EepromMaster {
 public:
   static constexpr uint32_t kWriteDone = 2048;
@@ -63,3 +65,5 @@ private:
   BusDevice& device_;
   std::vector<int> pollsPerPage_;
 };
+
+}  // namespace quorix

@@ -13,6 +13,8 @@
 #include <numeric>
 #include <random>
 
+namespace quorix {
+
 namespace {
 
 std::vector<uint8_t> randomImage(unsigned seed) {
@@ -229,3 +231,5 @@ TEST_F(EepromRegisters, StuckDataLineKeepsTheBusBusy) {
 }
 
 }  // namespace
+
+}  // namespace quorix

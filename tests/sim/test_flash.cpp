@@ -3,6 +3,8 @@
 #include "Simulator.h"
 #include "test_link_driver.h"
 
+namespace quorix {
+
 namespace {
 
 uint32_t chipBase(int type) { return type == 0 ? 0x7FE00000 : 0x7FF00000; }
@@ -230,3 +232,5 @@ TEST(FlashLayoutTest, SectorsFollowTheAreaTableOfBothTypes) {
 }
 
 }  // namespace
+
+}  // namespace quorix

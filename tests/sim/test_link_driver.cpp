@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+namespace quorix {
+
 namespace {
 
 uint32_t chipBase(int type) { return type == 0 ? 0x7FE00000 : 0x7FF00000; }
@@ -81,3 +83,5 @@ std::string LinkDriver::identify() {
   loopback(false);
   return result;
 }
+
+}  // namespace quorix

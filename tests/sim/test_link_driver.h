@@ -9,6 +9,8 @@
 
 #include "PortIO.h"
 
+namespace quorix {
+
 class LinkDriver {
 public:
   explicit LinkDriver(PortIO& port, uint16_t base = 0x378) : port_(port), base_(base) {}
@@ -109,3 +111,5 @@ private:
   PortIO& port_;
   uint16_t base_;
 };
+
+}  // namespace quorix

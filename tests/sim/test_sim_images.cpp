@@ -12,6 +12,8 @@
 #include "Simulator.h"
 #include "test_link_driver.h"
 
+namespace quorix {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -123,3 +125,5 @@ TEST(SimulatorOptionsTest, AreasTheReceiverDoesNotHaveAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace quorix

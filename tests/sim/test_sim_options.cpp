@@ -4,6 +4,8 @@
 
 #include "SimOptions.h"
 
+namespace quorix {
+
 TEST(SimOptionsTest, EmptyTextGivesTheDemoReceiver) {
   SimOptions options = parseSimOptions("");
   EXPECT_EQ(options.hardwareType, 0);
@@ -87,3 +89,5 @@ TEST(SimOptionsTest, BadOptionsAreNamed) {
     }
   }
 }
+
+}  // namespace quorix

@@ -10,6 +10,8 @@
 #include "PortIO.h"
 #include "QuorixThread.h"
 
+namespace quorix {
+
 // Records everything the guard tells the window. Handlers may run on the
 // guard thread (InlineWindowCaller), so every access is locked.
 class RecordingHost : public GuardHost {
@@ -183,3 +185,5 @@ private:
   uint8_t lastData_ = 0;
   uint8_t lastControl_ = 0;
 };
+
+}  // namespace quorix

@@ -1,0 +1,16 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "PortIO.h"
+
+namespace quorix {
+
+// Opens the port a port string names: "sim" or "sim:OPTIONS" for the
+// simulated box and receiver, anything else through the real backends. With a
+// trace file every access is also written there. Throws std::invalid_argument
+// for a bad port string; a real port that cannot be opened comes back as a
+// port that says why (failureReason) and throws on every access.
+std::unique_ptr<PortIO> openPortForSpec(const std::string& port, const std::string& traceFile);
+
+}  // namespace quorix

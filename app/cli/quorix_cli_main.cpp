@@ -1,0 +1,156 @@
+// quorix-cli: the guard without windows, for scripting and the bench.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AreaTable.h"
+#include "ChannelDump.h"
+#include "CliHost.h"
+#include "CliSession.h"
+#include "CommandSpec.h"
+#include "ConsoleOutput.h"
+#include "GuardClock.h"
+#include "PortSetup.h"
+#include "ProgramFiles.h"
+#include "QuorixThread.h"
+#include "SimOptionsHelp.h"
+
+namespace quorix {
+
+namespace {
+
+struct Options {
+  std::vector<std::string> commands;
+  std::string port = "sim";
+  bool plain = false;
+  std::string firmwareOut, firmwareIn, blockOut, blockIn, eepromOut, eepromIn;
+  std::string areas;
+  bool stopOnError = false;
+  bool noTimeoutControl = false;
+  std::string traceFile;
+  bool yes = false;
+  std::string filesDir;
+  std::string dumpChannels;
+  std::string numberMode = "dec";
+};
+
+void addOptions(CLI::App& app, Options& o) {
+  app.add_option("commands", o.commands,
+                 "Guard commands, each TEXT[;param=N][;address=HEX][;value=HEX][;control=N]");
+  app.add_option("--port", o.port, "Port: sim, sim:OPTIONS, ppdev:/dev/parportN[@BASE], direct, plugin:/path/lib.so[?OPTS]");
+  app.add_flag("--plain", o.plain, "Console lines without time stamps");
+  app.add_option("--firmware-out", o.firmwareOut, "Output file of READ FIRMWARE");
+  app.add_option("--firmware-in", o.firmwareIn, "Programming file of WRITE/PREVIEW FIRMWARE");
+  app.add_option("--block-out", o.blockOut, "Output file of RBB");
+  app.add_option("--block-in", o.blockIn, "Input file of WBB");
+  app.add_option("--eeprom-out", o.eepromOut, "EEPROM save file (EEREAD, EEVIEW)");
+  app.add_option("--eeprom-in", o.eepromIn, "EEPROM load file (EEWRITE, BOOTCODE)");
+  app.add_option("--areas", o.areas, "Area modes for areas 0..19, comma-separated PGM/CLR/SKIP (default all PGM)");
+  app.add_flag("--stop-on-error,!--no-stop-on-error", o.stopOnError, "Stop a write at the first failed area (default off)");
+  app.add_flag("--no-timeout-control", o.noTimeoutControl, "Never break off a stalled link transfer");
+  app.add_option("--trace-port", o.traceFile, "Write every port access to FILE");
+  app.add_flag("--yes", o.yes, "Answer the loopback test's confirmation with yes");
+  app.add_option("--files-dir", o.filesDir, "Folder for the program's own files (temporary image) instead of the program's folder");
+  app.add_option("--dump-channels", o.dumpChannels, "Print the channel and transponder lines of IMAGE and exit");
+  app.add_option("--number-mode", o.numberMode, "Numbers in the channel dump: dec or hex")
+      ->check(CLI::IsMember({"dec", "hex"}));
+}
+
+std::string programPath() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "quorix-cli";
+  path[n] = '\0';
+  return path;
+}
+
+int dumpChannels(const Options& o) {
+  const NumberMode mode = o.numberMode == "hex" ? NumberMode::Hexadecimal : NumberMode::Decimal;
+  return dumpChannelTables(o.dumpChannels, mode, std::cout, std::cerr);
+}
+
+std::vector<GuardMessage> parseCommands(const std::vector<std::string>& specs) {
+  std::vector<GuardMessage> commands;
+  for (const std::string& spec : specs) commands.push_back(parseCommandSpec(spec));
+  return commands;
+}
+
+int runJobs(const Options& o) {
+  const std::vector<GuardMessage> commands = parseCommands(o.commands);
+  FlashAreaTable areas;  // every area PGM unless --areas says otherwise
+  if (!o.areas.empty()) applyAreaModesText(areas.modes, o.areas);
+
+  std::unique_ptr<PortIO> port = openPortForSpec(o.port, o.traceFile);
+  if (!port->isReady()) std::fprintf(stderr, "quorix-cli: port not usable: %s\n", port->failureReason().c_str());
+
+  ConsoleOutput output(o.plain, isatty(STDOUT_FILENO) != 0);
+  const LoopbackAnswer answer = o.yes ? LoopbackAnswer::Yes
+                                : isatty(STDIN_FILENO) ? LoopbackAnswer::AskOnTerminal
+                                                       : LoopbackAnswer::No;
+  CliHost host(output, answer);
+  QueuedWindowCaller caller;
+  SystemClock clock;
+  const std::string program = o.filesDir.empty() ? programPath() : relocateToFolder(programPath(), o.filesDir);
+
+  int exitCode = 0;
+  {
+    TQuorixThread guard(host, caller, *port, clock, temporaryImageName(program));
+    host.attach(&guard);
+    guard.setAreaOffsets(areas.offsets.data());
+    guard.setAreaModes(areas.modes.data());
+    guard.setFirstFileName(!o.firmwareIn.empty() ? o.firmwareIn : o.blockOut);
+    guard.setSecondFileName(!o.firmwareOut.empty() ? o.firmwareOut : o.blockIn);
+    if (!o.eepromIn.empty()) guard.setEepromLoadFile(o.eepromIn);
+    if (!o.eepromOut.empty()) guard.setEepromSaveFile(o.eepromOut);
+    guard.setStopOnError(o.stopOnError);
+
+    CliSession::installInterruptHandler();
+    CliSession session(guard, caller, host, output, !o.noTimeoutControl);
+    // Another receiver selection means other flash addresses: what the guard
+    // knows about the areas (cached content, update needed, protection) no
+    // longer holds, as when the window's device selection clears the table.
+    session.beforePost = [&areas](const GuardMessage& command) {
+      if (command.getText() != "SETHARDWARE") return;
+      for (uint32_t& mode : areas.modes)
+        mode &= ~(AreaBits::Cached | AreaBits::NeedsUpdate | AreaBits::WriteProtected);
+    };
+    exitCode = session.run(commands);
+    caller.shutdown();
+  }
+  return exitCode;
+}
+
+}  // namespace
+
+}  // namespace quorix
+
+int main(int argc, char** argv) {
+  using namespace quorix;
+  CLI::App app{"quorix-cli: reads and writes a receiver's flash and EEPROM through the Quorix interface"};
+  app.footer(
+      "Exit status: 0 when every command ended well; 1 when a job reported a failure or an\n"
+      "abort, the link broke, a command was rejected or unknown, or the guard died; 2 for bad\n"
+      "options or command fields (nothing is run then); 130 after Ctrl-C.\n"
+      "A command STOP raises the break flag while the command before it runs, as the console\n"
+      "does. Ctrl-C requests a break the first time and quits the second.\n\n" +
+      std::string(kSimOptionsHelp));
+  Options options;
+  addOptions(app, options);
+  CLI11_PARSE(app, argc, argv);
+  try {
+    if (!options.dumpChannels.empty()) return dumpChannels(options);
+    if (!options.firmwareIn.empty() && !options.blockOut.empty())
+      throw std::invalid_argument("--firmware-in and --block-out both name the guard's first file; give one");
+    if (!options.firmwareOut.empty() && !options.blockIn.empty())
+      throw std::invalid_argument("--firmware-out and --block-in both name the guard's second file; give one");
+    return runJobs(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quorix-cli: %s\n", error.what());
+    return 2;
+  }
+}

@@ -1,0 +1,129 @@
+// Runs the quorix-cli binary as a user would and checks its output and files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CliProgramFixture.h"
+
+namespace quorix {
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+TEST_F(CliProgram, AnswersVersionWithPlainLines) {
+  const Result r = run("--plain VERSION");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\nVERSION\n3.00 BUILD 020411 / DEBUG EXTENSION 020416\n"));
+}
+
+TEST_F(CliProgram, StopBreaksTheRunningCommand) {
+  const Result r = run("--plain DEADLOCK STOP");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_THAT(r.out, testing::EndsWith("DEADLOCK TEST\nABORT DEADLOCK\n"
+                                       "JobFinished: Job aborted and Quorix guard ready to start new job !\n"
+                                       "Operation aborted.\n"));
+}
+
+TEST_F(CliProgram, StampsLinesUnlessPlain) {
+  const Result r = run("VERSION");
+  EXPECT_THAT(r.out, testing::ContainsRegex("[0-9]{2}-[0-9]{2}-[0-9]{4} @ [0-9]{2}:[0-9]{2}:[0-9]{2} - VERSION"));
+}
+
+TEST_F(CliProgram, UnknownCommandFailsAndBadFieldRunsNothing) {
+  const Result unknown = run("--plain rfw");
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_THAT(unknown.out, HasSubstr("ERROR - UNKNOWN COMMAND SEND \"rfw\""));
+
+  const Result bad = run("--plain VERSION 'SETHARDWARE;param=one'");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_THAT(bad.err, HasSubstr("param=one"));
+  EXPECT_THAT(bad.out, Not(HasSubstr("VERSION")));
+}
+
+TEST_F(CliProgram, SetsHardwareAndReadsTheSignature) {
+  const Result r = run("--plain 'SETHARDWARE;param=0' SIGNATURE");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Set hardware type: 0"));
+  EXPECT_THAT(r.out, HasSubstr("EMI Initialization OK"));
+  EXPECT_THAT(r.out, HasSubstr("SignatureResult: AMD: AM29LV800BB (recognised)"));
+}
+
+TEST_F(CliProgram, ReadsTheFirmwareIntoAnExactCopy) {
+  const std::string flash = randomBytes(0x200000, 7);
+  writeFile(dir / "F.bin", flash);
+  const Result r = run("--plain --port 'sim:flash=F.bin' --firmware-out out.bin RFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Read Firmware function completed successful."));
+  EXPECT_TRUE(readFile(dir / "out.bin") == flash) << "out.bin differs from the flash";
+}
+
+TEST_F(CliProgram, ReceiverSelectionDropsWhatTheGuardKnewOfTheAreas) {
+  std::string onlyArea0 = "PGM";
+  for (int i = 1; i < 19; ++i) onlyArea0 += ",SKIP";
+  auto readsOfArea0 = [](const std::string& out) {
+    size_t n = 0;
+    for (size_t at = out.find("Area  0: read OK"); at != std::string::npos;
+         at = out.find("Area  0: read OK", at + 1))
+      ++n;
+    return n;
+  };
+  Result r = run("--plain --areas " + onlyArea0 + " --firmware-out f.bin --firmware-in f.bin RFW PFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(readsOfArea0(r.out), 1u) << "the preview trusts what the read just cached";
+  r = run("--plain --areas " + onlyArea0 +
+          " --firmware-out f.bin --firmware-in f.bin RFW 'SETHARDWARE;param=0' PFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(readsOfArea0(r.out), 2u) << "after a receiver selection the area is read again";
+}
+
+TEST_F(CliProgram, ReadsWritesAndErasesTheEeprom) {
+  const std::string eeprom = randomBytes(2048, 11);
+  writeFile(dir / "E.bin", eeprom);
+  Result r = run("--plain --port 'sim:eeprom=E.bin' --eeprom-out r.bin EEREAD");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("EEPROM READ - OK\n"));
+  EXPECT_THAT(r.out, HasSubstr("EESaveToFile - r.bin - OK\n"));
+  EXPECT_TRUE(readFile(dir / "r.bin") == eeprom);
+
+  const std::string wanted = randomBytes(2048, 12);
+  writeFile(dir / "w.bin", wanted);
+  r = run("--plain --port 'sim:eeprom=E.bin' --eeprom-in w.bin EEWRITE");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("EEPROM WRITE - OK"));
+  EXPECT_TRUE(readFile(dir / "E.bin") == wanted);
+
+  r = run("--plain --port 'sim:eeprom=E.bin' EEERASE");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(readFile(dir / "E.bin") == std::string(2048, '\xFF'));
+}
+
+TEST_F(CliProgram, LoopbackDataTestWithConfirmation) {
+  Result r = run("--plain --yes 'DIAG;param=22;address=1;value=0'");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Loopback DATA-test succeeded."));
+
+  r = run("--plain 'DIAG;param=22;address=1;value=0'");  // no terminal, no --yes: refused
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_THAT(r.out, Not(HasSubstr("succeeded")));
+}
+
+TEST_F(CliProgram, DumpsTheChannelsOfTheDemoFirmware) {
+  Result r = run("--plain --firmware-out demo.bin RFW");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  r = run("--dump-channels demo.bin");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_THAT(r.out, testing::ContainsRegex("^[0-9A-F]{8} "));
+}
+
+TEST_F(CliProgram, TracesEveryPortAccess) {
+  const Result r = run("--plain --trace-port trace.txt VERSION QUORIX");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("TORVEK (REV B) QUORIX INTERFACE CONNECTED"));
+  const std::string trace = readFile(dir / "trace.txt");
+  EXPECT_THAT(trace, testing::ContainsRegex("^[IO] 037[89A] [0-9A-F]{2}\n"));
+}
+
+}  // namespace
+
+}  // namespace quorix

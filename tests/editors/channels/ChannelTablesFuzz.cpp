@@ -1,0 +1,22 @@
+// libFuzzer target: any image must load without a crash, a hang or a line
+// that breaks the fixed columns.
+#include <cstdio>
+#include <cstdlib>
+
+#include "ChannelTables.h"
+#include "FuzzImage.h"
+#include "TableInvariants.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorix;
+  const std::vector<std::uint8_t> image = imageFromFuzzInput(data, size);
+  // An odd input length picks the hexadecimal number mode.
+  const NumberMode mode = size % 2 ? NumberMode::Hexadecimal : NumberMode::Decimal;
+  const ChannelTables tables = loadChannelTables(std::span<const std::uint8_t>(image), mode);
+  const std::string violation = tableInvariantViolation(tables, image.size());
+  if (!violation.empty()) {
+    std::fprintf(stderr, "invariant broken: %s\n", violation.c_str());
+    std::abort();
+  }
+  return 0;
+}
