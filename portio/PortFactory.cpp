@@ -38,8 +38,8 @@ uint16_t parseBase(const std::string& portText, std::string text) {
   return uint16_t(base);
 }
 
-PortSpec parsePpdev(const std::string& portText, const std::string& rest) {
-  PortSpec parsed{PortSpec::Kind::Ppdev, rest, PpdevPort::kDefaultBase, {}};
+PortChoice parsePpdev(const std::string& portText, const std::string& rest) {
+  PortChoice parsed{PortChoice::Kind::Ppdev, rest, PpdevPort::kDefaultBase, {}};
   if (const auto at = rest.rfind('@'); at != std::string::npos) {
     parsed.path = rest.substr(0, at);
     parsed.base = parseBase(portText, rest.substr(at + 1));
@@ -49,8 +49,8 @@ PortSpec parsePpdev(const std::string& portText, const std::string& rest) {
   return parsed;
 }
 
-PortSpec parsePlugin(const std::string& portText, const std::string& rest) {
-  PortSpec parsed{PortSpec::Kind::Plugin, rest, 0, {}};
+PortChoice parsePlugin(const std::string& portText, const std::string& rest) {
+  PortChoice parsed{PortChoice::Kind::Plugin, rest, 0, {}};
   if (const auto mark = rest.find('?'); mark != std::string::npos) {
     parsed.path = rest.substr(0, mark);
     parsed.options = rest.substr(mark + 1);
@@ -60,16 +60,16 @@ PortSpec parsePlugin(const std::string& portText, const std::string& rest) {
   return parsed;
 }
 
-std::unique_ptr<PortIO> openPpdev(const PortSpec& choice) {
+std::unique_ptr<PortIO> openPpdev(const PortChoice& choice) {
   const std::string name = "ppdev:" + choice.path;
   return std::make_unique<PpdevPort>(std::make_unique<PpdevDevice>(choice.path), choice.base, name);
 }
 
 } // namespace
 
-PortSpec parsePortSpec(const std::string& portText) {
+PortChoice parsePortChoice(const std::string& portText) {
   if (portText == "direct")
-    return {PortSpec::Kind::Direct, {}, 0, {}};
+    return {PortChoice::Kind::Direct, {}, 0, {}};
   if (startsWith(portText, "ppdev:"))
     return parsePpdev(portText, portText.substr(6));
   if (startsWith(portText, "plugin:"))
@@ -80,12 +80,12 @@ PortSpec parsePortSpec(const std::string& portText) {
 }
 
 std::unique_ptr<PortIO> openPort(const std::string& text) {
-  const PortSpec choice = parsePortSpec(text);
+  const PortChoice choice = parsePortChoice(text);
   try {
     switch (choice.kind) {
-    case PortSpec::Kind::Ppdev: return openPpdev(choice);
-    case PortSpec::Kind::Plugin: return std::make_unique<PluginPort>(choice.path, choice.options);
-    case PortSpec::Kind::Direct: return openDirectPort(std::make_unique<X86DirectIo>());
+    case PortChoice::Kind::Ppdev: return openPpdev(choice);
+    case PortChoice::Kind::Plugin: return std::make_unique<PluginPort>(choice.path, choice.options);
+    case PortChoice::Kind::Direct: return openDirectPort(std::make_unique<X86DirectIo>());
     }
   } catch (const PortAccessError& error) {
     return std::make_unique<FailedPort>(error.what());

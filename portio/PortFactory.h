@@ -15,7 +15,7 @@ namespace quorix {
 //   plugin:/path/lib.so[?OPTS]   a shared library, see quorix_port_plugin.h
 //
 // The simulator ("sim", "sim:OPTIONS") is created by the program itself.
-struct PortSpec {
+struct PortChoice {
   enum class Kind { Ppdev, Direct, Plugin };
   Kind kind = Kind::Direct;
   std::string path;     // device or library
@@ -24,7 +24,7 @@ struct PortSpec {
 };
 
 // Throws std::invalid_argument with a message listing the accepted forms.
-PortSpec parsePortSpec(const std::string& text);
+PortChoice parsePortChoice(const std::string& text);
 
 // Opens the port. A bad port string throws std::invalid_argument; a port that
 // cannot be opened (missing device, no permission, ...) does not throw: the

@@ -6,7 +6,7 @@
 
 namespace quorix {
 
-std::unique_ptr<PortIO> openPortForSpec(const std::string& portText, const std::string& traceFile) {
+std::unique_ptr<PortIO> openPortByName(const std::string& portText, const std::string& traceFile) {
   std::unique_ptr<PortIO> port;
   if (portText == "sim") port = makeSimulator("");
   else if (portText.rfind("sim:", 0) == 0) port = makeSimulator(portText.substr(4));

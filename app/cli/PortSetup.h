@@ -11,6 +11,6 @@ namespace quorix {
 // trace file every access is also written there. Throws std::invalid_argument
 // for a bad port string; a real port that cannot be opened comes back as a
 // port that says why (failureReason) and throws on every access.
-std::unique_ptr<PortIO> openPortForSpec(const std::string& port, const std::string& traceFile);
+std::unique_ptr<PortIO> openPortByName(const std::string& port, const std::string& traceFile);
 
 }  // namespace quorix

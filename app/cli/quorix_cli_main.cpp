@@ -12,7 +12,7 @@
 #include "ChannelDump.h"
 #include "CliHost.h"
 #include "CliSession.h"
-#include "CommandSpec.h"
+#include "CommandArgument.h"
 #include "ConsoleOutput.h"
 #include "GuardClock.h"
 #include "PortSetup.h"
@@ -74,9 +74,9 @@ int dumpChannels(const Options& o) {
   return dumpChannelTables(o.dumpChannels, mode, std::cout, std::cerr);
 }
 
-std::vector<GuardMessage> parseCommands(const std::vector<std::string>& specs) {
+std::vector<GuardMessage> parseCommands(const std::vector<std::string>& arguments) {
   std::vector<GuardMessage> commands;
-  for (const std::string& spec : specs) commands.push_back(parseCommandSpec(spec));
+  for (const std::string& argument : arguments) commands.push_back(parseCommandArgument(argument));
   return commands;
 }
 
@@ -85,7 +85,7 @@ int runJobs(const Options& o) {
   FlashAreaTable areas;  // every area PGM unless --areas says otherwise
   if (!o.areas.empty()) applyAreaModesText(areas.modes, o.areas);
 
-  std::unique_ptr<PortIO> port = openPortForSpec(o.port, o.traceFile);
+  std::unique_ptr<PortIO> port = openPortByName(o.port, o.traceFile);
   if (!port->isReady()) std::fprintf(stderr, "quorix-cli: port not usable: %s\n", port->failureReason().c_str());
 
   ConsoleOutput output(o.plain, isatty(STDOUT_FILENO) != 0);

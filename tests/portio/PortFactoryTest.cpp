@@ -7,28 +7,28 @@ namespace quorix {
 
 namespace {
 
-TEST(PortSpec, AcceptedForms) {
-  const PortSpec plain = parsePortSpec("ppdev:/dev/parport0");
-  EXPECT_EQ(plain.kind, PortSpec::Kind::Ppdev);
+TEST(PortChoice, AcceptedForms) {
+  const PortChoice plain = parsePortChoice("ppdev:/dev/parport0");
+  EXPECT_EQ(plain.kind, PortChoice::Kind::Ppdev);
   EXPECT_EQ(plain.path, "/dev/parport0");
   EXPECT_EQ(plain.base, 0x378);
 
-  EXPECT_EQ(parsePortSpec("ppdev:/dev/parport1@0x278").base, 0x278);
-  EXPECT_EQ(parsePortSpec("ppdev:/dev/parport1@3bc").base, 0x3BC);
-  EXPECT_EQ(parsePortSpec("ppdev:/dev/parport1@3bc").path, "/dev/parport1");
+  EXPECT_EQ(parsePortChoice("ppdev:/dev/parport1@0x278").base, 0x278);
+  EXPECT_EQ(parsePortChoice("ppdev:/dev/parport1@3bc").base, 0x3BC);
+  EXPECT_EQ(parsePortChoice("ppdev:/dev/parport1@3bc").path, "/dev/parport1");
 
-  EXPECT_EQ(parsePortSpec("direct").kind, PortSpec::Kind::Direct);
+  EXPECT_EQ(parsePortChoice("direct").kind, PortChoice::Kind::Direct);
 
-  const PortSpec plugin = parsePortSpec("plugin:/opt/box.so?speed=fast?x");
-  EXPECT_EQ(plugin.kind, PortSpec::Kind::Plugin);
+  const PortChoice plugin = parsePortChoice("plugin:/opt/box.so?speed=fast?x");
+  EXPECT_EQ(plugin.kind, PortChoice::Kind::Plugin);
   EXPECT_EQ(plugin.path, "/opt/box.so");
   EXPECT_EQ(plugin.options, "speed=fast?x");
-  EXPECT_EQ(parsePortSpec("plugin:/opt/box.so").options, "");
+  EXPECT_EQ(parsePortChoice("plugin:/opt/box.so").options, "");
 }
 
-TEST(PortSpec, BadFormsSayWhatIsWrongAndWhatIsAccepted) {
+TEST(PortChoice, BadFormsSayWhatIsWrongAndWhatIsAccepted) {
   const struct {
-    const char* spec;
+    const char* portText;
     const char* says;
   } cases[] = {
       {"", "unknown port"},
@@ -48,14 +48,14 @@ TEST(PortSpec, BadFormsSayWhatIsWrongAndWhatIsAccepted) {
       {"plugin:?opts", "name the plug-in"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.portText);
     try {
-      openPort(c.spec);
+      openPort(c.portText);
       FAIL() << "accepted";
     } catch (const std::invalid_argument& error) {
       const std::string message = error.what();
       EXPECT_NE(message.find(c.says), std::string::npos) << message;
-      EXPECT_NE(message.find(std::string("\"") + c.spec + "\""), std::string::npos) << message;
+      EXPECT_NE(message.find(std::string("\"") + c.portText + "\""), std::string::npos) << message;
       EXPECT_NE(message.find("ppdev:/dev/parportN"), std::string::npos) << message;
     }
   }
@@ -65,7 +65,7 @@ TEST(PortSpec, BadFormsSayWhatIsWrongAndWhatIsAccepted) {
 // shows in the status and at the first access.
 TEST(OpenPort, UnusablePortsComeBackWithTheirReason) {
   const struct {
-    const char* spec;
+    const char* portText;
     const char* says;
   } cases[] = {
       {"ppdev:/dev/no-such-parport", "/dev/no-such-parport does not exist"},
@@ -74,9 +74,9 @@ TEST(OpenPort, UnusablePortsComeBackWithTheirReason) {
       {"plugin:" TEST_PORT_PLUGIN "?fail", "returned 7"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.portText);
     std::unique_ptr<PortIO> port;
-    ASSERT_NO_THROW(port = openPort(c.spec));
+    ASSERT_NO_THROW(port = openPort(c.portText));
     EXPECT_FALSE(port->isReady());
     EXPECT_NE(port->failureReason().find(c.says), std::string::npos) << port->failureReason();
     try {

@@ -1,4 +1,4 @@
-#include "CommandSpec.h"
+#include "CommandArgument.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -36,7 +36,7 @@ uint32_t parseNumber(const std::string& field, const std::string& digits, int ba
 
 }  // namespace
 
-GuardMessage parseCommandSpec(const std::string& line) {
+GuardMessage parseCommandArgument(const std::string& line) {
   const std::vector<std::string> parts = splitFields(line);
   if (parts[0].size() > GuardMessage::kMaxText)
     throw std::invalid_argument("command text longer than 100 characters");

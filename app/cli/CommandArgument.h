@@ -9,6 +9,6 @@ namespace quorix {
 //   TEXT;param=N;address=HEX;value=HEX;control=N
 // param and control are decimal, address and value hexadecimal without 0x.
 // Throws std::invalid_argument with a message naming the bad field.
-GuardMessage parseCommandSpec(const std::string& line);
+GuardMessage parseCommandArgument(const std::string& line);
 
 }  // namespace quorix

@@ -2,32 +2,32 @@
 
 #include <stdexcept>
 
-#include "CommandSpec.h"
+#include "CommandArgument.h"
 
 namespace quorix {
 
-TEST(CommandSpec, FieldsAreDecimalOrHexAsDocumented) {
-  const GuardMessage m = parseCommandSpec("DIAG;param=22;address=7FE00000;value=ff;control=12");
+TEST(CommandArgument, FieldsAreDecimalOrHexAsDocumented) {
+  const GuardMessage m = parseCommandArgument("DIAG;param=22;address=7FE00000;value=ff;control=12");
   EXPECT_EQ(m.getText(), "DIAG");
   EXPECT_EQ(m.param, 22);
   EXPECT_EQ(m.address, 0x7FE00000u);
   EXPECT_EQ(m.value, 0xFFu);
   EXPECT_EQ(m.control, 12u);
 
-  const GuardMessage plain = parseCommandSpec("READ FIRMWARE");
+  const GuardMessage plain = parseCommandArgument("READ FIRMWARE");
   EXPECT_EQ(plain.getText(), "READ FIRMWARE");
   EXPECT_EQ(plain.param, 0);
   EXPECT_EQ(plain.address, 0u);
-  EXPECT_EQ(parseCommandSpec("SETHARDWARE;param=-1").param, -1);
+  EXPECT_EQ(parseCommandArgument("SETHARDWARE;param=-1").param, -1);
 }
 
-TEST(CommandSpec, BadFieldsAreRefusedByName) {
+TEST(CommandArgument, BadFieldsAreRefusedByName) {
   for (const char* bad : {"DIAG;param=x", "DIAG;address=0x10", "DIAG;address=123456789",
                           "DIAG;value=", "DIAG;param=99999999999", "DIAG;colour=1", "DIAG;param"}) {
-    EXPECT_THROW(parseCommandSpec(bad), std::invalid_argument) << bad;
+    EXPECT_THROW(parseCommandArgument(bad), std::invalid_argument) << bad;
   }
   try {
-    parseCommandSpec("DIAG;value=G1");
+    parseCommandArgument("DIAG;value=G1");
     FAIL();
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("value=G1"), std::string::npos);
