@@ -23,7 +23,7 @@ namespace {
 class SilentHost : public GuardHost {
 public:
   void notify(GuardMessage& record) override { lastText = record.getText(); }
-  void areaEvent(AreaEvent) override {}
+  void areaEvent(int, AreaEvent) override {}
   void guardEnded() override {}
   std::string lastText;
 };

@@ -20,7 +20,7 @@ namespace {
 class NoWindow : public GuardHost {
 public:
   void notify(GuardMessage&) override {}
-  void areaEvent(AreaEvent) override {}
+  void areaEvent(int, AreaEvent) override {}
   void guardEnded() override {}
 };
 

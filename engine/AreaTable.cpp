@@ -38,7 +38,7 @@ uint32_t parseModeEntry(std::string_view rawEntry, int area) {
   if (equalsIgnoringCase(entry, "PGM")) return AreaBits::Pgm;
   if (equalsIgnoringCase(entry, "CLR")) return AreaBits::Clr;
   if (equalsIgnoringCase(entry, "SKIP")) return AreaBits::Skip;
-  throw std::invalid_argument("--areas: entry " + std::to_string(area + 1) + " (area " +
+  throw std::invalid_argument("entry " + std::to_string(area + 1) + " (area " +
                               std::to_string(area) + ") is \"" + std::string(rawEntry) +
                               "\"; expected PGM, CLR or SKIP");
 }
@@ -74,7 +74,7 @@ void applyAreaModesText(AreaModeWords& modes, std::string_view text) {
     const std::string_view entry =
         text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (static_cast<int>(parsed.size()) == kAreaSlots)
-      throw std::invalid_argument("--areas: more than " + std::to_string(kAreaSlots) +
+      throw std::invalid_argument("more than " + std::to_string(kAreaSlots) +
                                   " entries; areas are numbered 0 to " +
                                   std::to_string(kAreaSlots - 1));
     parsed.push_back(parseModeEntry(entry, static_cast<int>(parsed.size())));

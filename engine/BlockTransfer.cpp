@@ -8,6 +8,7 @@
 
 #include "Jobs.h"
 #include "TargetSetup.h"
+#include "JobEnding.h"
 
 namespace quorix {
 
@@ -46,12 +47,7 @@ void clearRow(GuardCore& core) { showRow(core, "", 0, kClearedRowColour); }
 
 // The result keeps `flag` as it was: the block jobs do not mark an area stopped.
 void finish(GuardCore& core, const char* sentence, uint32_t style) {
-  GuardMessage& record = core.notification;
-  record.setText(sentence);
-  record.code = static_cast<int32_t>(Notification::JobFinished);
-  record.value = style;
-  core.replyRecord(record);
-  core.notify(Notification::JobFinished);
+  endJob(core, {sentence, style, JobEnding::Flag::Keep, JobEnding::Console::Echo});
 }
 
 // Words per "Working @" line: about 31 lines per block; below 0 means none.

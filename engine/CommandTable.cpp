@@ -1,5 +1,6 @@
 #include "CommandTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -56,32 +57,56 @@ void programmingEnable(GuardCore& core, bool enable) {
 void enablePgm(GuardCore& core, const GuardMessage&) { programmingEnable(core, true); }
 void disablePgm(GuardCore& core, const GuardMessage&) { programmingEnable(core, false); }
 
-void exitGuard(GuardCore&, const GuardMessage&) {}  // handled by dispatchCommand
+void stopGuard(GuardCore& core, const GuardMessage&) {
+  core.state.store(static_cast<int32_t>(GuardState::Stopped));
+  core.reply("Quorix Guard is stopped.");
+}
+
+// Commands that may face another receiver, or a receiver in another state,
+// than the one whose flash the temporary image holds.
+enum class Cache { Keep, Drop };
 
 struct CommandEntry {
   std::string_view text;
   JobFunction run;
+  Cache cache = Cache::Keep;
+  AfterCommand after = AfterCommand::Continue;
 };
 
 // The vocabulary in the order it is searched.
-const std::array<CommandEntry, 33> kCommands{{
-    {"READ FIRMWARE", runReadFirmware},   {"RFW", runReadFirmware},
-    {"WRITE FIRMWARE", runWriteFirmware}, {"WFW", runWriteFirmware},
-    {"PREVIEW FIRMWARE", runPreviewFirmware}, {"PFW", runPreviewFirmware},
-    {"EEREAD", runEepromRead},            {"EEVIEW", runEepromView},
-    {"EEWRITE", runEepromWrite},          {"EEERASE", runEepromErase},
-    {"BOOTCODE", runBootcode},            {"SIGNATURE", runSignature},
-    {"QUORIX", runIdentifyInterface},     {"VERSION", replyVersion},
-    {"SETHARDWARE", runSetHardware},      {"DIAG", runDiagnostic},
-    {"EMI_INIT", runEmiInit},             {"SETDRIVER", setDriver},
-    {"BLOCKMODE", runBlockModeToggle},    {"WBB", runBlockWrite},
-    {"RBB", runBlockRead},                {"EXIT", exitGuard},
-    {"DEADLOCK", deadlockTest},           {"IDLE PRIORITY", idlePriority},
-    {"IPRIO", idlePriority},              {"HIGH PRIORITY", highPriority},
-    {"HPRIO", highPriority},              {"RESTART", restartAnswer},
-    {"RESET", runResetInterface},         {"RST", runResetInterface},
-    {"ENABLEPGM", enablePgm},             {"DISABLEPGM", disablePgm},
-    {"", nullptr},  // sentinel: never matches a real entry (empty text is unknown)
+const std::array<CommandEntry, 32> kCommands{{
+    {"READ FIRMWARE", runReadFirmware},
+    {"RFW", runReadFirmware},
+    {"WRITE FIRMWARE", runWriteFirmware},
+    {"WFW", runWriteFirmware},
+    {"PREVIEW FIRMWARE", runPreviewFirmware},
+    {"PFW", runPreviewFirmware},
+    {"EEREAD", runEepromRead},
+    {"EEVIEW", runEepromView},
+    {"EEWRITE", runEepromWrite},
+    {"EEERASE", runEepromErase},
+    {"BOOTCODE", runBootcode},
+    {"SIGNATURE", runSignature, Cache::Drop},
+    {"QUORIX", runIdentifyInterface},
+    {"VERSION", replyVersion},
+    {"SETHARDWARE", runSetHardware, Cache::Drop},
+    {"DIAG", runDiagnostic},
+    {"EMI_INIT", runEmiInit},
+    {"SETDRIVER", setDriver},
+    {"BLOCKMODE", runBlockModeToggle},
+    {"WBB", runBlockWrite},
+    {"RBB", runBlockRead},
+    {"EXIT", stopGuard, Cache::Keep, AfterCommand::EndThread},
+    {"DEADLOCK", deadlockTest},
+    {"IDLE PRIORITY", idlePriority},
+    {"IPRIO", idlePriority},
+    {"HIGH PRIORITY", highPriority},
+    {"HPRIO", highPriority},
+    {"RESTART", restartAnswer},
+    {"RESET", runResetInterface, Cache::Drop},
+    {"RST", runResetInterface, Cache::Drop},
+    {"ENABLEPGM", enablePgm},
+    {"DISABLEPGM", disablePgm},
 }};
 
 bool sameText(const GuardMessage& command, std::string_view text) {
@@ -97,17 +122,18 @@ void unknownCommand(GuardCore& core, const GuardMessage& command) {
 
 AfterCommand dispatchCommand(GuardCore& core, const GuardMessage& command) {
   for (const CommandEntry& entry : kCommands) {
-    if (entry.run == nullptr || !sameText(command, entry.text)) continue;
-    if (entry.run == exitGuard) {
-      core.state.store(static_cast<int32_t>(GuardState::Stopped));
-      core.reply("Quorix Guard is stopped.");
-      return AfterCommand::EndThread;
-    }
+    if (!sameText(command, entry.text)) continue;
+    if (entry.cache == Cache::Drop) core.dropCachedContent();
     entry.run(core, command);
-    return AfterCommand::Continue;
+    return entry.after;
   }
   unknownCommand(core, command);
   return AfterCommand::Continue;
+}
+
+bool isGuardCommand(std::string_view text) {
+  return std::any_of(kCommands.begin(), kCommands.end(),
+                     [&](const CommandEntry& entry) { return entry.text == text; });
 }
 
 }  // namespace quorix

@@ -9,6 +9,7 @@
 #include "Jobs.h"
 #include "SerialBus.h"
 #include "TargetSetup.h"
+#include "JobEnding.h"
 
 namespace quorix {
 
@@ -37,10 +38,7 @@ std::string hex8(uint32_t value) {
 }
 
 void finishJob(GuardCore& core, const char* sentence, uint32_t style) {
-  core.notification.setText(sentence);
-  core.notification.value = style;
-  core.notification.flag = 0;
-  core.notify(Notification::JobFinished);
+  endJob(core, {sentence, style});
 }
 
 // --- reading -------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "FirmwareWriteJob.h"
+#include "JobEnding.h"
 
 namespace quorix {
 
@@ -109,12 +110,7 @@ void FirmwareWriteJob::reportCheckAborted() {
 }
 
 void FirmwareWriteJob::reportAborted() {
-  core_.notification.setText("Function Failed - Job aborted.");
-  core_.notification.code = static_cast<int32_t>(Notification::JobFinished);
-  core_.notification.flag = 1;
-  core_.notification.value = StatusStyle::Failure;
-  // A broken link is the guard loop's to report.
-  if (core_.linkDepth.load() == 0) core_.notify(Notification::JobFinished);
+  endJob(core_, abortedJob("Function Failed - Job aborted.", JobEnding::Console::Silent));
 }
 
 }  // namespace quorix

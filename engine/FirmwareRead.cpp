@@ -12,6 +12,7 @@
 #include "RawImageFile.h"
 #include "Jobs.h"
 #include "TargetSetup.h"
+#include "JobEnding.h"
 
 namespace quorix {
 
@@ -99,29 +100,19 @@ bool copySelectedRange(GuardCore& core, FlashAreas& areas, const std::string& ou
 
 void finishRead(GuardCore& core, FlashAreas& areas, const std::string& outputName) {
   reportFirmwareIdentification(core, core.temporaryImageFile);
-  core.notification.flag = 0;
-  core.notification.code = static_cast<int32_t>(Notification::JobFinished);
   if (copySelectedRange(core, areas, outputName)) {
-    core.notification.setText("Read Firmware function completed successful.");
-    core.notification.value = StatusStyle::Success;
-  } else {
-    core.reply("Write Error: " + outputName);
-    core.notification.setText("Can not write firmware to disk. Disk full, write protected ?");
-    core.notification.value = StatusStyle::Failure;
+    endJob(core, {"Read Firmware function completed successful.", StatusStyle::Success,
+                  JobEnding::Flag::Clear, JobEnding::Console::Echo});
+    return;
   }
-  core.replyRecord(core.notification);
-  core.notify(Notification::JobFinished);
+  core.reply("Write Error: " + outputName);
+  endJob(core, {"Can not write firmware to disk. Disk full, write protected ?", StatusStyle::Failure,
+                JobEnding::Flag::Clear, JobEnding::Console::Echo});
 }
 
 void reportReadAborted(GuardCore& core, FlashAreas& areas) {
   areas.clearInAllEntries(AreaBits::Cached);
-  core.notification.setText("Function failed - Job aborted.");
-  core.notification.code = static_cast<int32_t>(Notification::JobFinished);
-  core.notification.flag = 1;
-  core.notification.value = StatusStyle::Failure;
-  core.replyRecord(core.notification);
-  // A broken link is the guard loop's to report.
-  if (core.linkDepth.load() == 0) core.notify(Notification::JobFinished);
+  endJob(core, abortedJob("Function failed - Job aborted.", JobEnding::Console::Echo));
 }
 
 }  // namespace

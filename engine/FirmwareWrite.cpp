@@ -5,6 +5,7 @@
 #include "FirmwareIdentification.h"
 #include "FirmwareWriteJob.h"
 #include "Jobs.h"
+#include "JobEnding.h"
 
 namespace quorix {
 
@@ -143,12 +144,7 @@ void FirmwareWriteJob::reportWriteResult(int errors, double elapsedSeconds) {
 }
 
 void FirmwareWriteJob::finishJob(const std::string& text, uint32_t style) {
-  core_.notification.setText(text);
-  core_.notification.value = style;
-  core_.notification.code = static_cast<int32_t>(Notification::JobFinished);
-  core_.notification.flag = 0;
-  core_.replyRecord(core_.notification);
-  core_.notify(Notification::JobFinished);
+  endJob(core_, {text, style, JobEnding::Flag::Clear, JobEnding::Console::Echo});
 }
 
 void runWriteFirmware(GuardCore& core, const GuardMessage&) { FirmwareWriteJob(core).run(false); }

@@ -1,5 +1,6 @@
 #include "GuardCore.h"
 
+#include "AreaTable.h"
 #include "PortIO.h"
 
 namespace quorix {
@@ -30,11 +31,16 @@ void GuardCore::notify(Notification code) {
 
 void GuardCore::areaEvent(int area, AreaEvent event) {
   currentArea.store(area);
-  caller_.callOnWindowThread([this, event] { host_.areaEvent(event); });
+  caller_.callOnWindowThread([this, area, event] { host_.areaEvent(area, event); });
 }
 
 void GuardCore::guardEnded() {
   caller_.callOnWindowThread([this] { host_.guardEnded(); });
+}
+
+void GuardCore::dropCachedContent() {
+  if (areaModes == nullptr) return;
+  for (int i = 0; i < kAreaSlots; ++i) areaModes[i] &= ~(AreaBits::Cached | AreaBits::NeedsUpdate);
 }
 
 uint8_t GuardCore::portIn(uint16_t address) { return port_.in(address); }

@@ -9,12 +9,12 @@
 #include "GuardHost.h"
 #include "GuardMessage.h"
 #include "MessageQueue.h"
+#include "QuorixThread.h"
 
 namespace quorix {
 
 class PortIO;
 
-enum class GuardState : int32_t { Idle = 0, Busy = 1, Stopped = 2 };
 
 // Hardware type 0 is the DSX6071/6072 family, type 1 the DSI185D.
 inline constexpr uint32_t kFlashBaseType0 = 0x7FE00000;
@@ -89,6 +89,10 @@ public:
   void notify(Notification code);                     // sets `code`, runs the window's handler
   void areaEvent(int area, AreaEvent event);          // sets the current area, runs the handler
   void guardEnded();
+  // Drops the cached and needs-update bits of every area: the temporary image
+  // may no longer hold what the flash holds (another receiver, a reset, a
+  // broken link).
+  void dropCachedContent();
 
   bool breakRaised() const { return breakFlag.load() != 0; }
   void raiseBreak() { breakFlag.store(1); }

@@ -10,6 +10,11 @@ void QueuedWindowCaller::callOnWindowThread(const std::function<void()>& call) {
   if (shutDown_) throw WindowGoneError();
   queue_.push_back(&pending);
   changed_.notify_all();
+  if (wakeUp_) {
+    lock.unlock();
+    wakeUp_();
+    lock.lock();
+  }
   changed_.wait(lock, [&] { return pending.done || shutDown_; });
   if (!pending.done) {
     std::erase(queue_, &pending);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Link.h"
+#include "JobEnding.h"
 
 namespace quorix {
 
@@ -79,12 +80,9 @@ void runLoopbackTest(GuardCore& core, LoopbackTest test, bool longTest) {
   progress(core, 0);
   const bool passed = runRounds(core, test, longTest ? kTransfersLong : kTransfersShort);
 
-  record.setText(std::string(testName(test)) + (passed ? " succeeded." : " failed."));
-  record.code = static_cast<int32_t>(Notification::JobFinished);
-  record.flag = 0;
-  record.value = passed ? StatusStyle::Success : StatusStyle::Failure;
-  core.replyRecord(record);
-  core.notify(Notification::JobFinished);
+  const std::string result = std::string(testName(test)) + (passed ? " succeeded." : " failed.");
+  endJob(core, {result, passed ? StatusStyle::Success : StatusStyle::Failure, JobEnding::Flag::Clear,
+                JobEnding::Console::Echo});
   progress(core, 0);
   record.code = 0;
 }

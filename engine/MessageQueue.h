@@ -27,19 +27,25 @@ private:
 };
 
 // The reply queue has two producers (the guard and the window's rejection
-// replies), so posts are serialised; the single consumer needs no lock.
+// replies), so posts are serialised; the single consumer needs no lock. A
+// reply that finds the ring full is counted, so the window can say that
+// console lines were lost.
 class ReplyQueue {
 public:
   int32_t post(const GuardMessage& message) {
     std::lock_guard<std::mutex> lock(postMutex_);
-    return ring_.post(message);
+    const int32_t slot = ring_.post(message);
+    if (slot < 0) dropped_.fetch_add(1);
+    return slot;
   }
   int32_t fetch(GuardMessage& out) { return ring_.fetch(out); }
   bool empty() const { return ring_.empty(); }
+  uint64_t dropped() const { return dropped_.load(); }
 
 private:
   std::mutex postMutex_;
   MessageRing ring_;
+  std::atomic<uint64_t> dropped_{0};
 };
 
 }  // namespace quorix

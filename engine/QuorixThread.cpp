@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AreaTable.h"
 #include "CommandTable.h"
+#include "GuardCore.h"
 #include "LocalTime.h"
 #include "PortIO.h"
+#include "JobEnding.h"
 
 namespace quorix {
 
@@ -26,29 +29,47 @@ std::string formatFatalContext(const GuardMessage& command, int32_t callbackCode
 
 TQuorixThread::TQuorixThread(GuardHost& host, WindowCaller& caller, PortIO& port,
                              GuardClock& clock, std::string temporaryImageFile)
-    : core_(host, caller, port, clock, std::move(temporaryImageFile)) {
+    : core_(std::make_unique<GuardCore>(host, caller, port, clock, std::move(temporaryImageFile))) {
   thread_ = std::thread([this] { threadProcedure(); });
 }
 
 TQuorixThread::~TQuorixThread() {
   terminate_.store(true);
-  core_.raiseBreak();
+  core_->raiseBreak();
   if (thread_.joinable()) thread_.join();
 }
 
 std::unique_ptr<TQuorixThread> TQuorixThread::createAgain(const TQuorixThread& old,
                                                           GuardHost& host, WindowCaller& caller,
                                                           PortIO& port, GuardClock& clock) {
+  const GuardCore& previous = *old.core_;
   auto guard = std::make_unique<TQuorixThread>(host, caller, port, clock,
-                                               old.core_.temporaryImageFile);
-  GuardCore& core = guard->core_;
-  core.stopOnError.store(old.core_.stopOnError.load());
-  core.files.setFirst(old.core_.files.first());
-  core.files.setSecond(old.core_.files.second());
-  core.files.setEepromLoad(old.core_.files.eepromLoad());
-  core.files.setEepromSave(old.core_.files.eepromSave());
+                                               previous.temporaryImageFile);
+  GuardCore& core = *guard->core_;
+  core.stopOnError.store(previous.stopOnError.load());
+  core.files.setFirst(previous.files.first());
+  core.files.setSecond(previous.files.second());
+  core.files.setEepromLoad(previous.files.eepromLoad());
+  core.files.setEepromSave(previous.files.eepromSave());
   return guard;
 }
+
+int32_t TQuorixThread::fetchReply(GuardMessage& out) { return core_->replies.fetch(out); }
+uint64_t TQuorixThread::repliesDropped() const { return core_->replies.dropped(); }
+
+void TQuorixThread::setAreaModes(uint32_t* modes) {
+  core_->areaModes = modes;
+  core_->dropCachedContent();
+}
+void TQuorixThread::setAreaOffsets(const uint32_t* offsets) { core_->areaOffsets = offsets; }
+void TQuorixThread::setFirstFileName(std::string name) { core_->files.setFirst(std::move(name)); }
+void TQuorixThread::setSecondFileName(std::string name) { core_->files.setSecond(std::move(name)); }
+int32_t TQuorixThread::currentAreaIndex() const { return core_->currentArea.load(); }
+int32_t TQuorixThread::linkDepth() const { return core_->linkDepth.load(); }
+bool TQuorixThread::breakPending() const {
+  return core_->breakRaised() || reportingBreak_.load();
+}
+GuardState TQuorixThread::state() const { return static_cast<GuardState>(core_->state.load()); }
 
 int32_t TQuorixThread::postCommand(const GuardMessage& command) {
   switch (state()) {
@@ -57,74 +78,74 @@ int32_t TQuorixThread::postCommand(const GuardMessage& command) {
           "Quorix guard is currently busy. Click BREAK to abort job !");
       busy.code = static_cast<int32_t>(Notification::CommandRejected);
       busy.value = StatusStyle::Busy;
-      core_.replies.post(busy);
+      core_->replies.post(busy);
       return -1;
     }
     case GuardState::Stopped: {
       GuardMessage stopped = GuardMessage::withText("Quorix guard is not running, command rejected.");
       stopped.code = static_cast<int32_t>(Notification::CommandRejected);
       stopped.value = StatusStyle::Success;
-      core_.replies.post(stopped);
+      core_->replies.post(stopped);
       return -1;
     }
     case GuardState::Idle:
       break;
   }
-  return core_.commands.post(command);
+  return core_->commands.post(command);
 }
 
 void TQuorixThread::setEepromLoadFile(std::string name) {
-  core_.files.setEepromLoad(name);
-  core_.reply("EELOADFILENAME " + name);
+  core_->files.setEepromLoad(name);
+  core_->reply("EELOADFILENAME " + name);
 }
 
 void TQuorixThread::setEepromSaveFile(std::string name) {
-  core_.files.setEepromSave(name);
-  core_.reply("EESAVEFILENAME " + name);
+  core_->files.setEepromSave(name);
+  core_->reply("EESAVEFILENAME " + name);
 }
 
 bool TQuorixThread::setStopOnError(bool on) {
-  core_.stopOnError.store(on);
-  core_.reply(std::string(on ? "ENABLE" : "DISABLE") + " STOP ON ERROR");
+  core_->stopOnError.store(on);
+  core_->reply(std::string(on ? "ENABLE" : "DISABLE") + " STOP ON ERROR");
   return on;
 }
 
 void TQuorixThread::requestBreak() {
-  if (state() != GuardState::Idle) core_.raiseBreak();
+  if (state() != GuardState::Idle) core_->raiseBreak();
 }
 
 void TQuorixThread::watchdogNudge() {
-  core_.linkDepth.fetch_add(1000);
+  core_->linkDepth.fetch_add(1000);
   requestBreak();
 }
 
 uint8_t TQuorixThread::readStatusLines() {
-  return core_.portIn(static_cast<uint16_t>(core_.portBase + 1));
+  return core_->portIn(static_cast<uint16_t>(core_->portBase + 1));
 }
 
 void TQuorixThread::threadProcedure() {
   setGuardPriorityIdle();
   GuardMessage command{};
   try {
-    core_.state.store(static_cast<int32_t>(GuardState::Idle));
-    core_.reply("QUORIX GUARD STARTING ...");
-    core_.reply("QUORIX GUARD RUNNING - VERSION 1.00 - BUILD 020407");
+    core_->state.store(static_cast<int32_t>(GuardState::Idle));
+    core_->reply("QUORIX GUARD STARTING ...");
+    core_->reply("QUORIX GUARD RUNNING - VERSION 1.00 - BUILD 020407");
     while (true) {
       if (terminate_.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         break;
       }
-      if (core_.commands.fetch(command) >= 0) {
-        core_.state.store(static_cast<int32_t>(GuardState::Busy));
-        if (command.textLength() != 0) core_.replyRecord(command);
-        const AfterCommand after = dispatchCommand(core_, command);
+      if (core_->commands.fetch(command) >= 0) {
+        core_->state.store(static_cast<int32_t>(GuardState::Busy));
+        if (command.textLength() != 0) core_->replyRecord(command);
+        const AfterCommand after = dispatchCommand(*core_, command);
         commandsDone_.fetch_add(1);
         if (after == AfterCommand::EndThread) break;
         int32_t busy = static_cast<int32_t>(GuardState::Busy);
-        core_.state.compare_exchange_strong(busy, static_cast<int32_t>(GuardState::Idle));
+        core_->state.compare_exchange_strong(busy, static_cast<int32_t>(GuardState::Idle));
       }
       std::this_thread::sleep_for(kTick);
-      if (core_.breakRaised()) handleBreak();
+      if (core_->breakRaised()) handleBreak();
     }
   } catch (const std::exception& error) {
     reportFatal(error.what(), command);
@@ -133,36 +154,38 @@ void TQuorixThread::threadProcedure() {
   }
   threadEnded_.store(true);
   try {
-    core_.guardEnded();
+    core_->guardEnded();
   } catch (...) {
     // The window is gone; nobody is left to tell.
   }
 }
 
 void TQuorixThread::handleBreak() {
-  core_.breakFlag.store(0);
-  if (core_.linkDepth.load() != 0) {
-    core_.linkDepth.store(0);
-    GuardMessage& record = core_.notification;
+  reportingBreak_.store(true);
+  core_->breakFlag.store(0);
+  if (core_->linkDepth.load() != 0) {
+    core_->linkDepth.store(0);
+    core_->dropCachedContent();  // whatever answers next may be another receiver
+    GuardMessage& record = core_->notification;
     record.text[0] = sizeof kLinkBrokenText;  // the zero character is counted
     std::memcpy(record.text + 1, kLinkBrokenText, sizeof kLinkBrokenText);
-    core_.notify(Notification::LinkBroken);
-    core_.reply("Communication with Quorix broken.");
+    core_->notify(Notification::LinkBroken);
+    core_->reply("Communication with Quorix broken.");
   } else {
-    core_.notification.setText("Job aborted and Quorix guard ready to start new job !");
-    core_.notification.value = StatusStyle::Success;
-    core_.notify(Notification::JobFinished);
-    core_.reply("Operation aborted.");
+    endJob(*core_, {"Job aborted and Quorix guard ready to start new job !", StatusStyle::Success,
+                    JobEnding::Flag::Keep});
+    core_->reply("Operation aborted.");
   }
+  reportingBreak_.store(false);
 }
 
 // On Linux the "last error" of the report is the exception's own message when
 // it has one (a port backend says which port and why), else errno's text.
 void TQuorixThread::reportFatal(const std::string& reason, const GuardMessage& command) {
-  core_.state.store(static_cast<int32_t>(GuardState::Stopped));
-  core_.reply("*** FATAL QUORIX GUARD EXCEPTION - " + localDateTime());
-  core_.reply("*** WINDOWS LAST ERROR REPORT \"" + reason + "\"");
-  core_.reply(formatFatalContext(command, core_.notification.code));
+  core_->state.store(static_cast<int32_t>(GuardState::Stopped));
+  core_->reply("*** FATAL QUORIX GUARD EXCEPTION - " + localDateTime());
+  core_->reply("*** WINDOWS LAST ERROR REPORT \"" + reason + "\"");
+  core_->reply(formatFatalContext(command, core_->notification.code));
   commandsDone_.fetch_add(1);  // after the lines, so a waiting front end sees them
 }
 

@@ -1,48 +1,41 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "ConsoleOutput.h"
-#include "GuardHost.h"
+#include "GuardSession.h"
 
 namespace quorix {
-
-class TQuorixThread;
 
 // How quorix-cli answers the loopback confirmation (notification 15).
 enum class LoopbackAnswer { Yes, AskOnTerminal, No };
 
-// quorix-cli in the window's role: shows notifications as readable lines and
-// area events as progress bars and one result line per area, answers the
-// loopback question, and remembers whether anything failed.
-class CliHost : public GuardHost {
+// quorix-cli in the window's role: prints console replies, shows
+// notifications as readable lines and area events as progress bars and one
+// result line per area, and answers the loopback question.
+class CliHost : public SessionView {
 public:
   CliHost(ConsoleOutput& output, LoopbackAnswer loopbackAnswer)
       : output_(output), loopbackAnswer_(loopbackAnswer) {}
 
-  void attach(TQuorixThread* guard) { guard_ = guard; }
-  // Called on every sign of progress (area steps, loopback rounds): the
-  // watchdog's countdown starts again.
-  std::function<void()> onProgress;
+  void attach(GuardSession* session) { session_ = session; }
 
+  void consoleReply(const GuardMessage& reply) override { output_.consoleLine(reply.getText()); }
+  void repliesLost(uint64_t count) override;
   void notify(GuardMessage& record) override;
-  void areaEvent(AreaEvent event) override;
+  void areaEvent(int area, AreaEvent event) override;
   void guardEnded() override;
-
-  bool failed() const { return failed_; }
-  bool guardHasEnded() const { return ended_; }
 
 private:
   bool confirmLoopback();
-  void showAreaResult(int area, const char* result, bool isFailure);
+  void showAreaResult(int area, const char* result);
 
   ConsoleOutput& output_;
   LoopbackAnswer loopbackAnswer_;
-  TQuorixThread* guard_ = nullptr;
+  GuardSession* session_ = nullptr;
   int barArea_ = -1;
   int barSteps_ = 0;
   std::string barAction_;
-  bool failed_ = false;
-  bool ended_ = false;
 };
 
 }  // namespace quorix

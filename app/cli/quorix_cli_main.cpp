@@ -11,11 +11,12 @@
 #include "AreaTable.h"
 #include "ChannelDump.h"
 #include "CliHost.h"
-#include "CliSession.h"
+#include "CliInterrupts.h"
+#include "CommandSequence.h"
 #include "CommandArgument.h"
 #include "ConsoleOutput.h"
 #include "GuardClock.h"
-#include "PortSetup.h"
+#include "PortOpening.h"
 #include "ProgramFiles.h"
 #include "QuorixThread.h"
 #include "SimOptionsHelp.h"
@@ -80,10 +81,28 @@ std::vector<GuardMessage> parseCommands(const std::vector<std::string>& argument
   return commands;
 }
 
+FlashAreaTable areaTableFromOptions(const Options& o) {
+  FlashAreaTable areas;  // every area PGM unless --areas says otherwise
+  if (o.areas.empty()) return areas;
+  try {
+    applyAreaModesText(areas.modes, o.areas);
+  } catch (const std::invalid_argument& error) {
+    throw std::invalid_argument(std::string("--areas: ") + error.what());
+  }
+  return areas;
+}
+
+void handOverFiles(TQuorixThread& guard, const Options& o) {
+  guard.setFirstFileName(!o.firmwareIn.empty() ? o.firmwareIn : o.blockOut);
+  guard.setSecondFileName(!o.firmwareOut.empty() ? o.firmwareOut : o.blockIn);
+  if (!o.eepromIn.empty()) guard.setEepromLoadFile(o.eepromIn);
+  if (!o.eepromOut.empty()) guard.setEepromSaveFile(o.eepromOut);
+  guard.setStopOnError(o.stopOnError);
+}
+
 int runJobs(const Options& o) {
   const std::vector<GuardMessage> commands = parseCommands(o.commands);
-  FlashAreaTable areas;  // every area PGM unless --areas says otherwise
-  if (!o.areas.empty()) applyAreaModesText(areas.modes, o.areas);
+  FlashAreaTable areas = areaTableFromOptions(o);
 
   std::unique_ptr<PortIO> port = openPortByName(o.port, o.traceFile);
   if (!port->isReady()) std::fprintf(stderr, "quorix-cli: port not usable: %s\n", port->failureReason().c_str());
@@ -93,36 +112,38 @@ int runJobs(const Options& o) {
                                 : isatty(STDIN_FILENO) ? LoopbackAnswer::AskOnTerminal
                                                        : LoopbackAnswer::No;
   CliHost host(output, answer);
-  QueuedWindowCaller caller;
   SystemClock clock;
   const std::string program = o.filesDir.empty() ? programPath() : relocateToFolder(programPath(), o.filesDir);
 
-  int exitCode = 0;
-  {
-    TQuorixThread guard(host, caller, *port, clock, temporaryImageName(program));
-    host.attach(&guard);
-    guard.setAreaOffsets(areas.offsets.data());
-    guard.setAreaModes(areas.modes.data());
-    guard.setFirstFileName(!o.firmwareIn.empty() ? o.firmwareIn : o.blockOut);
-    guard.setSecondFileName(!o.firmwareOut.empty() ? o.firmwareOut : o.blockIn);
-    if (!o.eepromIn.empty()) guard.setEepromLoadFile(o.eepromIn);
-    if (!o.eepromOut.empty()) guard.setEepromSaveFile(o.eepromOut);
-    guard.setStopOnError(o.stopOnError);
+  GuardSession session(*port, clock, temporaryImageName(program), host);
+  host.attach(&session);
+  session.setTimeoutControl(!o.noTimeoutControl);
+  session.guard().setAreaOffsets(areas.offsets.data());
+  session.guard().setAreaModes(areas.modes.data());
+  handOverFiles(session.guard(), o);
 
-    CliSession::installInterruptHandler();
-    CliSession session(guard, caller, host, output, !o.noTimeoutControl);
-    // Another receiver selection means other flash addresses: what the guard
-    // knows about the areas (cached content, update needed, protection) no
-    // longer holds, as when the window's device selection clears the table.
-    session.beforePost = [&areas](const GuardMessage& command) {
-      if (command.getText() != "SETHARDWARE") return;
-      for (uint32_t& mode : areas.modes)
-        mode &= ~(AreaBits::Cached | AreaBits::NeedsUpdate | AreaBits::WriteProtected);
-    };
-    exitCode = session.run(commands);
-    caller.shutdown();
-  }
-  return exitCode;
+  CliInterrupts::install();
+  CliInterrupts interrupts;
+  CommandSequence sequence(session);
+  sequence.note = [&output](const std::string& text) { output.infoLine(text); };
+  sequence.interrupted = [&] {
+    if (interrupts.newInterrupt()) {
+      output.infoLine("Interrupted: break requested (press Ctrl-C again to quit at once)");
+      session.requestBreak();
+    }
+    return CliInterrupts::count() > 0;
+  };
+  // Another receiver selection means other flash addresses: what the table
+  // says about protection no longer holds, as when the window's device
+  // selection clears the table (the guard drops the cache bits itself).
+  sequence.beforePost = [&areas](const GuardMessage& command) {
+    if (command.getText() != "SETHARDWARE") return;
+    for (uint32_t& mode : areas.modes) mode &= ~AreaBits::WriteProtected;
+  };
+  const bool allSucceeded = sequence.run(commands);
+  session.finish();
+  if (CliInterrupts::count() > 0) return 130;
+  return allSucceeded ? 0 : 1;
 }
 
 }  // namespace
@@ -141,7 +162,14 @@ int main(int argc, char** argv) {
       std::string(kSimOptionsHelp));
   Options options;
   addOptions(app, options);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    return app.exit(done);  // --help
+  } catch (const CLI::ParseError& error) {
+    app.exit(error);  // prints the message
+    return 2;
+  }
   try {
     if (!options.dumpChannels.empty()) return dumpChannels(options);
     if (!options.firmwareIn.empty() && !options.blockOut.empty())

@@ -45,15 +45,24 @@ public:
     std::lock_guard<std::mutex> lock(noticesMutex_);
     notices_.clear();
   }
-  void areaEvent(AreaEvent event) override {
-    RecordingHost::areaEvent(event);
-    if (onAreaEvent) onAreaEvent(event, guard ? guard->currentAreaIndex() : -1);
+  void areaEvent(int area, AreaEvent event) override {
+    RecordingHost::areaEvent(area, event);
+    if (onAreaEvent) onAreaEvent(event, area);
   }
   std::function<void(AreaEvent, int)> onAreaEvent;
 
 private:
   mutable std::mutex noticesMutex_;
   std::vector<Notice> notices_;
+};
+
+// The box's cable to the receiver: a test may plug in another receiver
+// between two jobs, as a technician does at the bench.
+class ReceiverSocket : public PortIO {
+public:
+  uint8_t in(uint16_t address) override { return receiver->in(address); }
+  void out(uint16_t address, uint8_t value) override { receiver->out(address, value); }
+  PortIO* receiver = nullptr;
 };
 
 class FirmwareJobTest : public ::testing::Test {
@@ -73,7 +82,8 @@ protected:
   void start(const std::string& simOptions = "", std::string tempImage = "") {
     sim = makeSimulator(simOptions);
     if (tempImage.empty()) tempImage = path("quorix.LRF");
-    guard = std::make_unique<TQuorixThread>(host, caller, *sim, clock, tempImage);
+    socket.receiver = sim.get();
+    guard = std::make_unique<TQuorixThread>(host, caller, socket, clock, tempImage);
     host.guard = guard.get();
     guard->setAreaOffsets(table.offsets.data());
     guard->setAreaModes(table.modes.data());
@@ -157,6 +167,7 @@ protected:
   InlineWindowCaller caller;
   InstantClock clock;
   std::unique_ptr<SimulatedPort> sim;
+  ReceiverSocket socket;
   std::unique_ptr<TQuorixThread> guard;
 };
 

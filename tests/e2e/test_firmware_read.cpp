@@ -82,7 +82,7 @@ TEST_F(FirmwareReadTest, AllAreasSkippedCreatesNoOutputYetSucceeds) {
 TEST_F(FirmwareReadTest, OutputEndsExactlyAtTheRangeEndForUnalignedAreas) {
   table.offsets = {0, 0x1800, 0x2C00, 0x4400, 0x8000};
   start();
-  guard->core().areaCount = 4;  // as the window's table for this receiver says
+  coreOf(*guard).areaCount = 4;  // as the window's table for this receiver says
   selectAreas("PPSP");
   guard->setSecondFileName(path("out.bin"));
   const auto replies = run("RFW");

@@ -59,6 +59,31 @@ TEST_F(FirmwareWriteTest, PreviewOfTheFileJustReadFindsEverythingUpToDateWithout
   EXPECT_EQ(sim->flash().eraseCount(), 0u);
 }
 
+// The cache holds what the last receiver's flash held. Whatever may mean
+// another receiver, or another state of it, drops it, so a write compares
+// against the flash actually there.
+TEST_F(FirmwareWriteTest, CacheOfOneReceiverIsNeverUsedForTheNextOne) {
+  for (const GuardMessage& between :
+       {makeCommand("SIGNATURE"), makeCommand("RST"), makeCommand("SETHARDWARE", 0)}) {
+    SCOPED_TRACE(between.getText());
+    start();
+    readFirst("PPPPP");
+    const Bytes file = readFile(path("read.bin"));
+
+    std::unique_ptr<SimulatedPort> next = makeSimulator("");
+    next->flash().loadImage(flashWithChangedArea(3));
+    socket.receiver = next.get();
+    sim = std::move(next);
+    run(between);
+    selectAreas("PPPPP");
+    write("WFW", file);
+
+    EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(3));
+    EXPECT_EQ(flashRange(0, static_cast<uint32_t>(file.size())), file);
+    guard.reset();
+  }
+}
+
 TEST_F(FirmwareWriteTest, WriteOfOneChangedAreaErasesAndProgramsOnlyThatArea) {
   start();
   readFirst("PPPPP");

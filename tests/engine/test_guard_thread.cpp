@@ -175,20 +175,20 @@ TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
   old->setStopOnError(true);
   old->setFirstFileName("a.bin");
   old->setEepromSaveFile("ee.bin");
-  old->core().hardwareType = 1;
-  old->core().portBase = 0x278;
+  coreOf(*old).hardwareType = 1;
+  coreOf(*old).portBase = 0x278;
   old->postCommand(makeCommand("EXIT"));
   while (!old->threadEnded() || caller.runPending() > 0) caller.waitForCall(5);
   caller.runPending();
 
   auto fresh = TQuorixThread::createAgain(*old, host, caller, port, clock);
-  EXPECT_TRUE(fresh->core().stopOnError.load());
-  EXPECT_EQ(fresh->core().files.first(), "a.bin");
-  EXPECT_EQ(fresh->core().files.eepromSave(), "ee.bin");
-  EXPECT_EQ(fresh->core().hardwareType, 0);
-  EXPECT_EQ(fresh->core().portBase, 0x378);
-  EXPECT_EQ(fresh->core().flashBase, 0x7FE00000u);
-  EXPECT_EQ(fresh->core().areaCount, 19);
+  EXPECT_TRUE(coreOf(*fresh).stopOnError.load());
+  EXPECT_EQ(coreOf(*fresh).files.first(), "a.bin");
+  EXPECT_EQ(coreOf(*fresh).files.eepromSave(), "ee.bin");
+  EXPECT_EQ(coreOf(*fresh).hardwareType, 0);
+  EXPECT_EQ(coreOf(*fresh).portBase, 0x378);
+  EXPECT_EQ(coreOf(*fresh).flashBase, 0x7FE00000u);
+  EXPECT_EQ(coreOf(*fresh).areaCount, 19);
   fresh->requestTermination();
   caller.shutdown();
 }

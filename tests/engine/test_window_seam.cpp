@@ -36,7 +36,7 @@ TEST(WindowSeam, HandlerRunsOnTheWindowThreadWhileTheGuardWaits) {
   };
   TQuorixThread guard(host, caller, port, clock, "/tmp/unused.LRF");
   guardPointer = &guard;
-  pumpUntil(caller, [&] { return !guard.core().replies.empty(); });
+  pumpUntil(caller, [&] { return !coreOf(guard).replies.empty(); });
   drainReplies(guard);
 
   // ENABLEPGM replies first and then notifies: while the handler runs,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GuardHost.h"
+#include "GuardInternals.h"
 #include "PortIO.h"
 #include "QuorixThread.h"
 
@@ -32,9 +33,9 @@ public:
     }
     if (hook) hook(record);
   }
-  void areaEvent(AreaEvent event) override {
+  void areaEvent(int area, AreaEvent event) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    events_.push_back({false, {}, event, guard ? guard->currentAreaIndex() : -1});
+    events_.push_back({false, {}, event, area});
   }
   void guardEnded() override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -111,7 +112,7 @@ inline bool runCommand(TQuorixThread& guard, const GuardMessage& command,
 
 // Waits for the startup lines so tests see only their own replies.
 inline void waitForStartup(TQuorixThread& guard) {
-  for (int i = 0; i < 2000 && guard.core().replies.empty(); ++i)
+  for (int i = 0; i < 2000 && coreOf(guard).replies.empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   drainReplies(guard);

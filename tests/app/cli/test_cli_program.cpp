@@ -24,6 +24,15 @@ TEST_F(CliProgram, StopBreaksTheRunningCommand) {
                                        "Operation aborted.\n"));
 }
 
+TEST_F(CliProgram, EveryBadOptionExitsWithTwo) {
+  for (const char* arguments : {"--number-mode oct --dump-channels x.bin", "--dump-channels",
+                                "--no-such-option VERSION", "--areas PGM,NOPE VERSION"}) {
+    const Result r = run(arguments);
+    EXPECT_EQ(r.exitCode, 2) << arguments << "\n" << r.err;
+    EXPECT_FALSE(r.err.empty()) << arguments;
+  }
+}
+
 TEST_F(CliProgram, StampsLinesUnlessPlain) {
   const Result r = run("VERSION");
   EXPECT_THAT(r.out, testing::ContainsRegex("[0-9]{2}-[0-9]{2}-[0-9]{4} @ [0-9]{2}:[0-9]{2}:[0-9]{2} - VERSION"));

@@ -16,7 +16,7 @@ class GuardHost {
 public:
   virtual ~GuardHost() = default;
   virtual void notify(GuardMessage& record) = 0;
-  virtual void areaEvent(AreaEvent event) = 0;
+  virtual void areaEvent(int area, AreaEvent event) = 0;
   virtual void guardEnded() = 0;
 };
 
@@ -46,6 +46,10 @@ public:
   int runPending();
   // Waits up to timeoutMs for a call to arrive (to avoid a busy main loop).
   void waitForCall(int timeoutMs);
+  // Runs on the guard thread each time a call is queued, so an event loop can
+  // schedule runPending() on its own thread (a toolkit posts itself an event).
+  // Set it before the guard starts.
+  void setWakeUp(std::function<void()> wakeUp) { wakeUp_ = std::move(wakeUp); }
   void shutdown();
 
 private:
@@ -58,6 +62,7 @@ private:
   std::condition_variable changed_;
   std::deque<PendingCall*> queue_;
   bool shutDown_ = false;
+  std::function<void()> wakeUp_;
 };
 
 class WindowGoneError : public std::exception {

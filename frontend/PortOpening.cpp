@@ -1,4 +1,4 @@
-#include "PortSetup.h"
+#include "PortOpening.h"
 
 #include "PortFactory.h"
 #include "Simulator.h"

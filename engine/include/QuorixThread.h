@@ -5,9 +5,16 @@
 #include <string>
 #include <thread>
 
-#include "GuardCore.h"
+#include "GuardClock.h"
+#include "GuardHost.h"
+#include "GuardMessage.h"
 
 namespace quorix {
+
+class GuardCore;
+class PortIO;
+
+enum class GuardState : int32_t { Idle = 0, Busy = 1, Stopped = 2 };
 
 // The guard: the worker thread that alone touches the interface. The window
 // creates it, hands it references and file names through the direct calls
@@ -32,23 +39,31 @@ public:
 
   // --- queue operations ---
   int32_t postCommand(const GuardMessage& command);
-  int32_t fetchReply(GuardMessage& out) { return core_.replies.fetch(out); }
+  int32_t fetchReply(GuardMessage& out);
+  // Replies the guard could not queue because the window drained too slowly;
+  // a front end reports a growing count instead of losing lines unnoticed.
+  uint64_t repliesDropped() const;
 
   // --- direct calls (window thread) ---
-  void setAreaModes(uint32_t* modes) { core_.areaModes = modes; }
-  void setAreaOffsets(const uint32_t* offsets) { core_.areaOffsets = offsets; }
-  void setFirstFileName(std::string name) { core_.files.setFirst(std::move(name)); }
-  void setSecondFileName(std::string name) { core_.files.setSecond(std::move(name)); }
+  // Handing over the area table drops the cache bits in it: a new guard may
+  // face another receiver than the one the table last described.
+  void setAreaModes(uint32_t* modes);
+  void setAreaOffsets(const uint32_t* offsets);
+  void setFirstFileName(std::string name);
+  void setSecondFileName(std::string name);
   void setEepromLoadFile(std::string name);
   void setEepromSaveFile(std::string name);
   bool setStopOnError(bool on);
   void requestBreak();
   void watchdogNudge();
-  int32_t currentAreaIndex() const { return core_.currentArea.load(); }
-  int32_t linkDepth() const { return core_.linkDepth.load(); }
+  int32_t currentAreaIndex() const;
+  int32_t linkDepth() const;
+  // A raised break flag the guard loop has not reported yet: the abort or
+  // broken-link report is still to come.
+  bool breakPending() const;
   uint8_t readStatusLines();
 
-  GuardState state() const { return static_cast<GuardState>(core_.state.load()); }
+  GuardState state() const;
   // How many fetched commands have finished running: lets a front end wait
   // for "its" command without racing the fetch.
   uint64_t commandsDone() const { return commandsDone_.load(); }
@@ -56,17 +71,16 @@ public:
   // The thread's stop request: the loop leaves within one tick plus 250 ms.
   void requestTermination() { terminate_.store(true); }
 
-  GuardCore& core() { return core_; }  // for tests and the program's wiring
-  const GuardCore& core() const { return core_; }
-
 private:
+  friend struct GuardInternals;  // tests reach the guard's state through it
   void threadProcedure();
   void handleBreak();
   void reportFatal(const std::string& reason, const GuardMessage& command);
 
-  GuardCore core_;
+  std::unique_ptr<GuardCore> core_;
   std::atomic<bool> terminate_{false};
   std::atomic<bool> threadEnded_{false};
+  std::atomic<bool> reportingBreak_{false};
   std::atomic<uint64_t> commandsDone_{0};
   std::thread thread_;
 };
@@ -74,5 +88,8 @@ private:
 // Notification 10: the text counts its terminating zero.
 inline constexpr char kLinkBrokenText[] =
     "Function aborted.\rThe communication with your Quorix interface is broken.";
+
+// Whether a text is one of the guard's command words (compared exactly).
+bool isGuardCommand(std::string_view text);
 
 }  // namespace quorix

@@ -1,0 +1,127 @@
+#include "GuardSession.h"
+
+#include <chrono>
+
+namespace quorix {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+// The guard reports a raised break flag on its next loop tick (20 ms).
+constexpr auto kSettle = std::chrono::milliseconds(60);
+}  // namespace
+
+GuardSession::GuardSession(PortIO& port, GuardClock& clock, std::string temporaryImageFile,
+                           SessionView& view)
+    : port_(port),
+      clock_(clock),
+      view_(view),
+      guard_(std::make_unique<TQuorixThread>(static_cast<GuardHost&>(*this), caller_, port, clock,
+                                             std::move(temporaryImageFile))) {}
+
+GuardSession::~GuardSession() {
+  guard_->requestTermination();
+  guard_->requestBreak();
+  caller_.shutdown();
+  guard_.reset();  // joins
+}
+
+bool GuardSession::post(const GuardMessage& command) {
+  if (command.getText() == "STOP") {
+    guard_->requestBreak();
+    return true;
+  }
+  tracker_.start(command);
+  tracking_ = true;
+  commandsBefore_ = guard_->commandsDone();
+  if (guard_->postCommand(command) >= 0) return true;
+  tracker_.rejected();
+  tracking_ = false;
+  drainReplies();
+  return false;
+}
+
+bool GuardSession::commandRunning() {
+  if (!tracking_) return false;
+  if (guard_->threadEnded()) {
+    tracker_.guardStopped();
+    tracking_ = false;
+    return false;
+  }
+  if (guard_->commandsDone() == commandsBefore_ || guard_->breakPending()) return true;
+  tracking_ = false;
+  return false;
+}
+
+void GuardSession::pump() {
+  if (pumping_) return;  // a handler that lets pending events run may land here again
+  pumping_ = true;
+  drainReplies();  // lines the guard posted before its call come first
+  caller_.runPending();
+  drainReplies();
+  pumping_ = false;
+}
+
+void GuardSession::pumpFor(int ms) {
+  caller_.waitForCall(ms);
+  pump();
+}
+
+void GuardSession::timerTick() {
+  pump();
+  watchdogTick();
+}
+
+void GuardSession::restart(uint32_t* areaModes, const uint32_t* areaOffsets) {
+  finish();  // an old guard that still runs reports what it has and ends
+  guard_ = TQuorixThread::createAgain(*guard_, static_cast<GuardHost&>(*this), caller_, port_, clock_);
+  guard_->setAreaOffsets(areaOffsets);
+  guard_->setAreaModes(areaModes);
+  tracking_ = false;
+  repliesDroppedSeen_ = 0;
+}
+
+void GuardSession::finish() {
+  const auto settle = Clock::now() + kSettle;
+  while (Clock::now() < settle && !guard_->threadEnded()) pumpFor(5);
+  guard_->requestTermination();
+  guard_->requestBreak();  // lets a job stuck in a wait go (does nothing when idle)
+  while (!guard_->threadEnded()) pumpFor(5);
+  pump();
+}
+
+void GuardSession::notify(GuardMessage& record) {
+  if (tracking_) tracker_.notification(record, guard_->commandsDone() != commandsBefore_);
+  if (record.code == static_cast<int32_t>(Notification::LoopbackProgress)) progressSeen();
+  view_.notify(record);
+}
+
+void GuardSession::areaEvent(int area, AreaEvent event) {
+  if (event == AreaEvent::AreaProgress) progressSeen();
+  view_.areaEvent(area, event);
+}
+
+void GuardSession::guardEnded() { view_.guardEnded(); }
+
+void GuardSession::drainReplies() {
+  GuardMessage reply;
+  while (guard_->fetchReply(reply) >= 0) {
+    if (tracking_) tracker_.reply(reply);
+    view_.consoleReply(reply);
+  }
+  const uint64_t dropped = guard_->repliesDropped();
+  if (dropped > repliesDroppedSeen_) {
+    view_.repliesLost(dropped - repliesDroppedSeen_);
+    repliesDroppedSeen_ = dropped;
+  }
+}
+
+void GuardSession::watchdogTick() {
+  if (!timeoutControl_) return;
+  if (guard_->linkDepth() <= 0) {
+    watchdogCountdown_ = kWatchdogTicks;
+  } else if (watchdogCountdown_ > 0 && --watchdogCountdown_ == 0) {
+    guard_->watchdogNudge();
+  }
+}
+
+}  // namespace quorix

@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "GuardClock.h"
+#include "GuardHost.h"
+#include "JobOutcome.h"
+#include "QuorixThread.h"
+
+namespace quorix {
+
+class PortIO;
+
+// What a front end shows of the guard: its handlers (run on the front end's
+// thread) plus every console reply in order.
+class SessionView : public GuardHost {
+public:
+  virtual void consoleReply(const GuardMessage& reply) = 0;
+  // Replies the guard had to drop because the queue was full.
+  virtual void repliesLost(uint64_t count) = 0;
+};
+
+// The window's half of the guard protocol, shared by quorix-cli and the
+// desktop program: owns the guard and the queued window caller, posts
+// commands, drains replies, runs the guard's calls, keeps the link watchdog,
+// and judges each command's outcome.
+//
+// Everything here runs on the front end's thread. pump() does the work; call
+// it whenever the caller's wake-up fires and from a 100 ms timer (timerTick).
+class GuardSession : private GuardHost {
+public:
+  static constexpr int kWatchdogTicks = 30;  // of 100 ms
+
+  GuardSession(PortIO& port, GuardClock& clock, std::string temporaryImageFile, SessionView& view);
+  // Ends the guard. A guard waiting in a window call is let go (the call
+  // fails in the guard thread), so closing never hangs on a running job.
+  ~GuardSession();
+  GuardSession(const GuardSession&) = delete;
+  GuardSession& operator=(const GuardSession&) = delete;
+
+  TQuorixThread& guard() { return *guard_; }
+  // Runs on the guard thread when a call waits for pump(); set it before the
+  // first command. An event loop posts itself a zero-delay pump from it.
+  void setWakeUp(std::function<void()> wakeUp) { caller_.setWakeUp(std::move(wakeUp)); }
+
+  // Posts a command as the console does: "STOP" raises the break flag
+  // instead. Returns false when the guard refused it (busy, not running).
+  bool post(const GuardMessage& command);
+  void requestBreak() { guard_->requestBreak(); }
+  // The last posted command is still running, or its abort report is still
+  // to come.
+  bool commandRunning();
+  JobOutcome lastOutcome() const { return tracker_.outcome(); }
+
+  // Runs the guard's pending calls and moves its replies to the view.
+  void pump();
+  // One tick of the 100 ms main timer: replies, then the watchdog.
+  void timerTick();
+  // Waits up to `ms` for a call of the guard, then pumps.
+  void pumpFor(int ms);
+
+  // The watchdog breaks off a link transfer that made no progress for
+  // 30 ticks, with one nudge per stall, while timeout control is on.
+  void setTimeoutControl(bool on) { timeoutControl_ = on; }
+  bool timeoutControl() const { return timeoutControl_; }
+  // Any sign of progress starts the watchdog's countdown again.
+  void progressSeen() { watchdogCountdown_ = kWatchdogTicks; }
+
+  // Restart: a new guard that keeps the old one's files and stop-on-error.
+  void restart(uint32_t* areaModes, const uint32_t* areaOffsets);
+  // Lets the guard finish its last report, then ends its thread.
+  void finish();
+  bool guardHasEnded() const { return guard_->threadEnded(); }
+
+private:
+  void notify(GuardMessage& record) override;
+  void areaEvent(int area, AreaEvent event) override;
+  void guardEnded() override;
+  void drainReplies();
+  void watchdogTick();
+
+  PortIO& port_;
+  GuardClock& clock_;
+  SessionView& view_;
+  QueuedWindowCaller caller_;
+  std::unique_ptr<TQuorixThread> guard_;
+  OutcomeTracker tracker_;
+  bool tracking_ = false;
+  uint64_t commandsBefore_ = 0;
+  uint64_t repliesDroppedSeen_ = 0;
+  bool timeoutControl_ = true;
+  int watchdogCountdown_ = kWatchdogTicks;
+  bool pumping_ = false;
+};
+
+}  // namespace quorix

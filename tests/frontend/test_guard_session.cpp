@@ -1,0 +1,150 @@
+// The window's half of the guard protocol against a real guard on the
+// simulated receiver.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "AreaTable.h"
+#include "CommandSequence.h"
+#include "GuardSession.h"
+#include "PortOpening.h"
+
+namespace quorix {
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+
+class CountingView : public SessionView {
+public:
+  void consoleReply(const GuardMessage& reply) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    replies.push_back(reply.getText());
+  }
+  void repliesLost(uint64_t) override {}
+  void notify(GuardMessage& record) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    notifications.push_back(record.code);
+  }
+  void areaEvent(int, AreaEvent) override {}
+  void guardEnded() override {}
+
+  std::mutex mutex;
+  std::vector<std::string> replies;
+  std::vector<int32_t> notifications;
+};
+
+GuardMessage command(const char* text, int32_t param = 0) {
+  GuardMessage m = GuardMessage::withText(text);
+  m.param = param;
+  return m;
+}
+
+class GuardSessionTest : public ::testing::Test {
+protected:
+  void start(const std::string& port) {
+    this->port = openPortByName(port, "");
+    session = std::make_unique<GuardSession>(*this->port, clock, "/tmp/quorix-session-test.LRF", view);
+  }
+  JobOutcome runAll(const std::vector<GuardMessage>& commands) {
+    CommandSequence sequence(*session);
+    sequence.run(commands);
+    return session->lastOutcome();
+  }
+  // Pumps until the posted command has ended.
+  void waitForEnd() {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (session->commandRunning() && std::chrono::steady_clock::now() < deadline)
+      session->pumpFor(5);
+  }
+
+  InstantClock clock;
+  CountingView view;
+  std::unique_ptr<PortIO> port;
+  std::unique_ptr<GuardSession> session;
+};
+
+TEST_F(GuardSessionTest, OutcomesOfWholeCommands) {
+  start("sim");
+  EXPECT_EQ(runAll({command("VERSION")}), JobOutcome::Succeeded);
+  EXPECT_EQ(runAll({command("SIGNATURE")}), JobOutcome::Succeeded);
+  EXPECT_EQ(runAll({command("rfw")}), JobOutcome::Failed);
+  EXPECT_EQ(runAll({command("DEADLOCK"), command("STOP")}), JobOutcome::Aborted);
+  EXPECT_EQ(runAll({command("VERSION")}), JobOutcome::Succeeded);  // the abort stayed with its command
+}
+
+TEST_F(GuardSessionTest, BusyGuardRejectsAPost) {
+  start("sim");
+  ASSERT_TRUE(session->post(command("DEADLOCK")));
+  while (session->guard().state() != GuardState::Busy) session->pumpFor(1);
+  EXPECT_FALSE(session->post(command("VERSION")));
+  EXPECT_EQ(session->lastOutcome(), JobOutcome::Rejected);
+  session->requestBreak();
+  session->finish();
+}
+
+// The watchdog counts timer ticks, not seconds: 30 ticks of a stalled link
+// earn one nudge, which the guard reports as a broken link. Without timeout
+// control the job waits until the technician breaks it off, and as the link
+// depth is back to 0 by then, that is an abort.
+TEST_F(GuardSessionTest, WatchdogBreaksAStalledLinkOnlyUnderTimeoutControl) {
+  for (const bool timeoutControl : {true, false}) {
+    SCOPED_TRACE(timeoutControl);
+    start("sim:dead");
+    session->setTimeoutControl(timeoutControl);
+    ASSERT_TRUE(session->post(command("SIGNATURE")));
+    while (session->guard().linkDepth() == 0) session->pumpFor(1);
+    for (int tick = 0; tick < GuardSession::kWatchdogTicks + 5; ++tick) session->timerTick();
+    if (!timeoutControl) {
+      for (int i = 0; i < 20; ++i) session->pumpFor(10);
+      EXPECT_TRUE(session->commandRunning());
+      session->requestBreak();
+    }
+    waitForEnd();
+    EXPECT_EQ(session->lastOutcome(), timeoutControl ? JobOutcome::LinkBroken : JobOutcome::Aborted);
+    session.reset();
+  }
+}
+
+// A window that closes while the guard waits in one of its calls: the call
+// fails in the guard thread and the guard ends, nothing hangs and no handler
+// runs after the close. A plain thread plays the window.
+TEST_F(GuardSessionTest, ClosingWhileTheGuardWaitsInAWindowCallEndsCleanly) {
+  auto port = openPortByName("sim", "");
+  std::atomic<bool> callWaiting{false};
+  auto window = std::async(std::launch::async, [&] {
+    CountingView windowView;
+    {
+      GuardSession closing(*port, clock, "/tmp/quorix-session-test.LRF", windowView);
+      closing.setWakeUp([&] { callWaiting = true; });
+      closing.pumpFor(50);  // start-up lines
+      EXPECT_TRUE(closing.post(command("ENABLEPGM")));  // notifies the window
+      while (!callWaiting) std::this_thread::sleep_for(1ms);
+    }  // closed without running the call
+    std::lock_guard<std::mutex> lock(windowView.mutex);
+    return windowView.notifications.size();
+  });
+  ASSERT_EQ(window.wait_for(10s), std::future_status::ready) << "closing hung";
+  EXPECT_EQ(window.get(), 0u);
+}
+
+TEST_F(GuardSessionTest, RestartKeepsWorkingAfterExit) {
+  start("sim");
+  FlashAreaTable table;
+  EXPECT_EQ(runAll({command("EXIT")}), JobOutcome::Succeeded);
+  EXPECT_TRUE(session->guardHasEnded());
+  session->restart(table.modes.data(), table.offsets.data());
+  EXPECT_EQ(runAll({command("VERSION")}), JobOutcome::Succeeded);
+  std::lock_guard<std::mutex> lock(view.mutex);
+  EXPECT_THAT(view.replies, Contains("3.00 BUILD 020411 / DEBUG EXTENSION 020416"));
+}
+
+}  // namespace
+
+}  // namespace quorix
