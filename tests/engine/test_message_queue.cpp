@@ -21,6 +21,16 @@ TEST(MessageRing, HoldsAtMost127AndKeepsOrder) {
   }
 }
 
+TEST(ReplyQueue, CountsWhatAFullQueueDrops) {
+  ReplyQueue queue;
+  for (int i = 0; i < 130; ++i) queue.post(GuardMessage{});
+  EXPECT_EQ(queue.dropped(), 3u);
+  GuardMessage out;
+  queue.fetch(out);
+  queue.post(GuardMessage{});
+  EXPECT_EQ(queue.dropped(), 3u);
+}
+
 TEST(MessageRing, FetchFromEmptyLeavesDestinationAlone) {
   MessageRing ring;
   GuardMessage out = GuardMessage::withText("untouched");
