@@ -5,6 +5,8 @@
 
 namespace quorix {
 
+struct Board;
+
 // The flash area table as data: where each area starts and what is wanted of
 // it. The window (or quorix-cli) owns one FlashAreaTable and hands the guard
 // `offsets.data()` and `modes.data()`; the guard reads the offsets and mode
@@ -50,11 +52,10 @@ struct FlashAreaTable {
 // Mode bits of all 20 words := mode; every other bit kept.
 void setAllAreas(AreaModeWords& modes, uint32_t mode);
 
-// The three presets. They never touch area 19's word. `channelListSelected`
-// is the "On DSI185D (Channellist)" device selection.
-void selectDataAreas(AreaModeWords& modes, int areaCount, bool channelListSelected);
-void selectChannelListAreas(AreaModeWords& modes, int areaCount, bool channelListSelected);
-void selectFirmwareAreas(AreaModeWords& modes, int areaCount);
+// The three presets, as each board row spells them. They never touch area
+// 19's word.
+enum class AreaPreset { DataAreas, ChannelListAreas, FirmwareAreas };
+void applyAreaPreset(AreaModeWords& modes, const Board& board, AreaPreset preset);
 
 // Applies text like "PGM,skip,CLR": one entry per area from area 0 on, case
 // ignored, blanks around an entry ignored. Areas past the last entry keep

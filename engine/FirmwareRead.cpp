@@ -121,7 +121,7 @@ void reportReadAborted(GuardCore& core, FlashAreas& areas) {
   core.notification.value = StatusStyle::Failure;
   core.replyRecord(core.notification);
   // A broken link is the guard loop's to report.
-  if (core.linkDepth.load() == 0) core.notify(Notification::JobFinished);
+  if (core.link.linkDepth.load() == 0) core.notify(Notification::JobFinished);
 }
 
 }  // namespace

@@ -94,12 +94,12 @@ void TQuorixThread::requestBreak() {
 }
 
 void TQuorixThread::watchdogNudge() {
-  core_.linkDepth.fetch_add(1000);
+  core_.link.linkDepth.fetch_add(1000);
   requestBreak();
 }
 
 uint8_t TQuorixThread::readStatusLines() {
-  return core_.portIn(static_cast<uint16_t>(core_.portBase + 1));
+  return core_.portIn(static_cast<uint16_t>(core_.link.portBase + 1));
 }
 
 void TQuorixThread::threadProcedure() {
@@ -140,9 +140,9 @@ void TQuorixThread::threadProcedure() {
 }
 
 void TQuorixThread::handleBreak() {
-  core_.breakFlag.store(0);
-  if (core_.linkDepth.load() != 0) {
-    core_.linkDepth.store(0);
+  core_.link.breakFlag.store(0);
+  if (core_.link.linkDepth.load() != 0) {
+    core_.link.linkDepth.store(0);
     GuardMessage& record = core_.notification;
     record.text[0] = sizeof kLinkBrokenText;  // the zero character is counted
     std::memcpy(record.text + 1, kLinkBrokenText, sizeof kLinkBrokenText);

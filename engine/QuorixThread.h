@@ -45,7 +45,7 @@ public:
   void requestBreak();
   void watchdogNudge();
   int32_t currentAreaIndex() const { return core_.currentArea.load(); }
-  int32_t linkDepth() const { return core_.linkDepth.load(); }
+  int32_t linkDepth() const { return core_.link.linkDepth.load(); }
   uint8_t readStatusLines();
 
   GuardState state() const { return static_cast<GuardState>(core_.state.load()); }

@@ -115,7 +115,7 @@ void CliSession::postAndWait(const GuardMessage& command, bool breakOnceRunning)
   while (guard_.commandsDone() == before && !guard_.threadEnded()) pumpOnce();
   // The guard reports a raised break flag on its next tick, after the job.
   const auto settle = Clock::now() + std::chrono::milliseconds(60);
-  while ((Clock::now() < settle || guard_.core().breakFlag.load() != 0) && !guard_.threadEnded())
+  while ((Clock::now() < settle || guard_.core().breakRaised()) && !guard_.threadEnded())
     pumpOnce();
 }
 

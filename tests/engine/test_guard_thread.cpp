@@ -175,8 +175,8 @@ TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
   old->setStopOnError(true);
   old->setFirstFileName("a.bin");
   old->setEepromSaveFile("ee.bin");
-  old->core().hardwareType = 1;
-  old->core().portBase = 0x278;
+  old->core().selectBoard(*boardForSelection(1));
+  old->core().link.portBase = 0x278;
   old->postCommand(makeCommand("EXIT"));
   while (!old->threadEnded() || caller.runPending() > 0) caller.waitForCall(5);
   caller.runPending();
@@ -185,10 +185,11 @@ TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
   EXPECT_TRUE(fresh->core().stopOnError.load());
   EXPECT_EQ(fresh->core().files.first(), "a.bin");
   EXPECT_EQ(fresh->core().files.eepromSave(), "ee.bin");
-  EXPECT_EQ(fresh->core().hardwareType, 0);
-  EXPECT_EQ(fresh->core().portBase, 0x378);
-  EXPECT_EQ(fresh->core().flashBase, 0x7FE00000u);
-  EXPECT_EQ(fresh->core().areaCount, 19);
+  EXPECT_EQ(&fresh->core().board(), &defaultBoard());
+  EXPECT_EQ(fresh->core().board().hardwareType, 0);
+  EXPECT_EQ(fresh->core().link.portBase, 0x378);
+  EXPECT_EQ(fresh->core().board().flashBase, 0x7FE00000u);
+  EXPECT_EQ(fresh->core().board().areaCount, 19);
   fresh->requestTermination();
   caller.shutdown();
 }
