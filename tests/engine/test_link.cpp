@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "GuardTestSupport.h"
 #include "Link.h"
 #include "TargetSetup.h"
@@ -64,6 +66,23 @@ TEST_F(LinkTest, RaisedBreakSkipsEveryWaitAndReadsAllOnes) {
   EXPECT_EQ(port.strobedBytes().size(), 9u);
   EXPECT_EQ(statusReads(), 0u);
   EXPECT_EQ(core.link.linkDepth.load(), 0);
+}
+
+// A port backend that loses its device throws out of a transfer; the depth
+// must not stay raised, or a later BREAK would read as a broken link.
+TEST(LinkDepth, TransferEndedByAnExceptionLowersTheDepth) {
+  class LostDevicePort : public RecordingPort {
+  public:
+    uint8_t in(uint16_t address) override {
+      if (address == 0x379) throw std::runtime_error("device gone");
+      return RecordingPort::in(address);
+    }
+  } port;
+  InstantClock clock;
+  LinkContext link(port, clock);
+  EXPECT_THROW(Link(link).readWord(0x7FE00000), std::runtime_error);
+  EXPECT_THROW(Link(link).writeWord(0x80000000, 1), std::runtime_error);
+  EXPECT_EQ(link.linkDepth.load(), 0);
 }
 
 TEST_F(LinkTest, LaptopVariantFramesEachByteWithFFAndTwoDataReads) {
