@@ -41,7 +41,7 @@ struct JobBench {
     GuardMessage m;
     while (core.replies.fetch(m) >= 0) {
     }
-    core.breakFlag.store(0);
+    core.link.breakFlag.store(0);
   }
   uint64_t portAccesses() const { return sim->portReads() + sim->portWrites(); }
   uint64_t transfers() { return sim->bus().readCount() + sim->bus().writeCount(); }

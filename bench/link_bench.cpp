@@ -1,15 +1,17 @@
 // Single 32-bit transfers through the engine's link against the simulator:
 // words per second, port accesses per read and per write word, and the time
 // of the same number of bare port accesses on the same kind of simulator as
-// the baseline, measured in the same run.
+// the baseline, measured in the same run. The link runs on its own context,
+// without a guard thread or a window.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 
-#include "GuardCore.h"
-#include "GuardHost.h"
+#include "Boards.h"
+#include "GuardClock.h"
 #include "Link.h"
+#include "LinkContext.h"
 #include "Simulator.h"
 #include "TargetSetup.h"
 
@@ -17,24 +19,16 @@ namespace quorix {
 
 namespace {
 
-class NoWindow : public GuardHost {
-public:
-  void notify(GuardMessage&) override {}
-  void areaEvent(int, AreaEvent) override {}
-  void guardEnded() override {}
-};
-
 struct LinkBench {
-  LinkBench() : sim(makeSimulator("")), core(host, caller, *sim, clock, "/dev/null") {
-    Target(core).linkInit();  // the flash answers only after the memory interface is set up
+  LinkBench() : sim(makeSimulator("")), context(*sim, clock) {
+    // The flash answers only after the memory interface is set up.
+    Target(context, defaultBoard()).linkInit();
   }
   uint64_t accesses() const { return sim->portReads() + sim->portWrites(); }
 
-  NoWindow host;
-  InlineWindowCaller caller;
   InstantClock clock;
   std::unique_ptr<SimulatedPort> sim;
-  GuardCore core;
+  LinkContext context;
 };
 
 // Status reads and data-latch writes on a fresh simulator: neither moves the box.
@@ -51,7 +45,7 @@ double rawSeconds(uint64_t accesses) {
 template <typename Transfer>
 void measure(benchmark::State& state, Transfer transfer) {
   LinkBench bench;
-  Link link(bench.core);
+  Link link(bench.context);
   const uint64_t before = bench.accesses();
   uint64_t words = 0;
   const auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,7 @@
 #include "AreaTable.h"
 
+#include "Boards.h"
+
 #include <cctype>
 #include <stdexcept>
 #include <string>
@@ -9,15 +11,8 @@ namespace quorix {
 
 namespace {
 
-// The presets work on areas 0 to 18 only.
-constexpr int kPresetAreas = kMaxAreaCount;
-
 void setMode(AreaModeWords& modes, int area, uint32_t mode) {
   modes[area] = withAreaMode(modes[area], mode);
-}
-
-void selectAllPresent(AreaModeWords& modes, int areaCount) {
-  for (int i = 0; i < areaCount && i < kAreaSlots; ++i) setMode(modes, i, AreaBits::Pgm);
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -49,21 +44,22 @@ void setAllAreas(AreaModeWords& modes, uint32_t mode) {
   for (int i = 0; i < kAreaSlots; ++i) setMode(modes, i, mode);
 }
 
-void selectDataAreas(AreaModeWords& modes, int areaCount, bool channelListSelected) {
-  if (channelListSelected) return selectAllPresent(modes, areaCount);
-  for (int i = 0; i < kPresetAreas; ++i)
-    setMode(modes, i, (areaCount == 19 && i <= 6) ? AreaBits::Pgm : AreaBits::Skip);
+namespace {
+const Board& selectedBoard(int receiverSelection) {
+  const Board* board = boardForSelection(receiverSelection);
+  return board != nullptr ? *board : defaultBoard();
 }
+}  // namespace
 
-void selectChannelListAreas(AreaModeWords& modes, int areaCount, bool channelListSelected) {
-  if (channelListSelected) return selectAllPresent(modes, areaCount);
-  for (int i = 0; i < kPresetAreas; ++i)
-    setMode(modes, i, (areaCount != 11 && (i == 3 || i == 4)) ? AreaBits::Pgm : AreaBits::Skip);
-}
+int areaCountOf(int receiverSelection) { return selectedBoard(receiverSelection).areaCount; }
 
-void selectFirmwareAreas(AreaModeWords& modes, int areaCount) {
-  for (int i = 0; i < kPresetAreas; ++i)
-    setMode(modes, i, (areaCount == 19 && i <= 6) ? AreaBits::Skip : AreaBits::Pgm);
+void applyAreaPreset(AreaModeWords& modes, int receiverSelection, AreaPreset preset) {
+  const Board& board = selectedBoard(receiverSelection);
+  switch (preset) {
+    case AreaPreset::DataAreas: return applyAreaModesText(modes, board.dataAreas);
+    case AreaPreset::ChannelListAreas: return applyAreaModesText(modes, board.channelListAreas);
+    case AreaPreset::FirmwareAreas: return applyAreaModesText(modes, board.firmwareAreas);
+  }
 }
 
 void applyAreaModesText(AreaModeWords& modes, std::string_view text) {

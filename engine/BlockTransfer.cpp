@@ -66,9 +66,9 @@ void startLine(GuardCore& core, uint32_t address, int64_t interval, const std::s
 // BREAK. Returns true to go on.
 bool rideOverNudge(GuardCore& core) {
   if (!core.breakRaised()) return true;
-  if (core.linkDepth.load() < static_cast<int32_t>(kNudge)) return false;
-  core.linkDepth.store(0);
-  core.breakFlag.store(0);
+  if (core.link.linkDepth.load() < static_cast<int32_t>(kNudge)) return false;
+  core.link.linkDepth.store(0);
+  core.link.breakFlag.store(0);
   return true;
 }
 

@@ -16,7 +16,7 @@ void replyVersion(GuardCore& core, const GuardMessage&) {
 }
 
 void setDriver(GuardCore& core, const GuardMessage& command) {
-  core.laptopDriver = command.param != 0;
+  core.link.laptopDriver = command.param != 0;
 }
 
 void deadlockTest(GuardCore& core, const GuardMessage&) {

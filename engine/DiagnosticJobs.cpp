@@ -43,17 +43,15 @@ void showStatusBit(GuardMessage& record, PortLines& lines, uint8_t bit) {
 
 void waitAckIfRaised(GuardCore& core, Link& link) {
   if (!(link.lines().readStatus() & Status::RxAck)) return;
-  core.linkDepth.fetch_add(1);
+  LinkDepthScope depth(core.link);
   link.waitAck();
-  core.linkDepth.fetch_sub(1);
 }
 
 void echoUntilBreak(GuardCore& core, Link& link, uint8_t byte) {
   while (!core.breakRaised()) {
-    core.linkDepth.fetch_add(1);
+    LinkDepthScope depth(core.link);
     link.sendByte(byte);
     link.receiveByte();
-    core.linkDepth.fetch_sub(1);
   }
 }
 
@@ -75,7 +73,7 @@ bool switchLine(PortLines& lines, int function) {
 // Carries out one function on the notification record; false when the
 // function number is unknown.
 bool carryOut(GuardCore& core, GuardMessage& record) {
-  Link link(core);
+  Link link(core.link);
   PortLines& lines = link.lines();
   const uint8_t low = static_cast<uint8_t>(record.value & 0xFF);
   switch (record.param) {
@@ -83,16 +81,15 @@ bool carryOut(GuardCore& core, GuardMessage& record) {
     case 2: link.writeWord(record.address, record.value); return true;
     case 3:
       if (lines.readStatus() & Status::DataValid) {
-        core.linkDepth.fetch_add(1);
+        LinkDepthScope depth(core.link);
         record.value = link.receiveByte();
-        core.linkDepth.fetch_sub(1);
       }
       link.ackReceivedByte();
       showWord(record, record.value, 2);
       return true;
     case 4: link.sendByte(low); waitAckIfRaised(core, link); return true;
     case 5: link.ackReceivedByte(); waitAckIfRaised(core, link); return true;
-    case 6: core.portBase = static_cast<uint16_t>(record.address & 0xFFFF); return true;
+    case 6: core.link.portBase = static_cast<uint16_t>(record.address & 0xFFFF); return true;
     case 7: lines.setLines(Line::DataInput); showWord(record, lines.readData(), 2); return true;
     case 8: lines.clearLines(Line::DataInput); lines.writeData(low); return true;
     case 17: showStatusBit(record, lines, Status::DataValid); return true;

@@ -6,6 +6,15 @@
 
 namespace quorix {
 
+namespace {
+
+// What a check pass finds out about an area, cleared before it looks again:
+// the window's icon field and the two verdicts. Mode and cache bit stay.
+constexpr uint32_t kCheckVerdicts =
+    AreaBits::IconMask | AreaBits::NeedsUpdate | AreaBits::WriteProtected;
+
+}  // namespace
+
 FirmwareWriteJob::FirmwareWriteJob(GuardCore& core)
     : core_(core), areas_(core), target_(core), programmingName_(core.files.first()) {}
 
@@ -43,8 +52,7 @@ bool FirmwareWriteJob::checkPass() {
 
 void FirmwareWriteJob::checkArea(int k) {
   core_.currentArea.store(k);
-  // Clear the window's icon field and the previous verdicts; mode and cache bit stay.
-  areas_.keepOnly(k, 0xFF7F7C03);
+  areas_.keepOnly(k, ~kCheckVerdicts);
   if (target_.isSectorProtected(areas_.start(k))) {
     areas_.set(k, AreaBits::WriteProtected);
     core_.notification.value = 1;

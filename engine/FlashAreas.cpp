@@ -23,7 +23,8 @@ void FlashAreas::resetAll() {
 }
 
 bool requireAreaTable(GuardCore& core) {
-  if (core.areaOffsets && core.areaModes && core.areaCount >= 0 && core.areaCount < kAreaSlots)
+  if (core.areaOffsets && core.areaModes && core.board().areaCount >= 0 &&
+      core.board().areaCount < kAreaSlots)
     return true;
   core.reply("*** ERROR: NO FLASH AREA TABLE");
   core.raiseBreak();

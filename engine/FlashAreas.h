@@ -14,12 +14,12 @@ class FlashAreas {
 public:
   explicit FlashAreas(GuardCore& core) : core_(core) {}
 
-  int count() const { return core_.areaCount; }
+  int count() const { return core_.board().areaCount; }
   uint32_t offset(int area) const { return core_.areaOffsets[area]; }
   uint32_t endOffset(int area) const { return core_.areaOffsets[area + 1]; }
   uint32_t size(int area) const { return endOffset(area) - offset(area); }
-  uint32_t start(int area) const { return core_.flashBase + offset(area); }  // bus address
-  uint32_t end(int area) const { return core_.flashBase + endOffset(area); }
+  uint32_t start(int area) const { return core_.board().flashBase + offset(area); }  // bus address
+  uint32_t end(int area) const { return core_.board().flashBase + endOffset(area); }
   // AreaProgress comes whenever an address has these bits clear: 32 times
   // per area for power-of-two sizes.
   uint32_t progressMask(int area) const { return (size(area) >> 5) - 1; }

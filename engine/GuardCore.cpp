@@ -7,11 +7,10 @@ namespace quorix {
 
 GuardCore::GuardCore(GuardHost& host, WindowCaller& caller, PortIO& port, GuardClock& clock,
                      std::string temporaryImageFile)
-    : temporaryImageFile(std::move(temporaryImageFile)),
+    : link(port, clock),
+      temporaryImageFile(std::move(temporaryImageFile)),
       host_(host),
-      caller_(caller),
-      port_(port),
-      clock_(clock) {}
+      caller_(caller) {}
 
 int32_t GuardCore::reply(std::string_view line) {
   return replies.post(GuardMessage::withText(line));
@@ -43,8 +42,8 @@ void GuardCore::dropCachedContent() {
   for (int i = 0; i < kAreaSlots; ++i) areaModes[i] &= ~(AreaBits::Cached | AreaBits::NeedsUpdate);
 }
 
-uint8_t GuardCore::portIn(uint16_t address) { return port_.in(address); }
+uint8_t GuardCore::portIn(uint16_t address) { return link.port.in(address); }
 
-void GuardCore::portOut(uint16_t address, uint8_t value) { port_.out(address, value); }
+void GuardCore::portOut(uint16_t address, uint8_t value) { link.port.out(address, value); }
 
 }  // namespace quorix

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "Boards.h"
 #include "GuardClock.h"
 #include "GuardHost.h"
 #include "GuardMessage.h"
+#include "LinkContext.h"
 #include "MessageQueue.h"
 #include "QuorixThread.h"
 
@@ -15,12 +17,6 @@ namespace quorix {
 
 class PortIO;
 
-
-// Hardware type 0 is the DSX6071/6072 family, type 1 the DSI185D.
-inline constexpr uint32_t kFlashBaseType0 = 0x7FE00000;
-inline constexpr uint32_t kFlashBaseType1 = 0x7FF00000;
-inline constexpr uint32_t kFlashBaseChannelList = 0xC0000000;
-inline constexpr uint16_t kDefaultPortBase = 0x378;
 
 // The file names the window hands over before a job. The window's setters and
 // a job's reads meet here under a lock; jobs take a copy when they start.
@@ -49,8 +45,8 @@ private:
 };
 
 // Everything a job touches: the shared words, the queues, the notification
-// record, the hardware state, the window's area table and the seam to the
-// window. TQuorixThread owns one; the jobs receive it by reference and run
+// record, the link, the selected board, the window's area table and the seam
+// to the window. TQuorixThread owns one; the jobs receive it by reference and run
 // on the guard thread only.
 class GuardCore {
 public:
@@ -61,12 +57,12 @@ public:
   MessageRing commands;
   ReplyQueue replies;
   std::atomic<int32_t> state{static_cast<int32_t>(GuardState::Idle)};
-  std::atomic<int32_t> breakFlag{0};
-  std::atomic<int32_t> linkDepth{0};
   std::atomic<int32_t> currentArea{0};
   std::atomic<bool> stopOnError{false};
   GuardFileNames files;
-  // The window's area table: areaCount + 1 start offsets relative to the flash
+  // The port, the control shadow, the break flag and the link depth.
+  LinkContext link;
+  // The window's area table: board().areaCount + 1 start offsets relative to the flash
   // base, and one mode word per area. Owned by the window, handed over by
   // reference before any job runs.
   const uint32_t* areaOffsets = nullptr;
@@ -74,13 +70,10 @@ public:
 
   // --- the guard's own state (guard thread only) ---
   GuardMessage notification{};
-  int hardwareType = 0;
-  uint32_t flashBase = kFlashBaseType0;
-  int areaCount = 19;
-  uint16_t portBase = kDefaultPortBase;
-  uint8_t controlShadow = 0;
-  bool laptopDriver = false;
   const std::string temporaryImageFile;
+
+  const Board& board() const { return *board_; }
+  void selectBoard(const Board& board) { board_ = &board; }
 
   // --- services for the jobs ---
   int32_t reply(std::string_view line);               // a record built for the line alone
@@ -94,20 +87,19 @@ public:
   // broken link).
   void dropCachedContent();
 
-  bool breakRaised() const { return breakFlag.load() != 0; }
-  void raiseBreak() { breakFlag.store(1); }
+  bool breakRaised() const { return link.breakRaised(); }
+  void raiseBreak() { link.raiseBreak(); }
 
   uint8_t portIn(uint16_t address);
   void portOut(uint16_t address, uint8_t value);
-  PortIO& port() { return port_; }
-  GuardClock& clock() { return clock_; }
+  PortIO& port() { return link.port; }
+  GuardClock& clock() { return link.clock; }
   GuardHost& host() { return host_; }
 
 private:
   GuardHost& host_;
   WindowCaller& caller_;
-  PortIO& port_;
-  GuardClock& clock_;
+  const Board* board_ = &defaultBoard();
 };
 
 }  // namespace quorix

@@ -9,7 +9,7 @@ void endJob(GuardCore& core, const JobEnding& ending) {
   record.value = ending.style;
   if (ending.flag != JobEnding::Flag::Keep) record.flag = ending.flag == JobEnding::Flag::Stopped ? 1 : 0;
   if (ending.console == JobEnding::Console::Echo) core.replyRecord(record);
-  const bool linkBroken = core.linkDepth.load() != 0;
+  const bool linkBroken = core.link.linkDepth.load() != 0;
   if (ending.onBrokenLink == JobEnding::OnBrokenLink::LeaveToGuard && linkBroken) return;
   core.notify(Notification::JobFinished);
 }

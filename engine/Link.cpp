@@ -1,9 +1,11 @@
 #include "Link.h"
 
+#include "RegisterWrites.h"
+
 namespace quorix {
 
 void Link::sendByte(uint8_t byte) {
-  if (!core_.laptopDriver) {
+  if (!link_.laptopDriver) {
     lines_.writeData(byte);
     lines_.clearLines(Line::DataInput);
     lines_.setLines(Line::Write);
@@ -27,7 +29,7 @@ void Link::sendByte(uint8_t byte) {
 // Spins without sleeping: a byte takes microseconds, a sleep would cost
 // milliseconds. Returns false when the break flag ended the wait.
 bool Link::waitForStatus(uint8_t bit) {
-  while (!core_.breakRaised()) {
+  while (!link_.breakRaised()) {
     if (lines_.readStatus() & bit) return true;
   }
   return false;
@@ -56,7 +58,7 @@ void Link::sendAddress(uint32_t address, bool ackLastByte) {
 }
 
 uint32_t Link::readWord(uint32_t address) {
-  core_.linkDepth.fetch_add(1);
+  LinkDepthScope depth(link_);
   sendByte(0x01);
   waitAck();
   sendAddress(address, false);
@@ -65,17 +67,15 @@ uint32_t Link::readWord(uint32_t address) {
     word |= static_cast<uint32_t>(receiveByte()) << (8 * i);
     ackReceivedByte();
   }
-  core_.linkDepth.fetch_sub(1);
   return word;
 }
 
 void Link::writeWord(uint32_t address, uint32_t data) {
-  core_.linkDepth.fetch_add(1);
+  LinkDepthScope depth(link_);
   sendByte(0x00);
   waitAck();
   sendAddress(address, true);
   sendAddress(data, true);
-  core_.linkDepth.fetch_sub(1);
 }
 
 // The box switches its loopback with three bytes put on the data lines
@@ -85,10 +85,14 @@ void Link::loopbackPattern(uint8_t last) {
   lines_.clearLines(Line::DataInput);
   for (uint8_t byte : {uint8_t{0x55}, uint8_t{0xAA}, last}) {
     lines_.writeData(byte);
-    core_.clock().sleepMilliseconds(10);
+    link_.clock.sleepMilliseconds(10);
   }
   lines_.setLines(Line::DataInput);
   lines_.clearLines(Line::TxAck);
+}
+
+void writeRegisters(Link& link, RegisterWrites writes) {
+  for (const RegisterWrite& w : writes) link.writeWord(w.address, w.value);
 }
 
 }  // namespace quorix

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "GuardCore.h"
+#include "LinkContext.h"
 #include "PortLines.h"
 
 namespace quorix {
@@ -12,7 +12,7 @@ namespace quorix {
 // and ends at once when it is raised, so a transfer always runs to its end.
 class Link {
 public:
-  explicit Link(GuardCore& core) : core_(core), lines_(core) {}
+  explicit Link(LinkContext& link) : link_(link), lines_(link) {}
 
   void sendByte(uint8_t byte);
   void waitAck();
@@ -22,18 +22,19 @@ public:
   uint32_t readWord(uint32_t address);
   void writeWord(uint32_t address, uint32_t data);
 
-  void waitMicroseconds(uint64_t us) { core_.clock().waitMicroseconds(us); }
+  void waitMicroseconds(uint64_t us) { link_.clock.waitMicroseconds(us); }
   void loopbackOn() { loopbackPattern(0xB3); }
   void loopbackOff() { loopbackPattern(0x33); }
 
   PortLines& lines() { return lines_; }
+  LinkContext& context() { return link_; }
 
 private:
   bool waitForStatus(uint8_t bit);
   void sendAddress(uint32_t address, bool ackLastByte);
   void loopbackPattern(uint8_t last);
 
-  GuardCore& core_;
+  LinkContext& link_;
   PortLines lines_;
 };
 

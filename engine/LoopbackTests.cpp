@@ -31,21 +31,22 @@ void progress(GuardCore& core, uint32_t round) {
 class LoopbackRunner {
 public:
   LoopbackRunner(GuardCore& core, LoopbackTest test)
-      : core_(core), link_(core), test_(test), random_(std::random_device{}()) {}
+      : core_(core), link_(core.link), test_(test), random_(std::random_device{}()) {}
 
   // One transfer; false when it failed.
   bool transfer() {
-    core_.linkDepth.fetch_add(1);
     bool echoed = true;
-    if (test_ == LoopbackTest::Ack) {
-      link_.ackReceivedByte();
-      link_.waitAck();
-    } else {
-      const auto sent = static_cast<uint8_t>(byteDistribution_(random_));
-      link_.sendByte(sent);
-      echoed = link_.receiveByte() == sent;
+    {
+      LinkDepthScope depth(core_.link);
+      if (test_ == LoopbackTest::Ack) {
+        link_.ackReceivedByte();
+        link_.waitAck();
+      } else {
+        const auto sent = static_cast<uint8_t>(byteDistribution_(random_));
+        link_.sendByte(sent);
+        echoed = link_.receiveByte() == sent;
+      }
     }
-    core_.linkDepth.fetch_sub(1);
     if (core_.breakRaised()) return false;
     return test_ != LoopbackTest::Data || echoed;
   }

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "GuardCore.h"
+#include "LinkContext.h"
+#include "PortIO.h"
 
 namespace quorix {
 
@@ -24,13 +25,13 @@ inline constexpr uint8_t RxAck = 0x10;      // "RxAck (13)"
 // the port inverts.
 class PortLines {
 public:
-  explicit PortLines(GuardCore& core) : core_(core) {}
+  explicit PortLines(LinkContext& link) : link_(link) {}
 
-  uint8_t readPort(uint16_t address) { return core_.portIn(address); }
-  void writePort(uint16_t address, uint8_t value) { core_.portOut(address, value); }
-  void writeData(uint8_t value) { writePort(core_.portBase, value); }
-  uint8_t readData() { return readPort(core_.portBase); }
-  uint8_t readStatus() { return readPort(static_cast<uint16_t>(core_.portBase + 1)); }
+  uint8_t readPort(uint16_t address) { return link_.port.in(address); }
+  void writePort(uint16_t address, uint8_t value) { link_.port.out(address, value); }
+  void writeData(uint8_t value) { writePort(link_.portBase, value); }
+  uint8_t readData() { return readPort(link_.portBase); }
+  uint8_t readStatus() { return readPort(static_cast<uint16_t>(link_.portBase + 1)); }
 
   void setLines(uint8_t mask);
   void clearLines(uint8_t mask);
@@ -41,7 +42,7 @@ public:
 
 private:
   void writeControl();
-  GuardCore& core_;
+  LinkContext& link_;
 };
 
 }  // namespace quorix

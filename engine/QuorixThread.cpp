@@ -65,7 +65,7 @@ void TQuorixThread::setAreaOffsets(const uint32_t* offsets) { core_->areaOffsets
 void TQuorixThread::setFirstFileName(std::string name) { core_->files.setFirst(std::move(name)); }
 void TQuorixThread::setSecondFileName(std::string name) { core_->files.setSecond(std::move(name)); }
 int32_t TQuorixThread::currentAreaIndex() const { return core_->currentArea.load(); }
-int32_t TQuorixThread::linkDepth() const { return core_->linkDepth.load(); }
+int32_t TQuorixThread::linkDepth() const { return core_->link.linkDepth.load(); }
 bool TQuorixThread::breakPending() const {
   return core_->breakRaised() || reportingBreak_.load();
 }
@@ -115,12 +115,12 @@ void TQuorixThread::requestBreak() {
 }
 
 void TQuorixThread::watchdogNudge() {
-  core_->linkDepth.fetch_add(1000);
+  core_->link.linkDepth.fetch_add(1000);
   requestBreak();
 }
 
 uint8_t TQuorixThread::readStatusLines() {
-  return core_->portIn(static_cast<uint16_t>(core_->portBase + 1));
+  return core_->portIn(static_cast<uint16_t>(core_->link.portBase + 1));
 }
 
 void TQuorixThread::threadProcedure() {
@@ -162,9 +162,9 @@ void TQuorixThread::threadProcedure() {
 
 void TQuorixThread::handleBreak() {
   reportingBreak_.store(true);
-  core_->breakFlag.store(0);
-  if (core_->linkDepth.load() != 0) {
-    core_->linkDepth.store(0);
+  core_->link.breakFlag.store(0);
+  if (core_->link.linkDepth.load() != 0) {
+    core_->link.linkDepth.store(0);
     core_->dropCachedContent();  // whatever answers next may be another receiver
     GuardMessage& record = core_->notification;
     record.text[0] = sizeof kLinkBrokenText;  // the zero character is counted

@@ -2,16 +2,13 @@
 
 #include <array>
 
+#include "RegisterWrites.h"
+
 namespace quorix {
 
 namespace {
 
 using namespace EepromRegister;
-
-struct RegisterWrite {
-  uint32_t address;
-  uint32_t value;
-};
 
 // Pin configuration (c2 c1 c0) per pin: 5 = the controller's pin, 1 or 3 =
 // port output, 0 = input. The sequences below move pins between those.
@@ -44,10 +41,11 @@ constexpr uint32_t kBaud300 = 300;
 constexpr uint32_t kTransmitEmpty = 0x2;
 constexpr uint32_t kReceiveFull = 0x1;
 
-template <std::size_t N>
-void writeAll(SerialBus& bus, const std::array<RegisterWrite, N>& writes) {
-  for (const RegisterWrite& w : writes) bus.write(w.address, w.value);
-}
+// The controller stopped, at 300 baud, without interrupts, then in frame mode.
+constexpr std::array<RegisterWrite, 4> kControllerSetup{{
+    {SerialControl, 0}, {SerialBaud, kBaud300}, {SerialInterruptEnable, 0},
+    {SerialControl, kFrameMode},
+}};
 
 }  // namespace
 
@@ -61,50 +59,55 @@ bool frameMatches(uint32_t sent, uint32_t received, FrameCheck check) {
 }
 
 void SerialBus::setup() {
-  write(SerialControl, 0);
-  write(SerialBaud, kBaud300);
-  write(SerialInterruptEnable, 0);
-  write(SerialControl, kFrameMode);
+  writeRegisters(link_, kControllerSetup);
   // Reading both once clears whatever the controller held from before.
   read(SerialControl);
   read(SerialReceive);
-  writeAll(*this, kSetupPins);
+  writeRegisters(link_, kSetupPins);
 }
 
-void SerialBus::release() { writeAll(*this, kRelease); }
-void SerialBus::startCondition() { writeAll(*this, kStart); }
-void SerialBus::stopCondition() { writeAll(*this, kStop); }
+void SerialBus::release() { writeRegisters(link_, kRelease); }
+void SerialBus::startCondition() { writeRegisters(link_, kStart); }
+void SerialBus::stopCondition() { writeRegisters(link_, kStop); }
 
 bool SerialBus::waitBusFree() {
   if (read(Input) & EepromPin::Data) return true;
   // Something holds the data line: stop conditions until it lets go.
-  core_.linkDepth.fetch_add(1);
+  LinkDepthScope depth(context());
   do {
     stopCondition();
-    core_.clock().sleepMilliseconds(1);
-    if (core_.breakRaised()) return false;
+    context().clock.sleepMilliseconds(1);
+    if (context().breakRaised()) {
+      depth.leaveRaised();
+      return false;
+    }
   } while (!(read(Input) & EepromPin::Data));
-  core_.linkDepth.fetch_sub(1);
   return true;
 }
 
 bool SerialBus::waitSerialStatus(uint32_t bit) {
-  while (!core_.breakRaised()) {
+  while (!context().breakRaised()) {
     if (read(SerialStatus) & bit) return true;
   }
   return false;
 }
 
+// Each half (frame out, frame in) is one transfer for the link depth.
 std::optional<uint32_t> SerialBus::transfer(uint32_t frame) {
-  core_.linkDepth.fetch_add(1);
-  if (!waitSerialStatus(kTransmitEmpty)) return std::nullopt;
-  write(SerialTransmit, frame);
-  core_.linkDepth.fetch_sub(1);
-  core_.linkDepth.fetch_add(1);
-  if (!waitSerialStatus(kReceiveFull)) return std::nullopt;
-  const uint32_t received = read(SerialReceive) & 0x1FF;
-  core_.linkDepth.fetch_sub(1);
-  return received;
+  {
+    LinkDepthScope depth(context());
+    if (!waitSerialStatus(kTransmitEmpty)) {
+      depth.leaveRaised();
+      return std::nullopt;
+    }
+    write(SerialTransmit, frame);
+  }
+  LinkDepthScope depth(context());
+  if (!waitSerialStatus(kReceiveFull)) {
+    depth.leaveRaised();
+    return std::nullopt;
+  }
+  return read(SerialReceive) & 0x1FF;
 }
 
 bool SerialBus::sendFrame(uint32_t frame, FrameCheck check) {

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "GuardCore.h"
 #include "Link.h"
 
 namespace quorix {
@@ -65,7 +64,7 @@ bool frameMatches(uint32_t sent, uint32_t received, FrameCheck check);
 // reports a BREAK in the middle of an EEPROM transfer as a broken link.
 class SerialBus {
 public:
-  explicit SerialBus(GuardCore& core, Link& link) : core_(core), link_(link) {}
+  explicit SerialBus(Link& link) : link_(link) {}
 
   void setup();           // controller in frame mode, pins 0 and 2 outputs at 1
   void release();         // every pin back to input, outputs low
@@ -79,12 +78,13 @@ public:
 
   void write(uint32_t address, uint32_t value) { link_.writeWord(address, value); }
   uint32_t read(uint32_t address) { return link_.readWord(address); }
+  Link& link() { return link_; }
 
 private:
   bool waitSerialStatus(uint32_t bit);
   std::optional<uint32_t> transfer(uint32_t frame);
+  LinkContext& context() { return link_.context(); }
 
-  GuardCore& core_;
   Link& link_;
 };
 

@@ -1,59 +1,14 @@
 #include "TargetSetup.h"
 
-#include <array>
 #include <string>
 
 #include "Jobs.h"
+#include "RegisterWrites.h"
 
 namespace quorix {
 
-namespace {
-
-struct RegisterWrite {
-  uint32_t address;
-  uint32_t value;
-};
-
-constexpr std::array<RegisterWrite, 5> kMemoryInterfaceType0{{
-    {0x00002030, 0x000016C9},
-    {0x00002034, 0x00003000},
-    {0x00002038, 0x00003005},
-    {0x0000203C, 0x00000000},
-    {0x0000204C, 0x0000000F},
-}};
-
-// Five groups of four words and a selector, then the final pair.
-constexpr std::array<RegisterWrite, 27> kMemoryInterfaceType1{{
-    {0x20002000, 0xC00FF802}, {0x20002004, 0x41852825}, {0x20002008, 0xCF192A33},
-    {0x2000200C, 0x42404040}, {0x20002010, 0x00000040},
-    {0x20002000, 0xC0000000}, {0x20002004, 0x62080726}, {0x20002008, 0xCC483B22},
-    {0x2000200C, 0x60606160}, {0x20002010, 0x00000044},
-    {0x20002000, 0x00000000}, {0x20002004, 0x401009A7}, {0x20002008, 0xDC000822},
-    {0x2000200C, 0x31000040}, {0x20002010, 0x00000048},
-    {0x20002000, 0xC0000000}, {0x20002004, 0x62060625}, {0x20002008, 0xCCB43B22},
-    {0x2000200C, 0x60306160}, {0x20002010, 0x0000004C},
-    {0x20002000, 0x00000000}, {0x20002004, 0x00000000}, {0x20002008, 0x00000000},
-    {0x2000200C, 0xAAAA959A}, {0x20002010, 0x00000050},
-    {0x20002000, 0x7FFFFFA8}, {0x20002010, 0x00000020},
-}};
-
-// Bits 16-31 carry the byte as the second chip sees it through the board's
-// wiring: bit-reversed for type 0, bit i on bit 16 + 2i for type 1.
-uint32_t upperHalfType0(uint8_t command) {
-  uint32_t reversed = 0;
-  for (int i = 0; i < 8; ++i)
-    if (command & (1u << i)) reversed |= 1u << (7 - i);
-  return reversed << 16;
-}
-
-uint32_t upperHalfType1(uint8_t command) {
-  uint32_t spread = 0;
-  for (int i = 0; i < 8; ++i)
-    if (command & (1u << i)) spread |= 1u << (16 + 2 * i);
-  return spread;
-}
-
-}  // namespace
+Target::Target(GuardCore& core)
+    : Target(core.link, core.board(), [&core](std::string_view line) { core.reply(line); }) {}
 
 void Target::linkInit() {
   link_.lines().init();
@@ -62,21 +17,8 @@ void Target::linkInit() {
 }
 
 void Target::memoryInterfaceInit() {
-  if (core_.hardwareType == 0) {
-    for (const RegisterWrite& w : kMemoryInterfaceType0) link_.writeWord(w.address, w.value);
-  } else {
-    for (const RegisterWrite& w : kMemoryInterfaceType1) link_.writeWord(w.address, w.value);
-  }
-  core_.reply("EMI Initialization OK");
-}
-
-uint32_t Target::chipBase() const {
-  return core_.hardwareType == 0 ? kFlashBaseType0 : kFlashBaseType1;
-}
-
-uint32_t Target::commandWord(uint8_t command) const {
-  const uint32_t upper = core_.hardwareType == 0 ? upperHalfType0(command) : upperHalfType1(command);
-  return upper | command;
+  writeRegisters(link_, board_.memoryInterface);
+  reply("EMI Initialization OK");
 }
 
 void Target::writeCommand(uint8_t command, uint32_t address) {
@@ -109,13 +51,8 @@ bool Target::isSectorProtected(uint32_t sectorAddress) {
 }
 
 int applyHardwareSelection(GuardCore& core, int32_t param) {
-  switch (param) {
-    case 0: core.hardwareType = 0; core.flashBase = kFlashBaseType0; core.areaCount = 19; break;
-    case 1: core.hardwareType = 1; core.flashBase = kFlashBaseType1; core.areaCount = 11; break;
-    case 2: core.hardwareType = 1; core.flashBase = kFlashBaseChannelList; core.areaCount = 11; break;
-    default: break;
-  }
-  return core.hardwareType;
+  if (const Board* board = boardForSelection(param)) core.selectBoard(*board);
+  return core.board().hardwareType;
 }
 
 void runSetHardware(GuardCore& core, const GuardMessage& command) {
@@ -130,7 +67,7 @@ void runEmiInit(GuardCore& core, const GuardMessage&) {
 }
 
 void runResetInterface(GuardCore& core, const GuardMessage&) {
-  PortLines(core).resetPulse();
+  PortLines(core.link).resetPulse();
   core.notification.setText("Quorix reset function completed.");
   core.notification.value = StatusStyle::Success;
   core.notify(Notification::StatusText);

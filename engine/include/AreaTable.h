@@ -5,6 +5,7 @@
 
 namespace quorix {
 
+
 // The flash area table as data: where each area starts and what is wanted of
 // it. The window (or quorix-cli) owns one FlashAreaTable and hands the guard
 // `offsets.data()` and `modes.data()`; the guard reads the offsets and mode
@@ -50,11 +51,14 @@ struct FlashAreaTable {
 // Mode bits of all 20 words := mode; every other bit kept.
 void setAllAreas(AreaModeWords& modes, uint32_t mode);
 
-// The three presets. They never touch area 19's word. `channelListSelected`
-// is the "On DSI185D (Channellist)" device selection.
-void selectDataAreas(AreaModeWords& modes, int areaCount, bool channelListSelected);
-void selectChannelListAreas(AreaModeWords& modes, int areaCount, bool channelListSelected);
-void selectFirmwareAreas(AreaModeWords& modes, int areaCount);
+// The three presets, as each receiver's board row spells them, for the
+// receiver selection of SETHARDWARE (0 DSX6071/6072, 1 DSI185D, 2 DSI185D
+// channel list; any other value is the first). They never touch area 19's
+// word.
+enum class AreaPreset { DataAreas, ChannelListAreas, FirmwareAreas };
+void applyAreaPreset(AreaModeWords& modes, int receiverSelection, AreaPreset preset);
+// How many flash areas the selected receiver has (19 or 11).
+int areaCountOf(int receiverSelection);
 
 // Applies text like "PGM,skip,CLR": one entry per area from area 0 on, case
 // ignored, blanks around an entry ignored. Areas past the last entry keep

@@ -83,7 +83,7 @@ TEST_F(DiagE2E, ReceiveByteWithDataValidLowKeepsTheValueAndStillAcknowledges) {
 TEST_F(DiagE2E, PortBaseFunctionMovesEveryLaterAccess) {
   start("base=278");
   run(diag(6, 0xFFFF0278));
-  EXPECT_EQ(coreOf(*guard).portBase, 0x278);
+  EXPECT_EQ(coreOf(*guard).link.portBase, 0x278);
   run("EMI_INIT");
   run(diag(2, kRam + 8, 0xCAFEF00D));
   run(diag(1, kRam + 8));

@@ -82,7 +82,13 @@ TEST_F(FirmwareReadTest, AllAreasSkippedCreatesNoOutputYetSucceeds) {
 TEST_F(FirmwareReadTest, OutputEndsExactlyAtTheRangeEndForUnalignedAreas) {
   table.offsets = {0, 0x1800, 0x2C00, 0x4400, 0x8000};
   start();
-  coreOf(*guard).areaCount = 4;  // as the window's table for this receiver says
+  // The window's table for this receiver has four areas.
+  static const Board fourAreas = [] {
+    Board board = defaultBoard();
+    board.areaCount = 4;
+    return board;
+  }();
+  coreOf(*guard).selectBoard(fourAreas);
   selectAreas("PPSP");
   guard->setSecondFileName(path("out.bin"));
   const auto replies = run("RFW");

@@ -38,35 +38,33 @@ TEST(AreaTableTest, ModeChangesKeepTheGuardAndIconBits) {
   AreaModeWords modes = allOf(guardBits | icon | AreaBits::Clr);
   setAllAreas(modes, AreaBits::Skip);
   for (uint32_t w : modes) EXPECT_EQ(w, guardBits | icon | AreaBits::Skip);
-  selectFirmwareAreas(modes, 19);
+  applyAreaPreset(modes, 0, AreaPreset::FirmwareAreas);
   applyAreaModesText(modes, "clr");
   for (uint32_t w : modes) EXPECT_EQ(w & ~AreaBits::ModeMask, guardBits | icon);
 }
 
-TEST(AreaTableTest, PresetsByAreaCountAndChannelListSelection) {
+// Boards by their hardware selection: 0 DSX6071/6072, 1 DSI185D, 2 its channel list.
+TEST(AreaTableTest, PresetsOfEachBoard) {
   struct Case {
-    const char* preset;
-    int count;
-    bool channelList;
+    AreaPreset preset;
+    int32_t selection;
     std::string expected;  // 20 areas, starting from all CLR so untouched ones show
   };
   const Case cases[] = {
-      {"data", 19, false, "PPPPPPPSSSSSSSSSSSSC"},
-      {"data", 11, false, "SSSSSSSSSSSSSSSSSSSC"},
-      {"data", 11, true, "PPPPPPPPPPPCCCCCCCCC"},
-      {"channellist", 19, false, "SSSPPSSSSSSSSSSSSSSC"},
-      {"channellist", 11, false, "SSSSSSSSSSSSSSSSSSSC"},
-      {"channellist", 11, true, "PPPPPPPPPPPCCCCCCCCC"},
-      {"firmware", 19, false, "SSSSSSSPPPPPPPPPPPPC"},
-      {"firmware", 11, false, "PPPPPPPPPPPPPPPPPPPC"},
+      {AreaPreset::DataAreas, 0, "PPPPPPPSSSSSSSSSSSSC"},
+      {AreaPreset::DataAreas, 1, "SSSSSSSSSSSSSSSSSSSC"},
+      {AreaPreset::DataAreas, 2, "PPPPPPPPPPPCCCCCCCCC"},
+      {AreaPreset::ChannelListAreas, 0, "SSSPPSSSSSSSSSSSSSSC"},
+      {AreaPreset::ChannelListAreas, 1, "SSSSSSSSSSSSSSSSSSSC"},
+      {AreaPreset::ChannelListAreas, 2, "PPPPPPPPPPPCCCCCCCCC"},
+      {AreaPreset::FirmwareAreas, 0, "SSSSSSSPPPPPPPPPPPPC"},
+      {AreaPreset::FirmwareAreas, 1, "PPPPPPPPPPPPPPPPPPPC"},
+      {AreaPreset::FirmwareAreas, 2, "PPPPPPPPPPPPPPPPPPPC"},
   };
   for (const Case& c : cases) {
     AreaModeWords modes = allOf(AreaBits::Clr);
-    const std::string preset = c.preset;
-    if (preset == "data") selectDataAreas(modes, c.count, c.channelList);
-    else if (preset == "channellist") selectChannelListAreas(modes, c.count, c.channelList);
-    else selectFirmwareAreas(modes, c.count);
-    EXPECT_EQ(modesOf(modes), c.expected) << c.preset << " " << c.count << " " << c.channelList;
+    applyAreaPreset(modes, c.selection, c.preset);
+    EXPECT_EQ(modesOf(modes), c.expected) << static_cast<int>(c.preset) << " " << c.selection;
   }
 }
 

@@ -42,9 +42,9 @@ TEST_F(DiagUnitTest, LineFunctionsSwitchOneLineAndShowTheLevelAsSent) {
     SCOPED_TRACE(c.function);
     host.clear();
     port.clear();
-    core.controlShadow = c.before;
+    core.link.controlShadow = c.before;
     runDiagnostic(core, makeCommand("DIAG", c.function, 0, 1, 77));
-    EXPECT_EQ(core.controlShadow, c.after);
+    EXPECT_EQ(core.link.controlShadow, c.after);
     EXPECT_EQ(port.accesses().back().address, 0x37A);
     EXPECT_EQ(port.accesses().back().value, c.after ^ 0x03);
     const GuardMessage shown = lastOfCode(Notification::DiagBit);
@@ -77,7 +77,7 @@ TEST_F(DiagUnitTest, StatusAndDataFunctionsShowWhatThePortReads) {
 
 TEST_F(DiagUnitTest, WriteDataFunctionDrivesTheLowByte) {
   runDiagnostic(core, makeCommand("DIAG", 8, 0, 0x1234A5));
-  EXPECT_EQ(core.controlShadow & Line::DataInput, 0);
+  EXPECT_EQ(core.link.controlShadow & Line::DataInput, 0);
   bool wrote = false;
   for (const auto& a : port.accesses())
     if (a.isOut && a.address == 0x378 && a.value == 0xA5) wrote = true;
@@ -98,7 +98,7 @@ public:
 private:
   void tick() {
     if (++count_ != at || core == nullptr) return;
-    core->linkDepth.fetch_add(addToDepth);
+    core->link.linkDepth.fetch_add(addToDepth);
     core->raiseBreak();
   }
   uint64_t count_ = 0;
@@ -133,7 +133,7 @@ TEST_F(BlockNudgeTest, WatchdogNudgeIsRiddenOverAndTheBlockCompletes) {
   runBlockRead(core, makeCommand("RBB", 0, 0x80000000, 1024));
   EXPECT_TRUE(succeeded());
   EXPECT_EQ(std::filesystem::file_size(file), 1024u);
-  EXPECT_EQ(core.linkDepth.load(), 0);
+  EXPECT_EQ(core.link.linkDepth.load(), 0);
   EXPECT_FALSE(core.breakRaised());
 }
 

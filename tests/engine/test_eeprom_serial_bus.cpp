@@ -137,7 +137,7 @@ TEST(EepromBitLevelRead, BreakStillClocksTheAcknowledgeBeforeTheStop) {
     FailingOncePort port;
     InstantClock clock;
     GuardCore core{host, caller, port, clock, "/tmp/unused.LRF"};
-    core.hardwareType = 1;
+    core.selectBoard(*boardForSelection(1));
     port.core = &core;
     port.breakAt = at;
 
@@ -163,7 +163,7 @@ TEST_F(EepromCoreTest, BootcodeSendsItsSizeFirstThenEveryByte) {
   std::vector<uint8_t> wire{0xFF};
   wire.insert(wire.end(), program.begin(), program.end());
   EXPECT_THAT(port.strobedBytes(), ElementsAreArray(wire));
-  EXPECT_EQ(core.linkDepth.load(), 0);
+  EXPECT_EQ(core.link.linkDepth.load(), 0);
   std::filesystem::remove(file);
 }
 

@@ -175,8 +175,8 @@ TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
   old->setStopOnError(true);
   old->setFirstFileName("a.bin");
   old->setEepromSaveFile("ee.bin");
-  coreOf(*old).hardwareType = 1;
-  coreOf(*old).portBase = 0x278;
+  coreOf(*old).selectBoard(*boardForSelection(1));
+  coreOf(*old).link.portBase = 0x278;
   old->postCommand(makeCommand("EXIT"));
   while (!old->threadEnded() || caller.runPending() > 0) caller.waitForCall(5);
   caller.runPending();
@@ -185,10 +185,11 @@ TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
   EXPECT_TRUE(coreOf(*fresh).stopOnError.load());
   EXPECT_EQ(coreOf(*fresh).files.first(), "a.bin");
   EXPECT_EQ(coreOf(*fresh).files.eepromSave(), "ee.bin");
-  EXPECT_EQ(coreOf(*fresh).hardwareType, 0);
-  EXPECT_EQ(coreOf(*fresh).portBase, 0x378);
-  EXPECT_EQ(coreOf(*fresh).flashBase, 0x7FE00000u);
-  EXPECT_EQ(coreOf(*fresh).areaCount, 19);
+  EXPECT_EQ(&coreOf(*fresh).board(), &defaultBoard());
+  EXPECT_EQ(coreOf(*fresh).board().hardwareType, 0);
+  EXPECT_EQ(coreOf(*fresh).link.portBase, 0x378);
+  EXPECT_EQ(coreOf(*fresh).board().flashBase, 0x7FE00000u);
+  EXPECT_EQ(coreOf(*fresh).board().areaCount, 19);
   fresh->requestTermination();
   caller.shutdown();
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Simulator.h"
-#include "test_link_driver.h"
+#include "BoxIdentification.h"
+#include "SimLink.h"
 
 namespace quorix {
 
@@ -18,15 +18,15 @@ class BoxIdentificationTest : public ::testing::TestWithParam<IdentificationCase
 
 // The identification runs from the guard's initial shadow, without a port init.
 TEST_P(BoxIdentificationTest, EachBoxKindGivesItsResult) {
-  auto sim = makeSimulator(GetParam().options);
-  LinkDriver link(*sim);
-  EXPECT_EQ(link.identify(), GetParam().result);
-  if (sim->box() && !sim->options().deadBox && !sim->options().flipDataBits) {
-    EXPECT_FALSE(sim->box()->loopback());
-    link.portInit();
-    link.writeWord(0x80000000, 0x600DF00D);
-    EXPECT_EQ(link.readWord(0x80000000), 0x600DF00Du);
-    EXPECT_FALSE(link.broken);
+  SimLink rig(GetParam().options);
+  SimulatedPort& sim = *rig.sim;
+  EXPECT_STREQ(identifyBox(rig.link), GetParam().result);
+  if (sim.box() && !sim.options().deadBox && !sim.options().flipDataBits) {
+    EXPECT_FALSE(sim.box()->loopback());
+    rig.lines().init();
+    rig.link.writeWord(0x80000000, 0x600DF00D);
+    EXPECT_EQ(rig.link.readWord(0x80000000), 0x600DF00Du);
+    EXPECT_FALSE(rig.broken());
   }
 }
 
@@ -39,13 +39,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BoxIdentificationTest,
                                            IdentificationCase{"flip=02", "CAN NOT DETECT WHICH TYPE OF"}));
 
 struct LoopbackTest : ::testing::Test {
-  std::unique_ptr<SimulatedPort> sim;
-  std::unique_ptr<LinkDriver> link;
+  std::unique_ptr<SimLink> rig;
+  SimulatedPort* sim = nullptr;
+  Link* link = nullptr;
+  PortLines* lines = nullptr;
   void start(const std::string& options) {
-    sim = makeSimulator(options);
-    link = std::make_unique<LinkDriver>(*sim);
-    link->portInit();
-    link->resetPulse();
+    rig = std::make_unique<SimLink>(options);
+    sim = rig->sim.get();
+    link = &rig->link;
+    lines = &rig->lines();
+    lines->init();
+    lines->resetPulse();
   }
   // Returns the 1-based number of the first wrong echo, 0 when all were right.
   unsigned firstWrongEcho(unsigned count) {
@@ -60,12 +64,12 @@ struct LoopbackTest : ::testing::Test {
 
 TEST_F(LoopbackTest, DataComesBackAndAcknowledgesAreAnswered) {
   start("");
-  link->loopback(true);
+  link->loopbackOn();
   ASSERT_TRUE(sim->box()->loopback());
   EXPECT_EQ(firstWrongEcho(3000), 0u);
   for (int i = 0; i < 10; ++i) link->ackReceivedByte(), link->waitAck();
-  EXPECT_FALSE(link->broken);
-  link->loopback(false);
+  EXPECT_FALSE(rig->broken());
+  link->loopbackOff();
   EXPECT_FALSE(sim->box()->loopback());
   link->writeWord(0x80000000, 42);
   EXPECT_EQ(link->readWord(0x80000000), 42u);
@@ -75,30 +79,30 @@ TEST_F(LoopbackTest, WithoutLoopbackAnAcknowledgeGetsNoAnswer) {
   start("");
   link->ackReceivedByte();
   link->waitAck();
-  EXPECT_TRUE(link->broken);
+  EXPECT_TRUE(rig->broken());
 }
 
 TEST_F(LoopbackTest, PatternWithAStrobeInBetweenDoesNotSwitch) {
   start("");
-  link->setLines(0x02), link->clearLines(0x20);
-  link->writePort(0, 0x55), link->writePort(0, 0xAA);
-  link->setLines(0x04), link->clearLines(0x04);
-  link->writePort(0, 0xB3);
-  link->setLines(0x20), link->clearLines(0x02);
+  lines->setLines(Line::TxAck), lines->clearLines(Line::DataInput);
+  lines->writeData(0x55), lines->writeData(0xAA);
+  lines->setLines(Line::Write), lines->clearLines(Line::Write);
+  lines->writeData(0xB3);
+  lines->setLines(Line::DataInput), lines->clearLines(Line::TxAck);
   EXPECT_FALSE(sim->box()->loopback());
 }
 
 TEST_F(LoopbackTest, WrongEchoComesInTheRequestedRound) {
   start("loopback-wrong=2");
-  link->loopback(true);
+  link->loopbackOn();
   EXPECT_EQ(firstWrongEcho(3000), kLoopbackEchoesPerRound + 1);
 }
 
 TEST_F(LoopbackTest, CompatibleBoxIgnoresThePattern) {
   start("box=compatible");
-  link->loopback(true);
+  link->loopbackOn();
   link->sendByte(0x01);
-  EXPECT_EQ(link->readStatus() & 0x18, 0x10);  // taken as a read command
+  EXPECT_EQ(lines->readStatus() & 0x18, 0x10);  // taken as a read command
 }
 
 }  // namespace

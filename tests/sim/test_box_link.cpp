@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Simulator.h"
-#include "test_link_driver.h"
+#include "SimLink.h"
 
 namespace quorix {
 
@@ -10,25 +10,36 @@ namespace {
 constexpr uint32_t kRam = 0x80000010;
 
 struct BoxLinkTest : ::testing::Test {
-  std::unique_ptr<SimulatedPort> sim;
-  std::unique_ptr<LinkDriver> link;
+  std::unique_ptr<SimLink> rig;
+  SimulatedPort* sim = nullptr;
+  Link* link = nullptr;
+  PortLines* lines = nullptr;
   void start(const std::string& options, uint16_t base = 0x378) {
-    sim = makeSimulator(options);
-    link = std::make_unique<LinkDriver>(*sim, base);
-    link->portInit();
-    link->resetPulse();
+    rig = std::make_unique<SimLink>(options, base);
+    sim = rig->sim.get();
+    link = &rig->link;
+    lines = &rig->lines();
+    lines->init();
+    lines->resetPulse();
+  }
+  bool broken() const { return rig->broken(); }
+  // The read command and the address up to its last byte, which the box
+  // takes without an acknowledge and answers with the first data byte.
+  void beginRead(uint32_t address) {
+    link->sendByte(0x01), link->waitAck();
+    for (int i = 0; i < 4; ++i) link->sendByte(uint8_t(address >> (8 * i))), i < 3 ? link->waitAck() : void();
   }
 };
 
 TEST_F(BoxLinkTest, WordsRoundTripThroughTheBoxInBothSendVariants) {
   for (bool laptop : {false, true}) {
     start("");
-    link->laptop = laptop;
+    rig->context.laptopDriver = laptop;
     link->writeWord(kRam, 0x12345678);
     link->writeWord(kRam + 4, 0xCAFEF00D);
     EXPECT_EQ(link->readWord(kRam), 0x12345678u) << "laptop " << laptop;
     EXPECT_EQ(link->readWord(kRam + 4), 0xCAFEF00Du) << "laptop " << laptop;
-    EXPECT_FALSE(link->broken);
+    EXPECT_FALSE(broken());
   }
 }
 
@@ -40,36 +51,33 @@ TEST_F(BoxLinkTest, AddressBytesMostSignificantFirstMissTheWord) {
   link->sendByte(0x10);
   uint32_t word = 0;
   for (int i = 0; i < 4; ++i) word |= uint32_t(link->receiveByte()) << (8 * i), link->ackReceivedByte();
-  EXPECT_FALSE(link->broken);
+  EXPECT_FALSE(broken());
   EXPECT_NE(word, 0x12345678u);
 }
 
 TEST_F(BoxLinkTest, ReceivedBytesWithoutAcknowledgeStallTheTransfer) {
   start("");
   link->writeWord(kRam, 0x12345678);
-  link->sendByte(0x01), link->waitAck();
-  for (int i = 0; i < 3; ++i) link->sendByte(uint8_t(kRam >> (8 * i))), link->waitAck();
-  link->sendByte(uint8_t(kRam >> 24));
+  beginRead(kRam);
   EXPECT_EQ(link->receiveByte(), 0x78);
   EXPECT_EQ(link->receiveByte(), 0xFF);  // no acknowledge: no second byte
-  EXPECT_TRUE(link->broken);
+  EXPECT_TRUE(broken());
 }
 
 TEST_F(BoxLinkTest, ANewCommandIsIgnoredWhileAByteAwaitsItsAcknowledge) {
   start("");
-  link->sendByte(0x01), link->waitAck();
-  for (int i = 0; i < 4; ++i) link->sendByte(0), i < 3 ? link->waitAck() : void();
+  beginRead(0);
   link->receiveByte();
   link->sendByte(0x01);  // skips the acknowledge
   link->waitAck();
-  EXPECT_TRUE(link->broken);
+  EXPECT_TRUE(broken());
 }
 
 // A base nobody answers on floats high: every wait ends at once and every
 // byte reads 0xFF, but nothing reaches the receiver.
 TEST_F(BoxLinkTest, OnlyTheConfiguredBaseAnswers) {
   start("", 0x278);
-  EXPECT_EQ(link->readStatus(), 0xFF);
+  EXPECT_EQ(lines->readStatus(), 0xFF);
   link->writeWord(kRam, 0x01020304);
   EXPECT_EQ(link->readWord(kRam), 0xFFFFFFFFu);
   EXPECT_EQ(sim->bus().writeCount(), 0u);
@@ -77,26 +85,26 @@ TEST_F(BoxLinkTest, OnlyTheConfiguredBaseAnswers) {
   start("base=278", 0x278);
   link->writeWord(kRam, 0x01020304);
   EXPECT_EQ(link->readWord(kRam), 0x01020304u);
-  EXPECT_FALSE(link->broken);
+  EXPECT_FALSE(broken());
 }
 
 TEST_F(BoxLinkTest, DeadBoxNeverAcknowledges) {
   start("dead");
   EXPECT_EQ(link->readWord(kRam), 0xFFFFFFFFu);
-  EXPECT_TRUE(link->broken);
+  EXPECT_TRUE(broken());
 }
 
 TEST_F(BoxLinkTest, LateAcknowledgesShowAfterTheGivenNumberOfStatusReads) {
   start("late-acks=3");
   link->sendByte(0x01);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(link->readStatus() & 0x10, 0) << i;
-  EXPECT_EQ(link->readStatus() & 0x10, 0x10);
-  link->readDataStrobed();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lines->readStatus() & 0x10, 0) << i;
+  EXPECT_EQ(lines->readStatus() & 0x10, 0x10);
+  lines->readDataStrobed();
   for (int i = 0; i < 4; ++i) link->sendByte(uint8_t(kRam >> (8 * i))), i < 3 ? link->waitAck() : void();
   for (int i = 0; i < 4; ++i) link->receiveByte(), link->ackReceivedByte();
   link->writeWord(kRam, 0x0BADCAFE);
   EXPECT_EQ(link->readWord(kRam), 0x0BADCAFEu);
-  EXPECT_FALSE(link->broken);
+  EXPECT_FALSE(broken());
 }
 
 TEST_F(BoxLinkTest, FlippedBitsSpoilEveryReturnedByte) {
@@ -121,7 +129,7 @@ TEST_F(BoxLinkTest, NoiseFlipsOneBitInAboutRateOfTheReturnedBytes) {
         spoiled.push_back(4 * i + byte);
       }
     }
-    EXPECT_FALSE(link->broken);
+    EXPECT_FALSE(broken());
     return spoiled;
   };
   const std::vector<int> first = spoiledBytes("noise=0.05");
@@ -137,8 +145,8 @@ TEST_F(BoxLinkTest, ResetMidTransferReturnsTheBoxToTheCommandPhase) {
   link->writeWord(kRam, 0x55AA55AA);
   link->sendByte(0x01), link->waitAck();
   link->sendByte(0x10), link->waitAck();
-  link->resetPulse();
-  EXPECT_EQ(link->readStatus() & 0x18, 0);
+  lines->resetPulse();
+  EXPECT_EQ(lines->readStatus() & 0x18, 0);
   EXPECT_EQ(link->readWord(kRam), 0x55AA55AAu);
 }
 
@@ -146,7 +154,7 @@ TEST_F(BoxLinkTest, UploadedProgramIsTakenByteByByte) {
   start("");
   link->sendByte(3), link->waitAck();
   for (uint8_t byte : {0x01, 0x00, 0xFE}) link->sendByte(byte), link->waitAck();
-  EXPECT_FALSE(link->broken);
+  EXPECT_FALSE(broken());
   ASSERT_EQ(sim->box()->uploadedPrograms().size(), 1u);
   EXPECT_EQ(sim->box()->uploadedPrograms()[0], (std::vector<uint8_t>{0x01, 0x00, 0xFE}));
   link->writeWord(kRam, 7);  // and the box is ready for transfers again
@@ -154,12 +162,11 @@ TEST_F(BoxLinkTest, UploadedProgramIsTakenByteByByte) {
 }
 
 TEST_F(BoxLinkTest, BoxIsHeldInResetUntilTheFirstControlWrite) {
-  sim = makeSimulator("");
-  EXPECT_EQ(sim->in(0x37A) & 0x0F, 0x0C);  // pin 17 low
-  LinkDriver fresh(*sim);
-  fresh.sendByte(0x01);  // the first control write releases reset, then strobes
-  fresh.waitAck();
-  EXPECT_FALSE(fresh.broken);
+  SimLink fresh("");
+  EXPECT_EQ(fresh.sim->in(0x37A) & 0x0F, 0x0C);  // pin 17 low
+  fresh.link.sendByte(0x01);  // the first control write releases reset, then strobes
+  fresh.link.waitAck();
+  EXPECT_FALSE(fresh.broken());
 }
 
 }  // namespace

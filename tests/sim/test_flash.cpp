@@ -1,31 +1,39 @@
 #include <gtest/gtest.h>
 
-#include "Simulator.h"
-#include "test_link_driver.h"
+#include "SimLink.h"
 
 namespace quorix {
 
 namespace {
 
-uint32_t chipBase(int type) { return type == 0 ? 0x7FE00000 : 0x7FF00000; }
-
+// The receiver of hardware type 0 or 1 with the engine's target of the same
+// board: its command words, command addresses and memory-interface set-up.
 struct FlashTest : ::testing::Test {
   int type = 0;
-  std::unique_ptr<SimulatedPort> sim;
-  std::unique_ptr<LinkDriver> link;
-  void start(int hardwareType, const std::string& extra = "") {
+  std::unique_ptr<SimLink> rig;
+  SimulatedPort* sim = nullptr;
+  Link* link = nullptr;
+  std::unique_ptr<Target> target;
+  // The simulator with the lines as they power up, nothing set up.
+  void open(int hardwareType, const std::string& extra = "") {
     type = hardwareType;
-    sim = makeSimulator("type=" + std::to_string(type) + (extra.empty() ? "" : "," + extra));
-    link = std::make_unique<LinkDriver>(*sim);
-    link->linkInit(type);
+    rig = std::make_unique<SimLink>("type=" + std::to_string(type) + (extra.empty() ? "" : "," + extra));
+    sim = rig->sim.get();
+    link = &rig->link;
+    target = std::make_unique<Target>(rig->target(type));
   }
-  uint32_t at(uint32_t offset) { return chipBase(type) + offset; }
+  void start(int hardwareType, const std::string& extra = "") {
+    open(hardwareType, extra);
+    target->linkInit();
+  }
+  uint32_t at(uint32_t offset) { return target->chipBase() + offset; }
+  void command(uint8_t byte) { target->writeCommand(byte, target->firstCommandAddress()); }
   void eraseCommand(uint32_t offset) {
-    link->unlock(type), link->command(type, 0x80);
-    link->unlock(type), link->command(type, 0x30, at(offset));
+    target->unlock(), command(0x80);
+    target->unlock(), target->writeCommand(0x30, at(offset));
   }
   void programCommand(uint32_t offset, uint32_t word) {
-    link->unlock(type), link->command(type, 0xA0);
+    target->unlock(), command(0xA0);
     link->writeWord(at(offset), word);
   }
   // Status reads until the word reads `wanted`; -1 if it never does within `limit`.
@@ -38,18 +46,16 @@ struct FlashTest : ::testing::Test {
 
 TEST_F(FlashTest, FlashAnswersOnlyAfterTheExactMemoryInterfaceSetup) {
   for (int hardwareType : {0, 1}) {
-    sim = makeSimulator("type=" + std::to_string(hardwareType));
-    type = hardwareType;
-    link = std::make_unique<LinkDriver>(*sim);
-    link->portInit();
-    link->resetPulse();
+    open(hardwareType);
+    link->lines().init();
+    link->lines().resetPulse();
     uint32_t demoWord = sim->flash().word(0x40000);
     EXPECT_NE(link->readWord(at(0x40000)), demoWord);
     programCommand(0x40000, 0);  // ignored: nothing is selected
-    link->emiInit(hardwareType);
+    target->memoryInterfaceInit();
     EXPECT_EQ(link->readWord(at(0x40000)), demoWord) << "type " << hardwareType;
     EXPECT_EQ(sim->flash().programCount(), 0u);
-    link->resetPulse();  // the receiver's reset clears the set-up again
+    link->lines().resetPulse();  // the receiver's reset clears the set-up again
     EXPECT_NE(link->readWord(at(0x40000)), demoWord);
   }
 }
@@ -86,10 +92,10 @@ TEST_P(SignatureTest, AutoselectShowsTheCodesThroughTheBoardWiring) {
   const SignatureCase& c = GetParam();
   start(c.type, std::string("chip=") + c.chip);
   uint32_t array = link->readWord(at(0));
-  link->unlock(type), link->command(type, 0x90);
+  target->unlock(), command(0x90);
   EXPECT_EQ(link->readWord(at(0)), c.maker);
   EXPECT_EQ(link->readWord(at(4)) & c.deviceMask, c.device);
-  link->readArray(type);
+  target->readArray();
   EXPECT_EQ(link->readWord(at(0)), array);
 }
 
@@ -110,13 +116,17 @@ INSTANTIATE_TEST_SUITE_P(Chips, SignatureTest,
 TEST_F(FlashTest, WrongCommandWordsOrAddressesAreNotAccepted) {
   start(0);
   uint32_t array = link->readWord(at(0));
-  link->command(1, 0xAA, at(0x1554)), link->command(1, 0x55, at(0x2AA8)), link->command(1, 0x90, at(0x1554));
+  const Target otherBoard = rig->target(1);
+  // The DSI185D's wiring, sent to this board's command addresses.
+  link->writeWord(at(0x1554), otherBoard.commandWord(0xAA));
+  link->writeWord(at(0x2AA8), otherBoard.commandWord(0x55));
+  link->writeWord(at(0x1554), otherBoard.commandWord(0x90));
   uint32_t mixed = link->readWord(at(0));
   EXPECT_NE(mixed, 0x00800001u) << "type 1 words on a type 0 board";
   EXPECT_EQ(mixed >> 16, array >> 16) << "the second chip saw no command";
-  link->command(0, 0xAA, at(0x1558)), link->command(0, 0x55), link->command(0, 0x90);
+  target->writeCommand(0xAA, at(0x1558)), target->writeCommand(0x55, target->secondCommandAddress()), command(0x90);
   EXPECT_EQ(link->readWord(at(0)), array) << "unlock at the wrong address";
-  link->command(0, 0xAA), link->command(0, 0x55), link->command(0, 0x90);
+  target->unlock(), command(0x90);
   EXPECT_NE(link->readWord(at(0)), array) << "the right sequence does enter autoselect";
 }
 
@@ -143,7 +153,7 @@ TEST_F(FlashTest, ProgramCanOnlyClearBits) {
 
     programCommand(0x40000, 0x0000FFFF);  // would need bits set again
     EXPECT_EQ(pollsUntil(0x40000, 0x0000FFFF), -1);
-    link->readArray(type);
+    target->readArray();
     EXPECT_EQ(link->readWord(at(0x40000)), 0x00005678u) << "type " << hardwareType;
   }
 }
@@ -151,10 +161,10 @@ TEST_F(FlashTest, ProgramCanOnlyClearBits) {
 TEST_F(FlashTest, ProtectedSectorShowsInAutoselectAndKeepsItsContent) {
   start(0);  // the demo protects the boot sector
   uint32_t boot = sim->flash().word(0);
-  link->unlock(type), link->command(type, 0x90);
+  target->unlock(), command(0x90);
   EXPECT_EQ(link->readWord(at(0x8)), 0x00800001u);
   EXPECT_EQ(link->readWord(at(0x8008)), 0u);
-  link->readArray(type);
+  target->readArray();
   eraseCommand(0);
   EXPECT_EQ(pollsUntil(0, boot), 3);
   EXPECT_EQ(sim->flash().word(0), boot);
@@ -164,7 +174,7 @@ TEST_F(FlashTest, ProtectedSectorShowsInAutoselectAndKeepsItsContent) {
 // bit 23 on type 0, bit 16 on type 1.
 TEST_F(FlashTest, ProtectionReadsThroughTheWiringOfType1) {
   start(1, "protect=4");  // area 4 starts at 0x20000
-  link->unlock(type), link->command(type, 0x90);
+  target->unlock(), command(0x90);
   EXPECT_EQ(link->readWord(at(0x20008)), 0x00010001u);
   EXPECT_EQ(link->readWord(at(0x8)), 0u);
 }
@@ -177,7 +187,7 @@ TEST_F(FlashTest, EraseFailingSectorNeverCompletesAnEraseAndKeepsItsContent) {
   eraseCommand(0x60000);
   EXPECT_EQ(pollsUntil(0x60000, 0xFFFFFFFF), -1);
   EXPECT_TRUE(link->readWord(at(0x60000)) & 0x20) << "DQ5: exceeded time limit";
-  link->readArray(type);
+  target->readArray();
   EXPECT_EQ(link->readWord(at(0x60000)), before);
   programCommand(0x60000, before & 0x0F0F0F0F);
   EXPECT_GE(pollsUntil(0x60000, before & 0x0F0F0F0F), 0);
@@ -192,7 +202,7 @@ TEST_F(FlashTest, ProgramFailingSectorErasesButNeverTakesAWord) {
   programCommand(0x60000, 0x12345678);
   EXPECT_EQ(pollsUntil(0x60000, 0x12345678), -1);
   EXPECT_TRUE(link->readWord(at(0x60000)) & 0x20) << "DQ5: exceeded time limit";
-  link->readArray(type);
+  target->readArray();
   EXPECT_EQ(link->readWord(at(0x60000)), 0xFFFFFFFFu);
   eraseCommand(0x40000);
   pollsUntil(0x40000, 0xFFFFFFFF);

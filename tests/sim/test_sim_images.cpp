@@ -9,8 +9,8 @@
 
 #include "DemoImage.h"
 #include "EepromDemoImage.h"
+#include "SimLink.h"
 #include "Simulator.h"
-#include "test_link_driver.h"
 
 namespace quorix {
 
@@ -72,11 +72,12 @@ struct ImageFileTest : ::testing::Test {
 TEST_F(ImageFileTest, ChangesSurviveTheSimulator) {
   std::string options = "flash=" + file("flash.bin") + ",eeprom=" + file("ee.bin");
   {
-    auto sim = makeSimulator(options);
-    LinkDriver link(*sim);
-    link.linkInit(0);
-    link.unlock(0), link.command(0, 0x80), link.unlock(0), link.command(0, 0x30, 0x7FE40000);
-    for (int polls = 0; polls < 10 && link.readWord(0x7FE40000) != 0xFFFFFFFF; ++polls) {
+    SimLink rig(options);
+    Target target = rig.target(0);
+    target.linkInit();
+    target.unlock(), target.writeCommand(0x80, target.firstCommandAddress());
+    target.unlock(), target.writeCommand(0x30, 0x7FE40000);
+    for (int polls = 0; polls < 10 && rig.link.readWord(0x7FE40000) != 0xFFFFFFFF; ++polls) {
     }
   }
   EXPECT_EQ(fs::file_size(file("flash.bin")), 0x200000u);

@@ -1,0 +1,205 @@
+#include "EepromTransfer.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace quorix {
+
+namespace {
+
+using namespace EepromRegister;
+using namespace EepromCode;
+
+// --- reading through the serial controller ---------------------------------
+
+// Sets the EEPROM's address counter to 0 and turns the bus round for a
+// sequential read. Returns 0, or the code of the frame that failed.
+uint32_t beginSequentialRead(SerialBus& bus) {
+  bus.startCondition();
+  if (!bus.sendFrame(Frame::DeviceWrite, FrameCheck::Acknowledged)) return ReadDeviceNotAcknowledged;
+  if (!bus.sendFrame(Frame::WordAddressZero, FrameCheck::DataOnly)) return ReadWordAddressFailed;
+  bus.startCondition();
+  if (!bus.sendFrame(Frame::DeviceRead, FrameCheck::DataOnly)) return ReadDeviceReadFailed;
+  return 0;
+}
+
+// Every byte but the last is acknowledged, so the EEPROM keeps sending.
+void readSequentially(Target& target, SerialBus& bus, EepromReadResult& result) {
+  const LinkContext& link = target.link().context();
+  for (int i = 0; i < kEepromSize - 1 && !link.breakRaised(); ++i) {
+    if ((i & 0xFF) == 0) {
+      char line[48];
+      std::snprintf(line, sizeof line, "CURRENTLY READING EEPROM ADDRESS %4.4X", i);
+      target.reply(line);
+    }
+    const std::optional<uint8_t> byte = bus.receiveFrame(Frame::ReadAndAcknowledge);
+    if (!byte) break;  // the break flag cut the wait
+    result.bytes[i] = *byte;
+    result.count = i + 1;
+  }
+  if (link.breakRaised()) {
+    result.code = ReadInterrupted;
+    return;
+  }
+  if (const std::optional<uint8_t> last = bus.receiveFrame(Frame::ReadLast)) {
+    result.bytes[kEepromSize - 1] = *last;
+    result.count = kEepromSize;
+  } else {
+    result.code = ReadInterrupted;
+  }
+}
+
+EepromReadResult readThroughController(Target& target) {
+  SerialBus bus(target.link());
+  return runThenRelease(bus, [&] {
+    bus.setup();
+    EepromReadResult result;
+    if (!bus.waitBusFree()) {
+      result.code = ReadBusNotFree;
+      return result;
+    }
+    target.reply("I2C READY");
+    result.code = beginSequentialRead(bus);
+    if (result.code == 0) readSequentially(target, bus, result);
+    bus.stopCondition();
+    return result;
+  });
+}
+
+// --- reading bit by bit ----------------------------------------------------
+
+// The pins themselves make the bus, bit by bit. The acknowledge slots of the
+// address frames are clocked but not examined.
+class BitLevelReader {
+public:
+  explicit BitLevelReader(Link& link) : link_(link), context_(link.context()) {}
+
+  EepromReadResult read() {
+    using namespace EepromPin;
+    EepromReadResult result;
+    write(Config0Set, Data | Clock);
+    write(Config1Set, 0);
+    write(Config2Set, 0);
+    write(OutputSet, Data | Clock);
+    write(OutputSet, Data | Clock);
+    write(OutputClear, Data);  // start: data falls while the clock is high
+    write(OutputClear, Clock);
+    sendFrameBits(Frame::DeviceWrite);
+    sendFrameBits(Frame::WordAddressZero);
+    write(OutputSet, Data | Clock);  // repeated start
+    write(OutputClear, Data);
+    write(OutputClear, Clock);
+    sendFrameBits(Frame::DeviceRead);
+    for (int i = 0; i < kEepromSize - 1 && !context_.breakRaised(); ++i) {
+      const std::optional<uint8_t> byte = readByte(true);
+      if (!byte) break;
+      result.bytes[i] = *byte;
+      result.count = i + 1;
+    }
+    if (!context_.breakRaised()) {
+      result.bytes[kEepromSize - 1] = *readByte(false);
+      result.count = kEepromSize;
+    } else {
+      // A cut read tells the same as on the serial-controller path.
+      result.code = ReadInterrupted;
+    }
+    write(OutputClear, Data | Clock);  // stop: data rises while the clock is high
+    write(OutputSet, Clock);
+    write(OutputSet, Data);
+    return result;
+  }
+
+private:
+  void write(uint32_t address, uint32_t value) { link_.writeWord(address, value); }
+  void clockPulse() {
+    write(OutputSet, EepromPin::Clock);
+    write(OutputClear, EepromPin::Clock);
+  }
+
+  void sendFrameBits(uint32_t frame) {
+    for (int bit = 8; bit >= 0 && !context_.breakRaised(); --bit) {
+      write((frame >> bit) & 1 ? OutputSet : OutputClear, EepromPin::Data);
+      clockPulse();
+    }
+  }
+
+  // Empty when the break flag cut the bits short (checked only while
+  // acknowledging: the last byte is read to its end). The acknowledge slot is
+  // clocked even for a cut byte, so the stop condition meets the same bus
+  // state as after a whole byte.
+  std::optional<uint8_t> readByte(bool acknowledge) {
+    write(OutputSet, EepromPin::Data);  // let the EEPROM drive the data line
+    uint8_t byte = 0;
+    bool cut = false;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (acknowledge && context_.breakRaised()) {
+        cut = true;
+        break;
+      }
+      write(OutputSet, EepromPin::Clock);
+      byte = static_cast<uint8_t>((byte << 1) | ((link_.readWord(Input) >> 1) & 1));
+      write(OutputClear, EepromPin::Clock);
+    }
+    // Acknowledge pulls the data line low; the last byte leaves it released.
+    write(acknowledge ? OutputClear : OutputSet, EepromPin::Data);
+    clockPulse();
+    if (cut) return std::nullopt;
+    return byte;
+  }
+
+  Link& link_;
+  const LinkContext& context_;
+};
+
+}  // namespace
+
+EepromReadResult readEeprom(Target& target) {
+  target.linkInit();
+  switch (target.board().eepromRead) {
+    case EepromReadMethod::SerialController: return readThroughController(target);
+    case EepromReadMethod::BitLevel: return BitLevelReader(target.link()).read();
+  }
+  return {};
+}
+
+// --- writing -----------------------------------------------------------------
+
+// Polls until the EEPROM, busy with its previous write cycle, acknowledges its
+// address again, then sends the word address and the bytes.
+uint32_t writeEepromPage(SerialBus& bus, const std::vector<uint8_t>& buffer, int first) {
+  const LinkContext& link = bus.link().context();
+  const uint32_t page = static_cast<uint32_t>(first);
+  while (true) {
+    do {
+      bus.startCondition();
+      if (link.breakRaised()) return WriteInterrupted;
+    } while (!bus.sendFrame(Frame::deviceWriteFor(page), FrameCheck::Acknowledged));
+    if (bus.sendFrame(Frame::wordAddressFor(page), FrameCheck::DataOnly)) break;
+    bus.stopCondition();
+  }
+  for (int i = first; i < first + kEepromPageSize; ++i) {
+    if (!bus.sendFrame(Frame::dataByte(buffer[i]), FrameCheck::DataOnly)) {
+      bus.stopCondition();
+      return WriteByteRefused + static_cast<uint32_t>(i);
+    }
+  }
+  bus.stopCondition();  // the EEPROM starts writing the page
+  return AllDone;
+}
+
+uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer) {
+  SerialBus bus(target.link());
+  target.linkInit();
+  return runThenRelease(bus, [&] {
+    bus.setup();
+    if (!bus.waitBusFree()) return WriteBusNotFree;
+    for (int first = 0; first < kEepromSize; first += kEepromPageSize) {
+      const uint32_t result = writeEepromPage(bus, buffer, first);
+      if (result != AllDone) return result;
+    }
+    bus.write(OutputClear, 7);
+    return AllDone;
+  });
+}
+
+}  // namespace quorix

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "SerialBus.h"
+#include "TargetSetup.h"
+
+namespace quorix {
+
+// The configuration EEPROM's whole-content transfers, as the EEPROM jobs run
+// them: each starts with a link init, reads or writes all 2048 bytes and
+// answers with the job's result code. Progress lines go to the target's reply.
+namespace EepromCode {
+inline constexpr uint32_t ReadBusNotFree = 0x0EE1E001;
+inline constexpr uint32_t ReadDeviceNotAcknowledged = 0x0EE1E002;
+inline constexpr uint32_t ReadWordAddressFailed = 0x0EE1E003;
+inline constexpr uint32_t ReadDeviceReadFailed = 0x0EE1E004;
+inline constexpr uint32_t ReadInterrupted = 0x0EE1B001;
+inline constexpr uint32_t WriteBusNotFree = 0x0EE0E001;
+inline constexpr uint32_t WriteInterrupted = 0x0EE0B001;
+inline constexpr uint32_t WriteByteRefused = 0x0EE0A000;  // + the byte's index
+inline constexpr uint32_t AllDone = kEepromSize;
+}  // namespace EepromCode
+
+struct EepromReadResult {
+  uint32_t code = 0;  // meaningful only when count is short
+  int count = 0;      // bytes read; kEepromSize when the read succeeded
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(kEepromSize, 0);
+};
+
+// Reads the whole EEPROM by the board's read method.
+EepromReadResult readEeprom(Target& target);
+
+// Writes `buffer` (kEepromSize bytes) page by page through the serial
+// controller. Returns EepromCode::AllDone or the code of the failure.
+uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer);
+
+// One 16-byte page from buffer[first] on, on a bus already set up: waits for
+// the EEPROM to finish its previous write cycle, then sends the page.
+// Returns EepromCode::AllDone or the code of the failure.
+uint32_t writeEepromPage(SerialBus& bus, const std::vector<uint8_t>& buffer, int first);
+
+}  // namespace quorix

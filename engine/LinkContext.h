@@ -1,0 +1,57 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "GuardClock.h"
+
+namespace quorix {
+
+class PortIO;
+
+inline constexpr uint16_t kDefaultPortBase = 0x378;
+
+// What the port lines, the byte handshake and the receiver's buses need of
+// the guard, and nothing more: the port and its base, the control shadow,
+// the send variant, the clock, and the two words the window shares with the
+// link. The guard owns one; the simulator's tests and the benchmarks build
+// their own without a guard thread.
+struct LinkContext {
+  LinkContext(PortIO& port, GuardClock& clock) : port(port), clock(clock) {}
+  LinkContext(const LinkContext&) = delete;
+  LinkContext& operator=(const LinkContext&) = delete;
+
+  PortIO& port;
+  GuardClock& clock;
+  uint16_t portBase = kDefaultPortBase;
+  uint8_t controlShadow = 0;  // pin levels of the control lines as last written
+  bool laptopDriver = false;  // the slower send variant
+
+  // Shared with the window: BREAK and the watchdog raise the flag; the depth
+  // counts transfers under way, so that a raised flag with a raised depth
+  // reads as a broken link rather than an aborted job.
+  std::atomic<int32_t> breakFlag{0};
+  std::atomic<int32_t> linkDepth{0};
+
+  bool breakRaised() const { return breakFlag.load() != 0; }
+  void raiseBreak() { breakFlag.store(1); }
+};
+
+// Holds the link depth raised for one transfer. A transfer that a raised
+// break flag cut short calls leaveRaised(): the depth then stays up on
+// purpose, so that the guard reports the link as broken.
+class LinkDepthScope {
+public:
+  explicit LinkDepthScope(LinkContext& link) : depth_(&link.linkDepth) { depth_->fetch_add(1); }
+  ~LinkDepthScope() {
+    if (depth_) depth_->fetch_sub(1);
+  }
+  LinkDepthScope(const LinkDepthScope&) = delete;
+  LinkDepthScope& operator=(const LinkDepthScope&) = delete;
+
+  void leaveRaised() { depth_ = nullptr; }
+
+private:
+  std::atomic<int32_t>* depth_;
+};
+
+}  // namespace quorix
