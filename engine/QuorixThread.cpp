@@ -130,6 +130,7 @@ void TQuorixThread::threadProcedure() {
     core_->state.store(static_cast<int32_t>(GuardState::Idle));
     core_->reply("QUORIX GUARD STARTING ...");
     core_->reply("QUORIX GUARD RUNNING - VERSION 1.00 - BUILD 020407");
+    started_.store(true);
     while (true) {
       if (terminate_.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -91,7 +91,12 @@ void GuardSession::finish() {
 
 void GuardSession::notify(GuardMessage& record) {
   if (tracking_) tracker_.notification(record, guard_->commandsDone() != commandsBefore_);
-  if (record.code == static_cast<int32_t>(Notification::LoopbackProgress)) progressSeen();
+  switch (static_cast<Notification>(record.code)) {
+    case Notification::LoopbackProgress: progressSeen(); break;
+    case Notification::SignatureResult: programmingEnabled_ = record.flag == 0; break;
+    case Notification::ProgrammingEnable: programmingEnabled_ = record.param != 0; break;
+    default: break;
+  }
   view_.notify(record);
 }
 

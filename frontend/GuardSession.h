@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "GuardClock.h"
@@ -52,6 +53,13 @@ public:
   // to come.
   bool commandRunning();
   JobOutcome lastOutcome() const { return tracker_.outcome(); }
+  // Whether programming is allowed, as the window's programming controls:
+  // on after a recognised signature or ENABLEPGM, off after an unrecognised
+  // one or DISABLEPGM; empty until either was seen.
+  std::optional<bool> programmingEnabled() const { return programmingEnabled_; }
+  // Another receiver selection: the signature read before says nothing
+  // about the chip the guard addresses now.
+  void forgetProgrammingState() { programmingEnabled_.reset(); }
 
   // Runs the guard's pending calls and moves its replies to the view.
   void pump();
@@ -92,6 +100,7 @@ private:
   bool timeoutControl_ = true;
   int watchdogCountdown_ = kWatchdogTicks;
   bool pumping_ = false;
+  std::optional<bool> programmingEnabled_;
 };
 
 }  // namespace quorix

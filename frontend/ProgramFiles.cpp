@@ -22,11 +22,25 @@ std::string temporaryImageName(const std::string& programPath) {
   return path.substr(0, path.find('.') + 1) + "LRF";
 }
 
-std::string relocateToFolder(const std::string& programPath, const std::string& folder) {
-  const auto slash = programPath.find_last_of('/');
-  const std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
+namespace {
+std::string inFolder(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string fileNameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+std::string programRelativeNameIn(const std::string& folder, const std::string& programPath,
+                                  const std::string& extension) {
+  return inFolder(folder, programRelativeName(fileNameOf(programPath), extension));
+}
+
+std::string temporaryImageNameIn(const std::string& folder, const std::string& programPath) {
+  return inFolder(folder, temporaryImageName(fileNameOf(programPath)));
 }
 
 }  // namespace quorix

@@ -12,7 +12,10 @@ std::string programRelativeName(const std::string& programPath, const std::strin
 std::string temporaryImageName(const std::string& programPath);
 
 // The same files in another folder (the programs' --files-dir option): the
-// program's file name is kept, its folder replaced.
-std::string relocateToFolder(const std::string& programPath, const std::string& folder);
+// names are made from the program's own file name alone, so a full stop in
+// the folder's path never moves a file out of that folder.
+std::string programRelativeNameIn(const std::string& folder, const std::string& programPath,
+                                  const std::string& extension);
+std::string temporaryImageNameIn(const std::string& folder, const std::string& programPath);
 
 }  // namespace quorix

@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "ProgramFiles.h"
 #include "QuorixThread.h"
 #include "SimOptionsHelp.h"
+#include "TracingPort.h"
 
 namespace quorix {
 
@@ -100,9 +103,39 @@ void handOverFiles(TQuorixThread& guard, const Options& o) {
   guard.setStopOnError(o.stopOnError);
 }
 
+bool anyCommandIs(const std::vector<GuardMessage>& commands, std::initializer_list<const char*> words) {
+  for (const GuardMessage& command : commands)
+    for (const char* word : words)
+      if (command.getText() == word) return true;
+  return false;
+}
+
+// What can be told wrong before anything runs; throws std::invalid_argument.
+void checkBeforeRunning(const Options& o, const std::vector<GuardMessage>& commands) {
+  if (!o.filesDir.empty() && !std::filesystem::is_directory(o.filesDir))
+    throw std::invalid_argument("--files-dir " + o.filesDir + ": not a folder");
+  if (o.firmwareOut.empty() && anyCommandIs(commands, {"RFW", "READ FIRMWARE"}))
+    throw std::invalid_argument("READ FIRMWARE needs its output file: give --firmware-out FILE");
+}
+
+// A trace that could not be written in full makes the run a failure: the
+// trace was asked for to find a fault.
+bool traceComplete(PortIO& port) {
+  auto* tracing = dynamic_cast<TracingPort*>(&port);
+  if (tracing == nullptr) return true;
+  try {
+    tracing->flush();
+    return true;
+  } catch (const PortAccessError& error) {
+    std::fprintf(stderr, "quorix-cli: %s\n", error.what());
+    return false;
+  }
+}
+
 int runJobs(const Options& o) {
   const std::vector<GuardMessage> commands = parseCommands(o.commands);
   FlashAreaTable areas = areaTableFromOptions(o);
+  checkBeforeRunning(o, commands);
 
   std::unique_ptr<PortIO> port = openPortByName(o.port, o.traceFile);
   if (!port->isReady()) std::fprintf(stderr, "quorix-cli: port not usable: %s\n", port->failureReason().c_str());
@@ -113,9 +146,10 @@ int runJobs(const Options& o) {
                                                        : LoopbackAnswer::No;
   CliHost host(output, answer);
   SystemClock clock;
-  const std::string program = o.filesDir.empty() ? programPath() : relocateToFolder(programPath(), o.filesDir);
+  const std::string imageFile = o.filesDir.empty() ? temporaryImageName(programPath())
+                                                   : temporaryImageNameIn(o.filesDir, programPath());
 
-  GuardSession session(*port, clock, temporaryImageName(program), host);
+  GuardSession session(*port, clock, imageFile, host);
   host.attach(&session);
   session.setTimeoutControl(!o.noTimeoutControl);
   session.guard().setAreaOffsets(areas.offsets.data());
@@ -125,6 +159,7 @@ int runJobs(const Options& o) {
   CliInterrupts::install();
   CliInterrupts interrupts;
   CommandSequence sequence(session);
+  sequence.requireRecognisedChip = true;
   sequence.note = [&output](const std::string& text) { output.infoLine(text); };
   sequence.interrupted = [&] {
     if (interrupts.newInterrupt()) {
@@ -142,8 +177,9 @@ int runJobs(const Options& o) {
   };
   const bool allSucceeded = sequence.run(commands);
   session.finish();
+  const bool traceWritten = traceComplete(*port);
   if (CliInterrupts::count() > 0) return 130;
-  return allSucceeded ? 0 : 1;
+  return allSucceeded && traceWritten ? 0 : 1;
 }
 
 }  // namespace
@@ -162,6 +198,7 @@ int main(int argc, char** argv) {
       std::string(kSimOptionsHelp));
   Options options;
   addOptions(app, options);
+  app.set_version_flag("--version", "quorix-cli " QUORIX_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
@@ -172,6 +209,12 @@ int main(int argc, char** argv) {
   }
   try {
     if (!options.dumpChannels.empty()) return dumpChannels(options);
+    if (options.commands.empty()) {
+      std::fprintf(stderr,
+                   "quorix-cli: no command given; for example: quorix-cli VERSION SIGNATURE\n"
+                   "Run quorix-cli --help for the commands and options.\n");
+      return 2;
+    }
     if (!options.firmwareIn.empty() && !options.blockOut.empty())
       throw std::invalid_argument("--firmware-in and --block-out both name the guard's first file; give one");
     if (!options.firmwareOut.empty() && !options.blockIn.empty())

@@ -68,6 +68,9 @@ public:
   // for "its" command without racing the fetch.
   uint64_t commandsDone() const { return commandsDone_.load(); }
   bool threadEnded() const { return threadEnded_.load(); }
+  // The start-up lines are queued: what the front end prints from now on
+  // comes after them.
+  bool started() const { return started_.load(); }
   // The thread's stop request: the loop leaves within one tick plus 250 ms.
   void requestTermination() { terminate_.store(true); }
 
@@ -80,6 +83,7 @@ private:
   std::unique_ptr<GuardCore> core_;
   std::atomic<bool> terminate_{false};
   std::atomic<bool> threadEnded_{false};
+  std::atomic<bool> started_{false};
   std::atomic<bool> reportingBreak_{false};
   std::atomic<uint64_t> commandsDone_{0};
   std::thread thread_;

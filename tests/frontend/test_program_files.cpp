@@ -20,7 +20,14 @@ TEST(ProgramFiles, NamesFollowTheFullStopRules) {
     EXPECT_EQ(programRelativeName(c.program, "INI"), c.settings);
     EXPECT_EQ(temporaryImageName(c.program), c.temporary);
   }
-  EXPECT_EQ(relocateToFolder("/usr/bin/quorix-cli", "/var/lib/q"), "/var/lib/q/quorix-cli");
+}
+
+// A files folder takes the names made from the program's own file name: a
+// full stop in the folder's path never moves a file out of it.
+TEST(ProgramFiles, NamesInAFilesFolderStayInIt) {
+  EXPECT_EQ(temporaryImageNameIn("a/my.dir/sub", "/opt/q.tools/quorix-cli"), "a/my.dir/sub/quorix-cli.LRF");
+  EXPECT_EQ(temporaryImageNameIn("/var/q/", "/opt/quorix.v2.bin"), "/var/q/quorix.LRF");
+  EXPECT_EQ(programRelativeNameIn("/var/q", "/opt/quorix.v2.bin", "INI"), "/var/q/quorix.v2.INI");
 }
 
 }  // namespace quorix

@@ -51,9 +51,12 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Result run(const std::string& arguments) {
-    const std::string command = "cd '" + dir.string() + "' && '" QUORIX_CLI_PATH "' --files-dir '" +
-                                dir.string() + "' " + arguments + " >out.txt 2>err.txt </dev/null";
+  // Runs in the test's folder, which is also the files folder unless the
+  // arguments name their own.
+  Result run(const std::string& arguments, bool filesInTestFolder = true) {
+    const std::string filesDir = filesInTestFolder ? " --files-dir '" + dir.string() + "'" : "";
+    const std::string command = "cd '" + dir.string() + "' && '" QUORIX_CLI_PATH "'" + filesDir +
+                                " " + arguments + " >out.txt 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "out.txt"),
             readFile(dir / "err.txt")};
