@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "test_eeprom_fixture.h"
+#include "SimGuardFixture.h"
 
 namespace quorix {
 
@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kRam = 0x80000000;
 constexpr uint32_t kFlash = 0x7FE00000;
 
-class BlockE2E : public SimGuardTest {
+class BlockE2E : public SimGuardFixture {
 protected:
   std::vector<std::string> readBlock(uint32_t address, uint32_t count, const std::string& file) {
     guard->setFirstFileName(file);
@@ -46,7 +46,7 @@ TEST_F(BlockE2E, SmallReadWritesTheBytesWithoutProgressLines) {
   EXPECT_EQ(workingLines(lines), 0u);
   EXPECT_EQ(lines.back(), "Reading binary block succeeded.");
   const auto image = sim->flash().image();
-  EXPECT_EQ(readFile(path("b.bin")), std::vector<uint8_t>(image.begin(), image.begin() + 64));
+  EXPECT_EQ(readFile(path("b.bin")), Bytes(image.begin(), image.begin() + 64));
 
   // The row of area 0 shows the job and is cleared at the end.
   const auto rows = notificationsWithCode(Notification::AreaStatusLine);
@@ -102,10 +102,10 @@ TEST_F(BlockE2E, FilesThatDoNotFitFailTheJobBeforeAnyWordIsWritten) {
 
 TEST_F(BlockE2E, BreakStopsTheBlockWithoutSuccess) {
   start("");
-  port->breakAt(port->accesses() + 20000, guard.get());
-  auto lines = readBlock(kFlash, 0x4000, path("cut.bin"));
+  breakAfterAccesses(20000);
+  const auto lines = readBlock(kFlash, 0x4000, path("cut.bin"));
   EXPECT_THAT(lines, Not(Contains(HasSubstr("succeeded"))));
-  EXPECT_EQ(awaitAbortReport(lines), "Operation aborted.");
+  EXPECT_EQ(abortReport(lines), "Operation aborted.");
   EXPECT_LT(readFile(path("cut.bin")).size(), 0x4000u);
 }
 

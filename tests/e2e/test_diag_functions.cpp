@@ -5,7 +5,7 @@
 #include <chrono>
 #include <iostream>
 
-#include "test_eeprom_fixture.h"
+#include "SimGuardFixture.h"
 
 namespace quorix {
 
@@ -21,7 +21,7 @@ GuardMessage diag(int32_t function, uint32_t address = 0, uint32_t value = 0) {
   return makeCommand("DIAG", function, address, value, kControl);
 }
 
-class DiagE2E : public SimGuardTest {
+class DiagE2E : public SimGuardFixture {
 protected:
   std::vector<int32_t> codes() const {
     std::vector<int32_t> out;
@@ -164,28 +164,30 @@ TEST_F(LoopbackE2E, RefusedConfirmationRunsNoTest) {
   host.onNotify = [this](GuardMessage& m) {
     if (m.code == static_cast<int32_t>(Notification::LoopbackConfirm)) guard->requestBreak();
   };
-  auto lines = run(diag(22, 1, 0));
-  EXPECT_EQ(awaitAbortReport(lines), "Operation aborted.");
+  const auto lines = run(diag(22, 1, 0));
+  EXPECT_EQ(abortReport(lines), "Operation aborted.");
   EXPECT_TRUE(progress().empty());
   EXPECT_THAT(lines, Contains("OUT:   PID: 22   Adr=00000001   Dat=00000000   CALLBACK:  0"));
 }
 
 TEST_F(LoopbackE2E, BreakDuringATestReportsItFailed) {
   startInLoopback("");
-  port->breakAt(port->accesses() + 200000, guard.get());
-  auto lines = run(diag(23, 1, 0));
+  breakAfterAccesses(200000);
+  const auto lines = run(diag(23, 1, 0));
   EXPECT_THAT(lines, Contains("Loopback FLOW-test failed."));
-  EXPECT_NE(awaitAbortReport(lines), "");
+  EXPECT_NE(abortReport(lines), "");
 }
 
 TEST_F(LoopbackE2E, EchoLoopRunsUntilBreak) {
   startInLoopback("");
   const uint64_t latched = sim->box()->bytesLatched();
-  port->breakAt(port->accesses() + 10000, guard.get());
-  auto lines = run(diag(24, 0, 0x1A5));
-  EXPECT_EQ(lines.back(), "OUT:   PID: 24   Adr=00000000   Dat=000001A5   CALLBACK:  0");
+  breakAfterAccesses(10000);
+  const auto lines = run(diag(24, 0, 0x1A5));
   EXPECT_GT(sim->box()->bytesLatched(), latched + 100);
-  EXPECT_NE(awaitAbortReport(lines), "");
+  // The job's last line, then the abort report.
+  EXPECT_NE(abortReport(lines), "");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "OUT:   PID: 24   Adr=00000000   Dat=000001A5   CALLBACK:  0");
 }
 
 }  // namespace

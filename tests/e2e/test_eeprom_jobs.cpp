@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "test_eeprom_fixture.h"
+#include "SimGuardFixture.h"
 
 namespace quorix {
 
@@ -17,13 +17,13 @@ namespace {
 
 constexpr size_t kEepromBytes = 2048;
 
-class EepromE2E : public SimGuardTest {
+class EepromE2E : public SimGuardFixture {
 protected:
   void startReceiver(int type, const std::string& extra = "") {
     start("type=" + std::to_string(type) + ",eeprom=" + path("E.bin") + extra);
     setHardware(type);
   }
-  const std::vector<uint8_t>& chip() { return sim->eeprom().eeprom().contents(); }
+  const Bytes& chip() { return sim->eeprom().eeprom().contents(); }
 
   // The job's own JobFinished (an abort report may follow it).
   GuardMessage jobFinished() const {
@@ -76,7 +76,7 @@ TEST_P(EepromBothTypes, EraseLeavesEveryByteFF) {
   const auto lines = run("EEERASE");
   EXPECT_EQ(lines.back(), "EEPROM ERASE - OK");
   expectFinished("Erasing configuration EEprom succeeded.", StatusStyle::Success);
-  EXPECT_EQ(chip(), std::vector<uint8_t>(kEepromBytes, 0xFF));
+  EXPECT_EQ(chip(), Bytes(kEepromBytes, 0xFF));
 }
 
 // A break in the middle of the data bytes: the read reports the bytes it got
@@ -84,14 +84,14 @@ TEST_P(EepromBothTypes, EraseLeavesEveryByteFF) {
 TEST_P(EepromBothTypes, BreakDuringReadReportsInterruptedReadAndWritesNoFile) {
   startReceiver(GetParam());
   guard->setEepromSaveFile(path("full.bin"));
-  const uint64_t before = port->accesses();
+  const uint64_t before = cable.accesses();
   run("EEREAD");
-  const uint64_t fullRead = port->accesses() - before;
+  const uint64_t fullRead = cable.accesses() - before;
 
   guard->setEepromSaveFile(path("cut.bin"));
-  port->breakAt(port->accesses() + fullRead / 2, guard.get());
-  auto lines = run("EEREAD");
-  awaitAbortReport(lines);
+  breakAfterAccesses(fullRead / 2);
+  const auto lines = run("EEREAD");
+  EXPECT_NE(abortReport(lines), "");
 
   const std::string prefix = "EEPROM READ ERROR (0EE1B001) @ ";
   auto error = std::find_if(lines.begin(), lines.end(),
@@ -128,10 +128,10 @@ TEST_F(EepromE2E, AbsentEepromHoldsWriteAndEraseUntilBreak) {
   for (const Case& c : {Case{"EEWRITE", "EEPROM WRITE ERROR (0EE0B001)"},
                         Case{"EEERASE", "EEPROM ERASE ERROR (0EE2B001)"}}) {
     SCOPED_TRACE(c.command);
-    port->breakAt(port->accesses() + 50000, guard.get());
-    auto lines = run(c.command);
+    breakAfterAccesses(50000);
+    const auto lines = run(c.command);
     EXPECT_THAT(lines, Contains(c.errorLine));
-    EXPECT_NE(awaitAbortReport(lines), "");
+    EXPECT_NE(abortReport(lines), "");
     for (const GuardMessage& m : notificationsWithCode(Notification::JobFinished))
       EXPECT_THAT(m.getText(), Not(HasSubstr("EEprom")));
   }
@@ -153,9 +153,9 @@ TEST_F(EepromE2E, StuckBusWaitsForTheBusUntilBreak) {
                         Case{"EEERASE", "EEPROM ERASE ERROR (0EE2E001)"}}) {
     SCOPED_TRACE(c.command);
     clock.breakWhileWaiting = guard.get();
-    auto lines = run(c.command);
+    const auto lines = run(c.command);
     EXPECT_THAT(lines, Contains(c.errorLine));
-    EXPECT_EQ(awaitAbortReport(lines), "Communication with Quorix broken.");
+    EXPECT_EQ(abortReport(lines), "Communication with Quorix broken.");
   }
   EXPECT_FALSE(std::filesystem::exists(path("r.bin")));
 }
@@ -163,7 +163,7 @@ TEST_F(EepromE2E, StuckBusWaitsForTheBusUntilBreak) {
 TEST_F(EepromE2E, ViewSavesTheFileBeforeAskingTheWindowToOpenIt) {
   const auto image = randomBytes(kEepromBytes, 5);
   writeFile(path("E.bin"), image);
-  std::vector<uint8_t> seenByWindow;
+  Bytes seenByWindow;
   host.onNotify = [&](GuardMessage& m) {
     if (m.code == static_cast<int32_t>(Notification::OpenInEditor)) seenByWindow = readFile(m.getText());
   };
@@ -206,7 +206,7 @@ TEST_F(EepromE2E, ReadThatCannotBeSavedIsAFailure) {
 TEST_F(EepromE2E, ShortLoadFileIsRefusedAndNothingIsWritten) {
   startReceiver(0);
   const auto before = chip();
-  writeFile(path("short.bin"), std::vector<uint8_t>(100, 0x00));
+  writeFile(path("short.bin"), Bytes(100, 0x00));
   guard->setEepromLoadFile(path("short.bin"));
 
   const auto lines = run("EEWRITE");
@@ -224,16 +224,16 @@ TEST_F(EepromE2E, LongerLoadFileWritesItsFirst2048Bytes) {
   writeFile(path("long.bin"), bytes);
   guard->setEepromLoadFile(path("long.bin"));
   EXPECT_EQ(run("EEWRITE").back(), "EEPROM WRITE - OK");
-  EXPECT_EQ(chip(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + kEepromBytes));
+  EXPECT_EQ(chip(), Bytes(bytes.begin(), bytes.begin() + kEepromBytes));
 }
 
 TEST_F(EepromE2E, UnreadableLoadFileEndsWithTheAbortReport) {
   startReceiver(0);
   const auto before = chip();
   guard->setEepromLoadFile(path("absent.bin"));
-  auto lines = run("EEWRITE");
+  const auto lines = run("EEWRITE");
   EXPECT_THAT(lines, Contains("EELoadFromFile - " + path("absent.bin") + " - ERROR"));
-  EXPECT_EQ(awaitAbortReport(lines), "Operation aborted.");
+  EXPECT_EQ(abortReport(lines), "Operation aborted.");
   EXPECT_EQ(chip(), before);
 }
 

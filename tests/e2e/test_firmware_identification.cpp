@@ -1,13 +1,12 @@
 // The firmware's name inside an image file, found in 4096-byte chunks.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "FirmwareIdentification.h"
+#include "SimGuardFixture.h"
 
 namespace quorix {
 
@@ -15,15 +14,8 @@ namespace {
 
 class FirmwareIdentificationTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorix-id-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   std::optional<std::string> find(const std::string& content) {
-    const std::string name = (dir / "image.bin").string();
+    const std::string name = folder.path("image.bin");
     std::ofstream(name, std::ios::binary | std::ios::trunc) << content;
     return findFirmwareIdentification(name);
   }
@@ -31,7 +23,7 @@ protected:
     return std::string(offset, '\xFF') + s;
   }
 
-  std::filesystem::path dir;
+  PrivateFolder folder;
 };
 
 const std::string kMarker = "BEGINNING_ID";
@@ -66,7 +58,7 @@ TEST_F(FirmwareIdentificationTest, NearMissesAndEdgeContents) {
 }
 
 TEST_F(FirmwareIdentificationTest, UnreadableFileIsUnknown) {
-  EXPECT_EQ(findFirmwareIdentification((dir / "absent.bin").string()), std::nullopt);
+  EXPECT_EQ(findFirmwareIdentification(folder.path("absent.bin")), std::nullopt);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "DemoImage.h"
-#include "test_firmware_fixture.h"
+#include "SimGuardFixture.h"
 
 namespace quorix {
 
@@ -12,13 +12,13 @@ using ::testing::IsEmpty;
 
 namespace {
 
-using FirmwareReadTest = FirmwareJobTest;
+using FirmwareReadTest = SimGuardFixture;
 
 // The whole flash of a DSI185D (1 MiB, 11 areas): half the time of the
 // DSX6071/6072's 2 MiB through the same code, and the other board wiring.
 TEST_F(FirmwareReadTest, FullReadCopiesTheWholeFlashAndNamesTheFirmware) {
   start("type=1");
-  run(makeCommand("SETHARDWARE", 1));
+  setHardware(1);
   guard->setSecondFileName(path("out.bin"));
   const auto replies = run("RFW");
 
@@ -114,7 +114,6 @@ TEST_F(FirmwareReadTest, UnwritableFilesFailAndSayWhich) {
 
   // The temporary image cannot be created: one line, then the abort report,
   // so that whoever waits for the job's end gets one.
-  guard.reset();
   start("", path("missing/quorix.LRF"));
   replies = run("RFW");
   EXPECT_THAT(replies, ElementsAre("RFW", "READ FIRMWARE - ERROR CREATING TEMPORARY FILE",

@@ -2,7 +2,7 @@
 // simulated receiver, whose flash is the truth.
 #include <gmock/gmock.h>
 
-#include "test_firmware_fixture.h"
+#include "SimGuardFixture.h"
 
 namespace quorix {
 
@@ -16,8 +16,16 @@ namespace {
 constexpr uint32_t kArea2 = 0xC000;  // 16 KiB
 constexpr uint32_t kArea3 = 0x10000;  // 64 KiB
 
-class FirmwareWriteTest : public FirmwareJobTest {
+class FirmwareWriteTest : public SimGuardFixture {
 protected:
+  // A programming file: the receiver's flash with `area` replaced by a
+  // pattern that needs an erase (bits go from 0 to 1) and holds erased words.
+  Bytes flashWithChangedArea(int area) {
+    Bytes image = flash();
+    for (uint32_t o = table.offsets[area]; o < table.offsets[area + 1]; ++o)
+      image[o] = (o % 64 < 4) ? 0xFF : static_cast<uint8_t>(~image[o] ^ (o >> 3));
+    return image;
+  }
   // A read of the selected areas, which fills the cache.
   void readFirst(const std::string& letters) {
     selectAreas(letters);
@@ -72,15 +80,13 @@ TEST_F(FirmwareWriteTest, CacheOfOneReceiverIsNeverUsedForTheNextOne) {
 
     std::unique_ptr<SimulatedPort> next = makeSimulator("");
     next->flash().loadImage(flashWithChangedArea(3));
-    socket.receiver = next.get();
-    sim = std::move(next);
+    plugIn(std::move(next));
     run(between);
     selectAreas("PPPPP");
     write("WFW", file);
 
     EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(3));
     EXPECT_EQ(flashRange(0, static_cast<uint32_t>(file.size())), file);
-    guard.reset();
   }
 }
 
@@ -129,7 +135,7 @@ TEST_F(FirmwareWriteTest, ProtectedAreaThatDiffersIsReportedInBothPassesAndLeftA
   for (const int hardwareType : {0, 1}) {
     SCOPED_TRACE("hardware type " + std::to_string(hardwareType));
     start(hardwareType == 0 ? "" : "receiver=dsi");  // the demo protects area 0, the boot sector
-    run(makeCommand("SETHARDWARE", hardwareType));
+    setHardware(hardwareType);
     selectAreas("P");
     const Bytes before = flash();
     auto replies = write("PFW", flashWithChangedArea(0));
@@ -145,7 +151,6 @@ TEST_F(FirmwareWriteTest, ProtectedAreaThatDiffersIsReportedInBothPassesAndLeftA
     EXPECT_EQ(flash(), before);
     EXPECT_EQ(sim->flash().eraseCount(), 0u);
     expectEnd(replies, "\"Write Firmware\" function completed successful.");
-    guard.reset();
     setAllAreas(table.modes, AreaBits::Pgm);
     for (uint32_t& mode : table.modes) mode &= AreaBits::ModeMask;
   }
@@ -208,7 +213,6 @@ TEST_F(FirmwareWriteTest, SectorThatFailsToProgramWithAndWithoutStopOnError) {
                   ElementsAre("Job aborted and Quorix guard ready to start new job !"));
       expectEnd(replies, "Operation aborted.");
     }
-    guard.reset();
   }
 }
 
@@ -312,7 +316,6 @@ TEST_F(FirmwareWriteTest, BreakDuringTheWritePassIsNeverASuccess) {
     EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), ElementsAre(1));
     EXPECT_THAT(replies, Not(Contains("\"Write Firmware\" function completed successful.")));
     EXPECT_EQ(jobFinishedTexts(), c.finished);
-    guard.reset();
   }
 }
 
@@ -327,7 +330,6 @@ TEST_F(FirmwareWriteTest, UnusableFilesEndTheJobWithTheirNameAndAnAbortReport) {
   EXPECT_THAT(jobFinishedTexts(),
               ElementsAre("Job aborted and Quorix guard ready to start new job !"));
 
-  guard.reset();
   start("", path("missing/quorix.LRF"));
   writeFile(path("program.bin"), flash());
   guard->setFirstFileName(path("program.bin"));
