@@ -8,10 +8,10 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
-
-namespace quorix {
 #define QUORIX_HAVE_PORT_INSTRUCTIONS 1
 #endif
+
+namespace quorix {
 
 namespace {
 
@@ -23,14 +23,27 @@ bool kernelLockedDown() {
   return file && modes.find("[none]") == std::string::npos;
 }
 
-[[maybe_unused]] std::string refusal(uint16_t address, int error) {
+}  // namespace
+
+// The kernel's answer says which of the usual causes it is: permission (root
+// is needed, or a locked-down kernel refuses even root), or no direct port
+// access at all in this kernel or container.
+std::string directAccessRefusal(uint16_t address, int error, bool lockedDown) {
   std::string why = "The kernel refused direct access to port " + hex4(address) + " (" +
                     std::strerror(error) + "): ";
-  if (kernelLockedDown())
+  if (error == EPERM && lockedDown)
     why += "the kernel is locked down (e.g. by Secure Boot), which forbids it even to root.";
-  else
+  else if (error == EPERM)
     why += "it needs root (CAP_SYS_RAWIO).";
+  else
+    why += "this kernel or container offers no direct port access.";
   return why + " Use ppdev:/dev/parport0 instead, or the simulator.";
+}
+
+namespace {
+
+[[maybe_unused]] std::string refusal(uint16_t address, int error) {
+  return directAccessRefusal(address, error, error == EPERM && kernelLockedDown());
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "DirectPort.h"
+
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -65,6 +67,28 @@ TEST(DirectPort, RefusalAtOpeningIsReportedByTheStatusAndEveryAccess) {
   EXPECT_THROW(port->in(0x379), PortAccessError);
   EXPECT_THROW(port->out(0x378, 0), PortAccessError);
   EXPECT_EQ(log, (Log{"grant 888"}));
+}
+
+// The refusal names the real cause, so the technician knows whether root
+// would help at all.
+TEST(DirectPort, RefusalSaysWhy) {
+  struct Case {
+    int error;
+    bool lockedDown;
+    const char* says;
+  };
+  const Case cases[] = {
+      {EPERM, false, "it needs root"},
+      {EPERM, true, "locked down"},
+      {ENOSYS, false, "offers no direct port access"},
+      {EINVAL, false, "offers no direct port access"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = directAccessRefusal(0x378, c.error, c.lockedDown);
+    EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    EXPECT_NE(why.find("0378"), std::string::npos) << why;
+    EXPECT_NE(why.find("ppdev"), std::string::npos) << why;
+  }
 }
 
 } // namespace
