@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteOrder.h"
 #include "ChannelDump.h"
 
 namespace quorix {
@@ -26,12 +27,7 @@ void putTableHeader(std::vector<std::uint8_t>& image, std::uint32_t section, con
                     std::uint32_t length) {
   std::memset(&image[section + 0x20], 0, 4);
   std::memcpy(&image[section + 0x20], marker, 3);
-  for (int i = 0; i < 4; ++i) image[section + 0x40 + i] = static_cast<std::uint8_t>(length >> (8 * i));
-}
-
-void putBig16(std::uint8_t* at, std::uint32_t value) {
-  at[0] = static_cast<std::uint8_t>(value >> 8);
-  at[1] = static_cast<std::uint8_t>(value);
+  writeLittleEndian32(&image[section + 0x40], length);
 }
 
 // Transponders fill their section; channels run from 0x30000 to the end of
@@ -44,8 +40,9 @@ std::vector<std::uint8_t> fullTablesImage() {
   for (std::uint32_t i = 0; i < transponders; ++i) {
     std::uint8_t* r = &image[kTransponderSection + 0x44 + 12 * i];
     const std::uint32_t frequency = 950000 + 37 * i;
-    for (int b = 0; b < 4; ++b) r[b] = static_cast<std::uint8_t>(frequency >> (24 - 8 * b));
-    putBig16(r + 4, i), putBig16(r + 6, 1 + i % 3);
+    writeBigEndian32(r, frequency);
+    writeBigEndian16(r + 4, static_cast<std::uint16_t>(i));
+    writeBigEndian16(r + 6, static_cast<std::uint16_t>(1 + i % 3));
     r[8] = static_cast<std::uint8_t>(i % 40), r[9] = 2, r[10] = 3, r[11] = static_cast<std::uint8_t>(i % 4);
   }
   putTableHeader(image, kChannelSection, "TCS", 0xFFFFFFFF);
@@ -57,8 +54,8 @@ std::vector<std::uint8_t> fullTablesImage() {
     r[16] = static_cast<std::uint8_t>(i % 8);
     r[17] = i % 17 == 0 ? 255 : static_cast<std::uint8_t>(1 + i % 200);
     const std::uint32_t fields[6] = {i % 65536, i % 3 ? 0x100 + i % 7000 : 0xFFFF, 0x101 + i % 9000,
-                                     i % 4 ? 0xFFFF : 0x1FFE, 0xFFFF, i % 11};
-    for (int f = 0; f < 6; ++f) putBig16(r + 18 + 2 * f, fields[f]);
+                                     i % 4 ? 0xFFFFu : 0x1FFEu, 0xFFFF, i % 11};
+    for (int f = 0; f < 6; ++f) writeBigEndian16(r + 18 + 2 * f, static_cast<std::uint16_t>(fields[f]));
   }
   return image;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HexText.h"
 #include "JobFiles.h"
 #include "Jobs.h"
 #include "SerialBus.h"
@@ -29,12 +30,6 @@ constexpr uint32_t kAllDone = kEepromSize;
 
 constexpr int kBootcodeMinimum = 2;
 constexpr int kBootcodeMaximum = 255;
-
-std::string hex8(uint32_t value) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%8.8X", value);
-  return text;
-}
 
 void finishJob(GuardCore& core, const char* sentence, uint32_t style) {
   core.notification.setText(sentence);
