@@ -3,11 +3,16 @@
 // formatting add on top of the output itself.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +72,32 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
+// Sends the standard output to /dev/null while it lives, as when the CLI's
+// dump is redirected; the benchmark's own report comes after.
+class QuietStandardOutput {
+public:
+  QuietStandardOutput() {
+    std::cout.flush();
+    std::fflush(stdout);
+    saved_ = ::dup(1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::close(null);
+  }
+  ~QuietStandardOutput() {
+    std::cout.flush();
+    std::fflush(stdout);
+    ::dup2(saved_, 1);
+    ::close(saved_);
+  }
+
+private:
+  int saved_ = -1;
+};
+
+// range(0): hexadecimal numbers; range(1): the sink is std::cout, as the CLI
+// prints, rather than a file stream of its own. Both the dump and the
+// baseline print to the same sink in the same run.
 void BM_ChannelDumpAgainstPrintingLines(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / "quorix-channel-bench";
   std::filesystem::create_directories(folder);
@@ -81,20 +112,23 @@ void BM_ChannelDumpAgainstPrintingLines(benchmark::State& state) {
     state.SkipWithError(("dump failed: " + warnings.str()).c_str());
   const std::vector<std::string> lines = splitLines(expected.str());
 
-  // Both write to the same kind of sink, a file stream on /dev/null.
-  std::ofstream sink("/dev/null", std::ios::binary);
   double dumpSeconds = 0, printSeconds = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    std::ostringstream err;
-    benchmark::DoNotOptimize(dumpChannelTables(imagePath, mode, sink, err));
-    sink.flush();
-    dumpSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  {
+    QuietStandardOutput quiet;
+    std::ofstream file("/dev/null", std::ios::binary);
+    std::ostream& sink = state.range(1) ? std::cout : file;
+    for (auto _ : state) {
+      auto start = std::chrono::steady_clock::now();
+      std::ostringstream err;
+      benchmark::DoNotOptimize(dumpChannelTables(imagePath, mode, sink, err));
+      sink.flush();
+      dumpSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    start = std::chrono::steady_clock::now();
-    for (const std::string& line : lines) sink << line << '\n';
-    sink.flush();
-    printSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      start = std::chrono::steady_clock::now();
+      for (const std::string& line : lines) sink << line << '\n';
+      sink.flush();
+      printSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["lines"] = static_cast<double>(lines.size());
@@ -103,7 +137,10 @@ void BM_ChannelDumpAgainstPrintingLines(benchmark::State& state) {
   state.counters["dump_to_print"] = dumpSeconds / printSeconds;
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_ChannelDumpAgainstPrintingLines)->Arg(0)->Arg(1)->ArgName("hex")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelDumpAgainstPrintingLines)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"hex", "cout"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

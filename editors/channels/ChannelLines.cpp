@@ -1,6 +1,7 @@
 #include "ChannelLines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "ByteOrder.h"
@@ -20,20 +21,54 @@ constexpr int kNumberWidth = 5;
 // thousands of them, and printf-style formatting was most of a load's time.
 // Each writer fills exactly its width and returns the position after it.
 
-// `value` right-aligned in `width` columns ("%*u"); one too wide for the
-// column fills it with '#' rather than shifting every column after it.
-char* putDecimal(char* out, std::uint64_t value, int width) {
-  char* digit = out + width;
-  do {
-    *--digit = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0 && digit != out);
-  if (value != 0) std::fill(out, out + width, '#');
-  std::fill(out, digit, ' ');
-  return out + width;
+// "00" to "99": two digits per division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+constexpr std::array<std::uint32_t, 9> kPowersOfTen = {1,      10,      100,      1000,     10000,
+                                                       100000, 1000000, 10000000, 100000000};
+
+// `value` right-aligned in `width` (at most 8) columns, as "%*u" puts it; a
+// value too wide for its column fills it with '#' rather than shifting every
+// column after it. Digits go straight to their place two at a time: this
+// runs seven times a line, 70,000 lines a load.
+char* putDecimal(char* out, std::uint32_t value, int width) {
+  char* const end = out + width;
+  if (value >= kPowersOfTen[static_cast<std::size_t>(width)]) {
+    std::fill(out, end, '#');
+    return end;
+  }
+  char* digit = end;
+  for (; value >= 100; value /= 100) {
+    digit -= 2;
+    std::memcpy(digit, &kDigitPairs[2 * (value % 100)], 2);
+  }
+  if (value >= 10) {
+    digit -= 2;
+    std::memcpy(digit, &kDigitPairs[2 * value], 2);
+  } else {
+    *--digit = static_cast<char>('0' + value);
+  }
+  while (digit != out) *--digit = ' ';
+  return end;
 }
 
-char* putText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+char* putDigit(char* out, int value) {
+  *out = static_cast<char>('0' + value);
+  return out + 1;
+}
+
+template <std::size_t N>
+char* putText(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);  // a constant size, so no call
+  return out + N - 1;
+}
 
 char* putSeparator(char* out) {
   *out = ';';
@@ -41,28 +76,38 @@ char* putSeparator(char* out) {
 }
 
 char* putNumber(char* out, std::uint16_t value, NumberMode mode) {
-  if (value == kNoValue) return putText(out, mode == NumberMode::Decimal ? "    -" : "   - ");
+  if (value == kNoValue) return mode == NumberMode::Decimal ? putText(out, "    -") : putText(out, "   - ");
   if (mode == NumberMode::Decimal) return putDecimal(out, value, kNumberWidth);
   putHexDigits(out, value, 4);
   out[4] = ' ';
   return out + kNumberWidth;
 }
 
+// How a name byte shows: printable bytes but the separator as they are,
+// everything else as a blank.
+constexpr std::array<char, 256> kShownNameBytes = [] {
+  std::array<char, 256> shown{};
+  for (int b = 0; b < 256; ++b) shown[b] = (b >= 0x20 && b <= 0x7E && b != ';') ? static_cast<char>(b) : ' ';
+  return shown;
+}();
+
+// The bytes up to the first zero, as they show, left-aligned in 16 columns:
+// the blanks in front of the first visible character move behind the name.
+// Always 16 stores, without a branch on the bytes: names are anything.
 void putChannelName(char* out, std::span<const std::uint8_t, 16> name) {
-  std::fill(out, out + name.size(), ' ');
-  for (std::size_t i = 0; i < name.size() && name[i] != 0; ++i) {
-    const char c = static_cast<char>(name[i]);
-    if (c >= 0x20 && c <= 0x7E && c != ';') out[i] = c;
+  std::size_t first = 0;
+  while (first < name.size() && name[first] != 0 && !isVisible(kShownNameBytes[name[first]])) ++first;
+  bool ended = false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::size_t from = first + i;
+    ended = ended || from >= name.size() || name[from] == 0;
+    out[i] = ended ? ' ' : kShownNameBytes[name[from]];
   }
-  // Left-align, keeping the width; a name of blanks only stays as it is.
-  char* const end = out + name.size();
-  char* const firstVisible = std::find_if(out, end, isVisible);
-  if (firstVisible != end) std::rotate(out, firstVisible, end);
 }
 
 // kHz as MHz with three decimals in 11 columns ("%11.3f" of kHz / 1000).
 char* putMegahertz(char* out, std::uint64_t kilohertz) {
-  putDecimal(out, kilohertz / 1000, 7);
+  putDecimal(out, static_cast<std::uint32_t>(kilohertz / 1000), 7);
   out[7] = '.';
   const auto fraction = static_cast<unsigned>(kilohertz % 1000);
   out[8] = static_cast<char>('0' + fraction / 100);
@@ -126,8 +171,8 @@ int channelCategory(const ChannelRecord& c) {
 void writeChannelLine(char* out, const ChannelRecord& c, NumberMode mode) {
   putChannelName(out, c.name);
   char* p = putSeparator(out + c.name.size());
-  for (int field : {channelCategory(c), (c.flags >> 1) & 1, c.flags & 1, (c.flags >> 2) & 1})
-    p = putSeparator(putDecimal(p, static_cast<std::uint64_t>(field), 1));
+  for (int digit : {channelCategory(c), (c.flags >> 1) & 1, c.flags & 1, (c.flags >> 2) & 1})
+    p = putSeparator(putDigit(p, digit));
   p = putSeparator(putDecimal(p, c.tpIndex, 3));
   for (std::uint16_t id : {c.sid, c.vpid, c.apid, c.vecm, c.aecm, c.pcr})
     p = putSeparator(putNumber(p, id, mode));
@@ -146,7 +191,7 @@ std::uint64_t displayedFrequencyKhz(const TransponderRecord& t) {
 
 void writeTransponderLine(char* out, int number, const TransponderRecord& t, NumberMode mode) {
   char* p = out;
-  if (number >= 0) p = putDecimal(p, static_cast<std::uint64_t>(number), 4);
+  if (number >= 0) p = putDecimal(p, static_cast<std::uint32_t>(number), 4);
   else p = putText(p, "####");
   p = putText(putSeparator(p), "  ");
   // The largest stored value still fits the 11-character frequency column.
