@@ -83,8 +83,8 @@ char* putNumber(char* out, std::uint16_t value, NumberMode mode) {
   return out + kNumberWidth;
 }
 
-// How a name byte shows: printable bytes but the separator as they are,
-// everything else as a blank.
+// How a name byte shows: a printable byte other than the separator as
+// itself, anything else as a blank.
 constexpr std::array<char, 256> kShownNameBytes = [] {
   std::array<char, 256> shown{};
   for (int b = 0; b < 256; ++b) shown[b] = (b >= 0x20 && b <= 0x7E && b != ';') ? static_cast<char>(b) : ' ';
@@ -93,7 +93,8 @@ constexpr std::array<char, 256> kShownNameBytes = [] {
 
 // The bytes up to the first zero, as they show, left-aligned in 16 columns:
 // the blanks in front of the first visible character move behind the name.
-// Always 16 stores, without a branch on the bytes: names are anything.
+// The second pass makes its 16 stores without a branch on the bytes, which
+// can be anything.
 void putChannelName(char* out, std::span<const std::uint8_t, 16> name) {
   std::size_t first = 0;
   while (first < name.size() && name[first] != 0 && !isVisible(kShownNameBytes[name[first]])) ++first;

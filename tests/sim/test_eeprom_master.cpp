@@ -1,8 +1,9 @@
 #include "test_eeprom_master.h"
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#include "HexText.h"
 
 namespace quorix {
 
@@ -17,11 +18,7 @@ constexpr uint32_t kC0s = 0x2000D024, kC0c = 0x2000D028;
 constexpr uint32_t kC1s = 0x2000D034, kC1c = 0x2000D038;
 constexpr uint32_t kC2s = 0x2000D044, kC2c = 0x2000D048;
 
-std::string hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
+std::string hex(uint32_t value) { return "0x" + hex8(value); }
 }  // namespace
 
 void EepromMaster::write(uint32_t address, uint32_t value) {
