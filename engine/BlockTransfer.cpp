@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ByteOrder.h"
 #include "Jobs.h"
 #include "TargetSetup.h"
 #include "JobEnding.h"
@@ -120,9 +121,9 @@ void readBlock(GuardCore& core, Target& target, const std::string& file, uint32_
   startLine(core, first, progressInterval(count), file, count);
   walkBlock(core, first, count, [&](uint32_t address) {
     const uint32_t word = target.link().readWord(address);
-    const char bytes[4] = {static_cast<char>(word), static_cast<char>(word >> 8),
-                           static_cast<char>(word >> 16), static_cast<char>(word >> 24)};
-    out.write(bytes, 4);
+    uint8_t bytes[4];
+    writeLittleEndian32(bytes, word);
+    out.write(reinterpret_cast<const char*>(bytes), 4);
   });
   core.areaEvent(kBlockRow, AreaEvent::AreaProgress);
   out.close();
@@ -148,9 +149,7 @@ void writeBlock(GuardCore& core, Target& target, const std::string& file, uint32
     unsigned char bytes[4] = {};
     in.read(reinterpret_cast<char*>(bytes), 4);
     if (!in) throw std::runtime_error("cannot read " + file);
-    const uint32_t word = bytes[0] | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-                          uint32_t{bytes[3]} << 24;
-    target.link().writeWord(address, word);
+    target.link().writeWord(address, readLittleEndian32(bytes));
   });
   core.areaEvent(kBlockRow, AreaEvent::AreaProgress);
 }

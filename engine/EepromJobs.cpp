@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "HexText.h"
 #include "JobFiles.h"
 #include "Jobs.h"
 #include "EepromTransfer.h"
@@ -21,12 +22,6 @@ constexpr uint32_t kEraseMark = 0x20000;
 
 constexpr int kBootcodeMinimum = 2;
 constexpr int kBootcodeMaximum = 255;
-
-std::string hex8(uint32_t value) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%8.8X", value);
-  return text;
-}
 
 void finishJob(GuardCore& core, const char* sentence, uint32_t style) {
   endJob(core, {sentence, style});

@@ -88,7 +88,7 @@ bool FirmwareWriteJob::readIntoImage(int k) {
 
 bool FirmwareWriteJob::imageIsErased(int k) {
   std::vector<uint8_t> bytes(areas_.size(k));
-  if (image_.readAt(areas_.offset(k), bytes.data(), bytes.size()) != bytes.size()) return false;
+  if (!image_.readAt(areas_.offset(k), bytes.data(), bytes.size())) return false;
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
 }
 
@@ -96,13 +96,13 @@ bool FirmwareWriteJob::imageMatchesProgrammingFile(int k) {
   const std::optional<std::vector<uint8_t>> wanted = wantedContent(k);
   if (!wanted) return false;
   std::vector<uint8_t> flash(areas_.size(k));
-  if (image_.readAt(areas_.offset(k), flash.data(), flash.size()) != flash.size()) return false;
+  if (!image_.readAt(areas_.offset(k), flash.data(), flash.size())) return false;
   return flash == *wanted;
 }
 
 std::optional<std::vector<uint8_t>> FirmwareWriteJob::wantedContent(int k) {
   std::vector<uint8_t> bytes(areas_.size(k));
-  if (programming_.readAt(areas_.offset(k), bytes.data(), bytes.size()) != bytes.size())
+  if (!programming_.readAt(areas_.offset(k), bytes.data(), bytes.size()))
     return std::nullopt;
   return bytes;
 }

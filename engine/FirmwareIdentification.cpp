@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "GuardMessage.h"
-#include "RawImageFile.h"
+#include "FileByteSource.h"
 
 namespace quorix {
 
@@ -48,13 +48,13 @@ private:
 }  // namespace
 
 std::optional<std::string> findFirmwareIdentification(const std::string& imagePath) {
-  RawImageFile file;
+  FileByteSource file;
   if (!file.openForReading(imagePath)) return std::nullopt;
   IdentificationScanner scanner;
   std::array<uint8_t, kChunk> chunk;
   uint64_t position = 0;
   while (true) {
-    const size_t n = file.readAt(position, chunk.data(), chunk.size());
+    const size_t n = file.readAt(position, chunk.data(), chunk.size()).count;
     if (n == 0) return std::nullopt;
     for (size_t i = 0; i < n; ++i)
       if (scanner.feed(chunk[i])) return scanner.text();

@@ -9,7 +9,7 @@
 
 #include "FirmwareIdentification.h"
 #include "FlashAreas.h"
-#include "RawImageFile.h"
+#include "FileByteSource.h"
 #include "Jobs.h"
 #include "TargetSetup.h"
 #include "JobEnding.h"
@@ -27,7 +27,7 @@ std::string areaLine(const char* what, int area, uint32_t start, uint32_t end) {
 
 // Fills the temporary image area by area. Returns false when the image could
 // not take the data; the caller then treats the read as aborted.
-bool readAllAreas(GuardCore& core, FlashAreas& areas, Target& target, RawImageFile& image) {
+bool readAllAreas(GuardCore& core, FlashAreas& areas, Target& target, FileByteSource& image) {
   for (int i = 0; i < areas.count() && !core.breakRaised(); ++i) {
     core.areaEvent(i, AreaEvent::AreaReadStarted);
     std::vector<uint8_t> bytes;
@@ -80,12 +80,12 @@ bool copySelectedRange(GuardCore& core, FlashAreas& areas, const std::string& ou
                 range->last - 1, outputName.c_str());
   core.reply(line);
 
-  RawImageFile image, output;
+  FileByteSource image, output;
   if (!image.openForReading(core.temporaryImageFile) || !output.create(outputName)) return false;
   std::array<uint8_t, 4096> chunk;
   for (uint32_t position = range->first; position < range->last && !core.breakRaised();) {
     const size_t wanted = std::min<size_t>(chunk.size(), range->last - position);
-    const size_t n = image.readAt(position, chunk.data(), wanted);
+    const size_t n = image.readAt(position, chunk.data(), wanted).count;
     if (n == 0) {
       core.reply("*** READ ERROR: NO DATA IN TEMPORARY FILE, POSITION " + std::to_string(position));
       core.raiseBreak();
@@ -123,7 +123,7 @@ void runReadFirmware(GuardCore& core, const GuardMessage&) {
   FlashAreas areas(core);
   areas.clearInAllEntries(AreaBits::Cached);
 
-  RawImageFile image;
+  FileByteSource image;
   if (!image.create(core.temporaryImageFile)) {
     core.reply("READ FIRMWARE - ERROR CREATING TEMPORARY FILE");
     core.raiseBreak();  // the abort report tells the window the job is over

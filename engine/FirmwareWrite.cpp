@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "ByteOrder.h"
 #include "FirmwareIdentification.h"
 #include "FirmwareWriteJob.h"
 #include "Jobs.h"
@@ -10,12 +11,6 @@
 namespace quorix {
 
 namespace {
-
-uint32_t littleEndianWord(const std::vector<uint8_t>& bytes, size_t index) {
-  return static_cast<uint32_t>(bytes[index]) | static_cast<uint32_t>(bytes[index + 1]) << 8 |
-         static_cast<uint32_t>(bytes[index + 2]) << 16 |
-         static_cast<uint32_t>(bytes[index + 3]) << 24;
-}
 
 std::string completionTimeLine(double elapsedSeconds) {
   const long elapsed = static_cast<long>(elapsedSeconds);
@@ -104,7 +99,7 @@ int FirmwareWriteJob::programArea(int k, const std::vector<uint8_t>& wanted,
   size_t index = 0;
   for (uint32_t a = areas_.start(k); a < areas_.end(k) && !core_.breakRaised(); a += 4, index += 4) {
     if ((a & mask) == 0) core_.areaEvent(k, AreaEvent::AreaProgress);
-    if (!flash.programWord(a, littleEndianWord(wanted, index))) {
+    if (!flash.programWord(a, readLittleEndian32(&wanted[index]))) {
       ++errors;
       core_.areaEvent(k, AreaEvent::AreaReset);
       failed = true;

@@ -6,7 +6,8 @@
 #include "FlashAreas.h"
 #include "FlashProgramming.h"
 #include "GuardCore.h"
-#include "RawImageFile.h"
+#include "FileByteSource.h"
+#include "TemporaryImage.h"
 #include "TargetSetup.h"
 
 namespace quorix {
@@ -49,8 +50,8 @@ private:
   GuardCore& core_;
   FlashAreas areas_;
   Target target_;
-  RawImageFile image_;
-  RawImageFile programming_;
+  FileByteSource image_;
+  FileByteSource programming_;
   std::string programmingName_;
 };
 

@@ -1,16 +1,10 @@
 #include "NotificationText.h"
 
-#include <cstdio>
+#include "HexText.h"
 
 namespace quorix {
 
 namespace {
-
-std::string hex8(uint32_t v) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%8.8X", v);
-  return text;
-}
 
 // The fields worth showing beside the text, per notification code.
 std::string details(const GuardMessage& r) {

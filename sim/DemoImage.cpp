@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ByteOrder.h"
+
 namespace quorix {
 
 namespace DemoImage {
@@ -72,17 +74,22 @@ class Writer {
 public:
   explicit Writer(std::vector<uint8_t>& image, uint32_t at) : image_(image), at_(at) {}
   void byte(uint8_t value) { image_.at(at_++) = value; }
-  void big16(uint16_t value) { byte(uint8_t(value >> 8)), byte(uint8_t(value)); }
-  void big32(uint32_t value) { big16(uint16_t(value >> 16)), big16(uint16_t(value)); }
-  void little32(uint32_t value) {
-    for (int i = 0; i < 4; ++i) byte(uint8_t(value >> (8 * i)));
-  }
+  void big16(uint16_t value) { writeBigEndian16(take(2), value); }
+  void big32(uint32_t value) { writeBigEndian32(take(4), value); }
+  void little32(uint32_t value) { writeLittleEndian32(take(4), value); }
   void text(const std::string& value, size_t width) {
     for (size_t i = 0; i < width; ++i) byte(i < value.size() ? uint8_t(value[i]) : 0);
   }
   uint32_t position() const { return at_; }
 
 private:
+  // The next `count` bytes, checked against the end of the image like byte().
+  uint8_t* take(uint32_t count) {
+    uint8_t* start = &image_.at(at_ + count - 1) - (count - 1);
+    at_ += count;
+    return start;
+  }
+
   std::vector<uint8_t>& image_;
   uint32_t at_;
 };

@@ -1,5 +1,6 @@
 #include "EepromDemoImage.h"
 
+#include "ByteOrder.h"
 #include "Eeprom24C16.h"
 
 #include <algorithm>
@@ -16,8 +17,7 @@ void put(std::vector<uint8_t>& image, std::size_t at, std::string_view text) {
 }
 
 void putWord(std::vector<uint8_t>& image, std::size_t at, uint16_t value) {
-  image[at] = static_cast<uint8_t>(value >> 8);
-  image[at + 1] = static_cast<uint8_t>(value & 0xFF);
+  writeBigEndian16(&image[at], value);
 }
 
 // Block 0: identification and the receiver's user settings; the rest is unused (0xFF).

@@ -1,25 +1,121 @@
 #include "ChannelLines.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <cstring>
+
+#include "ByteOrder.h"
+#include "HexText.h"
 
 namespace quorix {
 
 namespace {
 
-std::uint16_t bigEndian16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
-
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-         (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
-}
-
 bool isVisible(char c) { return c >= 0x21 && c <= 0x7E; }
 
 constexpr std::uint64_t kLowBandOscillatorKhz = 9750000;
 constexpr std::uint64_t kHighBandOscillatorKhz = 10600000;
+constexpr int kNumberWidth = 5;
+
+// The lines are built column by column in place: a full image has tens of
+// thousands of them, and printf-style formatting was most of a load's time.
+// Each writer fills exactly its width and returns the position after it.
+
+// "00" to "99": two digits per division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+constexpr std::array<std::uint32_t, 9> kPowersOfTen = {1,      10,      100,      1000,     10000,
+                                                       100000, 1000000, 10000000, 100000000};
+
+// `value` right-aligned in `width` (at most 8) columns, as "%*u" puts it; a
+// value too wide for its column fills it with '#' rather than shifting every
+// column after it. Digits go straight to their place two at a time: this
+// runs seven times a line, 70,000 lines a load.
+char* putDecimal(char* out, std::uint32_t value, int width) {
+  char* const end = out + width;
+  if (value >= kPowersOfTen[static_cast<std::size_t>(width)]) {
+    std::fill(out, end, '#');
+    return end;
+  }
+  char* digit = end;
+  for (; value >= 100; value /= 100) {
+    digit -= 2;
+    std::memcpy(digit, &kDigitPairs[2 * (value % 100)], 2);
+  }
+  if (value >= 10) {
+    digit -= 2;
+    std::memcpy(digit, &kDigitPairs[2 * value], 2);
+  } else {
+    *--digit = static_cast<char>('0' + value);
+  }
+  while (digit != out) *--digit = ' ';
+  return end;
+}
+
+char* putDigit(char* out, int value) {
+  *out = static_cast<char>('0' + value);
+  return out + 1;
+}
+
+template <std::size_t N>
+char* putText(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);  // a constant size, so no call
+  return out + N - 1;
+}
+
+char* putSeparator(char* out) {
+  *out = ';';
+  return out + 1;
+}
+
+char* putNumber(char* out, std::uint16_t value, NumberMode mode) {
+  if (value == kNoValue) return mode == NumberMode::Decimal ? putText(out, "    -") : putText(out, "   - ");
+  if (mode == NumberMode::Decimal) return putDecimal(out, value, kNumberWidth);
+  putHexDigits(out, value, 4);
+  out[4] = ' ';
+  return out + kNumberWidth;
+}
+
+// How a name byte shows: a printable byte other than the separator as
+// itself, anything else as a blank.
+constexpr std::array<char, 256> kShownNameBytes = [] {
+  std::array<char, 256> shown{};
+  for (int b = 0; b < 256; ++b) shown[b] = (b >= 0x20 && b <= 0x7E && b != ';') ? static_cast<char>(b) : ' ';
+  return shown;
+}();
+
+// The bytes up to the first zero, as they show, left-aligned in 16 columns:
+// the blanks in front of the first visible character move behind the name.
+// The second pass makes its 16 stores without a branch on the bytes, which
+// can be anything.
+void putChannelName(char* out, std::span<const std::uint8_t, 16> name) {
+  std::size_t first = 0;
+  while (first < name.size() && name[first] != 0 && !isVisible(kShownNameBytes[name[first]])) ++first;
+  bool ended = false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::size_t from = first + i;
+    ended = ended || from >= name.size() || name[from] == 0;
+    out[i] = ended ? ' ' : kShownNameBytes[name[from]];
+  }
+}
+
+// kHz as MHz with three decimals in 11 columns ("%11.3f" of kHz / 1000).
+char* putMegahertz(char* out, std::uint64_t kilohertz) {
+  putDecimal(out, static_cast<std::uint32_t>(kilohertz / 1000), 7);
+  out[7] = '.';
+  const auto fraction = static_cast<unsigned>(kilohertz % 1000);
+  out[8] = static_cast<char>('0' + fraction / 100);
+  out[9] = static_cast<char>('0' + fraction / 10 % 10);
+  out[10] = static_cast<char>('0' + fraction % 10);
+  return out + 11;
+}
 
 }  // namespace
 
@@ -29,12 +125,12 @@ ChannelRecord ChannelRecord::decode(std::span<const std::uint8_t, kChannelRecord
   const std::uint8_t* p = bytes.data();
   record.flags = p[16];
   record.tpIndex = p[17];
-  record.sid = bigEndian16(p + 18);
-  record.vpid = bigEndian16(p + 20);
-  record.apid = bigEndian16(p + 22);
-  record.vecm = bigEndian16(p + 24);
-  record.aecm = bigEndian16(p + 26);
-  record.pcr = bigEndian16(p + 28);
+  record.sid = readBigEndian16(p + 18);
+  record.vpid = readBigEndian16(p + 20);
+  record.apid = readBigEndian16(p + 22);
+  record.vecm = readBigEndian16(p + 24);
+  record.aecm = readBigEndian16(p + 26);
+  record.pcr = readBigEndian16(p + 28);
   return record;
 }
 
@@ -42,9 +138,9 @@ TransponderRecord TransponderRecord::decode(
     std::span<const std::uint8_t, kTransponderRecordSize> bytes) {
   const std::uint8_t* p = bytes.data();
   TransponderRecord record;
-  record.frequency = bigEndian32(p);
-  record.tid = bigEndian16(p + 4);
-  record.nid = bigEndian16(p + 6);
+  record.frequency = readBigEndian32(p);
+  record.tid = readBigEndian16(p + 4);
+  record.nid = readBigEndian16(p + 6);
   record.channels = p[8];
   record.symbolRateCode = p[9];
   record.fecCode = p[10];
@@ -53,26 +149,14 @@ TransponderRecord TransponderRecord::decode(
 }
 
 std::string renderNumber(std::uint16_t value, NumberMode mode) {
-  if (value == kNoValue) return mode == NumberMode::Decimal ? "    -" : "   - ";
-  char text[8];
-  if (mode == NumberMode::Decimal)
-    std::snprintf(text, sizeof text, "%5u", unsigned{value});
-  else
-    std::snprintf(text, sizeof text, "%4.4X ", unsigned{value});
+  std::string text(kNumberWidth, ' ');
+  putNumber(text.data(), value, mode);
   return text;
 }
 
 std::string cleanChannelName(std::span<const std::uint8_t, 16> name) {
   std::string cleaned(name.size(), ' ');
-  for (std::size_t i = 0; i < name.size() && name[i] != 0; ++i) {
-    const char c = static_cast<char>(name[i]);
-    if (c >= 0x20 && c <= 0x7E && c != ';') cleaned[i] = c;
-  }
-  // Left-align, keeping the width; a name of blanks only stays as it is.
-  const auto firstVisible = std::find_if(cleaned.begin(), cleaned.end(), isVisible);
-  if (firstVisible != cleaned.end()) {
-    std::rotate(cleaned.begin(), firstVisible, cleaned.end());
-  }
+  putChannelName(cleaned.data(), name);
   return cleaned;
 }
 
@@ -85,15 +169,19 @@ int channelCategory(const ChannelRecord& c) {
   return 0;
 }
 
+void writeChannelLine(char* out, const ChannelRecord& c, NumberMode mode) {
+  putChannelName(out, c.name);
+  char* p = putSeparator(out + c.name.size());
+  for (int digit : {channelCategory(c), (c.flags >> 1) & 1, c.flags & 1, (c.flags >> 2) & 1})
+    p = putSeparator(putDigit(p, digit));
+  p = putSeparator(putDecimal(p, c.tpIndex, 3));
+  for (std::uint16_t id : {c.sid, c.vpid, c.apid, c.vecm, c.aecm, c.pcr})
+    p = putSeparator(putNumber(p, id, mode));
+}
+
 std::string formatChannelLine(const ChannelRecord& c, NumberMode mode) {
-  const std::string name = cleanChannelName(c.name);
-  char line[kChannelLineLength + 1];
-  std::snprintf(line, sizeof line, "%16s;%d;%d;%d;%d;%3d;%5s;%5s;%5s;%5s;%5s;%5s;", name.c_str(),
-                channelCategory(c), (c.flags >> 1) & 1, c.flags & 1, (c.flags >> 2) & 1,
-                int{c.tpIndex}, renderNumber(c.sid, mode).c_str(),
-                renderNumber(c.vpid, mode).c_str(), renderNumber(c.apid, mode).c_str(),
-                renderNumber(c.vecm, mode).c_str(), renderNumber(c.aecm, mode).c_str(),
-                renderNumber(c.pcr, mode).c_str());
+  std::string line(kChannelLineLength, ' ');
+  writeChannelLine(line.data(), c, mode);
   return line;
 }
 
@@ -102,13 +190,22 @@ std::uint64_t displayedFrequencyKhz(const TransponderRecord& t) {
   return std::uint64_t{t.frequency} + (highBand ? kHighBandOscillatorKhz : kLowBandOscillatorKhz);
 }
 
-std::string formatTransponderLine(int number, const TransponderRecord& t, NumberMode mode) {
+void writeTransponderLine(char* out, int number, const TransponderRecord& t, NumberMode mode) {
+  char* p = out;
+  if (number >= 0) p = putDecimal(p, static_cast<std::uint32_t>(number), 4);
+  else p = putText(p, "####");
+  p = putText(putSeparator(p), "  ");
   // The largest stored value still fits the 11-character frequency column.
-  const double megahertz = static_cast<double>(displayedFrequencyKhz(t)) / 1000.0;
-  char line[kTransponderLineLength + 16];
-  std::snprintf(line, sizeof line, "%4d;  %11.3f;%5s;%5s;%6d;%6d;%6d;%6d;", number, megahertz,
-                renderNumber(t.tid, mode).c_str(), renderNumber(t.nid, mode).c_str(),
-                int{t.channels}, int{t.symbolRateCode}, int{t.fecCode}, int{t.tuningFlags});
+  p = putSeparator(putMegahertz(p, displayedFrequencyKhz(t)));
+  p = putSeparator(putNumber(p, t.tid, mode));
+  p = putSeparator(putNumber(p, t.nid, mode));
+  for (std::uint8_t field : {t.channels, t.symbolRateCode, t.fecCode, t.tuningFlags})
+    p = putSeparator(putDecimal(p, field, 6));
+}
+
+std::string formatTransponderLine(int number, const TransponderRecord& t, NumberMode mode) {
+  std::string line(kTransponderLineLength, ' ');
+  writeTransponderLine(line.data(), number, t, mode);
   return line;
 }
 

@@ -56,6 +56,9 @@ std::string cleanChannelName(std::span<const std::uint8_t, 16> name);
 int channelCategory(const ChannelRecord& channel);
 
 std::string formatChannelLine(const ChannelRecord& channel, NumberMode mode);
+// The same line written at `out`, which takes kChannelLineLength characters
+// (no terminator): a whole table is formatted this way without a string per line.
+void writeChannelLine(char* out, const ChannelRecord& channel, NumberMode mode);
 
 // Displayed frequency in kHz: the stored value is the intermediate frequency,
 // so the local oscillator of a universal LNB is added back (9750 MHz in the
@@ -63,8 +66,12 @@ std::string formatChannelLine(const ChannelRecord& channel, NumberMode mode);
 // 64 bits so that no stored value can wrap round.
 std::uint64_t displayedFrequencyKhz(const TransponderRecord& transponder);
 
-// `number` is the 1-based position of the record in the transponder table.
+// `number` is the 1-based position of the record in the transponder table;
+// one that does not fit the four-character column is shown as "####".
 std::string formatTransponderLine(int number, const TransponderRecord& transponder,
                                   NumberMode mode);
+// The same line written at `out`, which takes kTransponderLineLength characters.
+void writeTransponderLine(char* out, int number, const TransponderRecord& transponder,
+                          NumberMode mode);
 
 }  // namespace quorix

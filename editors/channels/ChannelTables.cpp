@@ -1,8 +1,13 @@
 #include "ChannelTables.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <memory>
 #include <optional>
+
+#include "ByteOrder.h"
+#include "FileByteSource.h"
+#include "HexText.h"
 
 namespace quorix {
 
@@ -11,54 +16,59 @@ namespace {
 constexpr std::array<std::uint64_t, 3> kSections = {0x10000, 0x20000, 0x30000};
 constexpr std::uint64_t kMarkerOffset = 0x20;
 constexpr std::uint64_t kTableOffset = 0x40;
+constexpr std::size_t kLengthFieldSize = 4;
 constexpr std::uint32_t kTransponderMarker = 0x00545054;  // "TPT\0" read little-endian
 constexpr std::uint32_t kChannelMarker = 0x00534354;      // "TCS\0"
 
 // A record at or above bit 24 would get a tag that reads as a transponder or
 // auxiliary row, so records there are not listed.
 constexpr std::uint64_t kTaggableLimit = kTransponderRowBit;
+// No listed record reaches past this, so no load needs more of an image.
+constexpr std::uint64_t kReadLimit = kTaggableLimit + kChannelRecordSize;
 // The number column of a transponder line is four characters wide.
 constexpr int kMaxTransponderRows = 9999;
 
-std::uint32_t littleEndian32(const std::array<std::uint8_t, 4>& b) {
-  return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
-         (std::uint32_t{b[3]} << 24);
-}
+std::string offsetText(std::uint64_t value) { return "0x" + hex8(value); }
 
-std::string hex8(std::uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(value));
-  return text;
-}
+// An image as the reader sees it: the bytes read from its start, and the
+// size it has. When the read stopped short (a bad sector, a file that
+// shrank), what lies past those bytes is asked of the source piece by piece,
+// so that only a table that needs an unreadable byte ends the load.
+struct ImageBytes {
+  std::span<const std::uint8_t> readable;
+  std::uint64_t size = 0;
+  ByteSource* rest = nullptr;
+};
 
-class TableLoader {
+class TableReader {
 public:
-  TableLoader(TableImage& image, NumberMode mode) : image_(image), mode_(mode) {}
+  TableReader(ImageBytes image, NumberMode mode, TableRowSink& rows)
+      : image_(image), mode_(mode), rows_(rows) {}
 
-  ChannelTables load() {
+  TableLoadReport read() {
     findTables();
-    if (!result_.ok()) return std::move(result_);
+    if (!report_.ok()) return std::move(report_);
     if (!channelStart_ || !transponderStart_) {
-      result_.error = kNoTablesError;
-      return std::move(result_);
+      report_.error = kNoTablesError;
+      return std::move(report_);
     }
     if (readTable("TCS", *channelStart_, kChannelRecordSize,
                   [this](auto offset, auto bytes) { addChannel(offset, bytes); }) &&
         readTable("TPT", *transponderStart_, kTransponderRecordSize,
                   [this](auto offset, auto bytes) { addTransponder(offset, bytes); })) {
-      result_.transponders.push_back({kEmptyChannelTag, std::string(kEmptyChannelLine)});
+      rows_.transponderRow(kEmptyChannelTag, kEmptyChannelLine);
     }
-    return std::move(result_);
+    return std::move(report_);
   }
 
 private:
   // A later section with the same marker replaces an earlier one.
   void findTables() {
     for (const std::uint64_t section : kSections) {
-      std::array<std::uint8_t, 4> marker{};
-      if (section + kMarkerOffset + marker.size() > image_.size()) break;
-      if (!readAt(section + kMarkerOffset, marker)) return;
-      const std::uint32_t word = littleEndian32(marker);
+      if (section + kMarkerOffset + 4 > image_.size) break;
+      const std::uint8_t* marker = bytesAt(section + kMarkerOffset, 4);
+      if (!marker) return;
+      const std::uint32_t word = readLittleEndian32(marker);
       if (word == kTransponderMarker) transponderStart_ = section + kTableOffset;
       if (word == kChannelMarker) channelStart_ = section + kTableOffset;
     }
@@ -70,56 +80,73 @@ private:
   template <typename AddRecord>
   bool readTable(const char* name, std::uint64_t start, std::size_t recordSize,
                  AddRecord addRecord) {
-    const std::string where = std::string(name) + " table at " + hex8(start);
-    std::array<std::uint8_t, 4> lengthField{};
-    if (start + lengthField.size() > image_.size()) {
+    const std::string where = std::string(name) + " table at " + offsetText(start);
+    if (start + kLengthFieldSize > image_.size) {
       warn(where + " lies past the end of the file; no records listed.");
       return true;
     }
-    if (!readAt(start, lengthField)) return false;
-    const std::uint64_t length = littleEndian32(lengthField);
+    const std::uint8_t* lengthField = bytesAt(start, kLengthFieldSize);
+    if (!lengthField) return false;
+    const std::uint64_t length = readLittleEndian32(lengthField);
+    // The length counts itself, so below 4 it is wrong; the receiver still
+    // reads the first record, and so do we.
+    if (length < kLengthFieldSize)
+      warn(where + ": its length " + offsetText(length) +
+           " is shorter than the length field itself; its first record is read all the same.");
     const std::uint64_t end = start + length;
 
-    std::array<std::uint8_t, kChannelRecordSize> buffer{};
-    const std::span<std::uint8_t> record(buffer.data(), recordSize);
-    std::uint64_t offset = start + lengthField.size();
+    std::uint64_t offset = start + kLengthFieldSize;
     do {
-      if (offset + recordSize > image_.size()) {
-        warn(where + ": its length " + hex8(length) +
-             " runs past the end of the file; reading stopped there.");
+      if (offset + recordSize > image_.size) {
+        warnEndOfFile(where, length, end, offset);
         break;
       }
       if (offset >= kTaggableLimit) {
-        warn(where + ": records from offset " + hex8(kTaggableLimit) + " on are not listed.");
+        warn(where + ": records from offset " + offsetText(kTaggableLimit) + " on are not listed.");
         break;
       }
-      if (recordSize == kTransponderRecordSize &&
-          result_.transponders.size() >= kMaxTransponderRows) {
+      if (recordSize == kTransponderRecordSize && transponderRows_ >= kMaxTransponderRows) {
         warn(where + ": only the first " + std::to_string(kMaxTransponderRows) +
              " records are listed.");
         break;
       }
-      if (!readAt(offset, record)) return false;
+      const std::uint8_t* record = bytesAt(offset, recordSize);
+      if (!record) return false;
       addRecord(static_cast<std::uint32_t>(offset), record);
       offset += recordSize;
     } while (offset < end);
     return true;
   }
 
-  void addChannel(std::uint32_t offset, std::span<const std::uint8_t> bytes) {
+  // Says which of the two it was: the file ends inside a record, or the
+  // length promised records the file does not have.
+  void warnEndOfFile(const std::string& where, std::uint64_t length, std::uint64_t end,
+                     std::uint64_t offset) {
+    if (offset < image_.size)
+      warn(where + ": the record at " + offsetText(offset) +
+           " is cut short by the end of the file; it is not listed.");
+    else if (end > image_.size)
+      warn(where + ": its length " + offsetText(length) +
+           " runs past the end of the file; reading stopped there.");
+    else  // a length below 4 right at the end of the file
+      warn(where + ": the file ends before its first record; no records listed.");
+  }
+
+  void addChannel(std::uint32_t offset, const std::uint8_t* bytes) {
     const ChannelRecord channel =
-        ChannelRecord::decode(bytes.first<kChannelRecordSize>());
+        ChannelRecord::decode(std::span<const std::uint8_t, kChannelRecordSize>(bytes, kChannelRecordSize));
     const bool emptySlot = channel.tpIndex == kEmptySlotTpIndex;
     if (!emptySlot && channel.tpIndex > highestLinkedTpIndex_)
       highestLinkedTpIndex_ = channel.tpIndex;
-    result_.channels.push_back(
-        {emptySlot ? kEmptySlotTag : offset, formatChannelLine(channel, mode_)});
+    writeChannelLine(line_.data(), channel, mode_);
+    rows_.channelRow(emptySlot ? kEmptySlotTag : offset,
+                     std::string_view(line_.data(), kChannelLineLength));
   }
 
-  void addTransponder(std::uint32_t offset, std::span<const std::uint8_t> bytes) {
-    const TransponderRecord transponder =
-        TransponderRecord::decode(bytes.first<kTransponderRecordSize>());
-    const int listed = static_cast<int>(result_.transponders.size());
+  void addTransponder(std::uint32_t offset, const std::uint8_t* bytes) {
+    const TransponderRecord transponder = TransponderRecord::decode(
+        std::span<const std::uint8_t, kTransponderRecordSize>(bytes, kTransponderRecordSize));
+    const int listed = transponderRows_++;
     // A blank record in front of a transponder that channels link to means
     // the table was not read the way the receiver lays it out.
     if (transponder.tid == 0 && transponder.nid == 0 && transponder.channels == 0 &&
@@ -128,45 +155,100 @@ private:
            "\nLink needed for TPT Index = " + std::to_string(highestLinkedTpIndex_) +
            "\nTID=0");
     }
-    result_.transponders.push_back(
-        {offset | kTransponderRowBit, formatTransponderLine(listed + 1, transponder, mode_)});
+    writeTransponderLine(line_.data(), listed + 1, transponder, mode_);
+    rows_.transponderRow(offset | kTransponderRowBit,
+                         std::string_view(line_.data(), kTransponderLineLength));
   }
 
-  bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (image_.read(offset, out)) return true;
-    result_.error = "Cannot read the image at offset " + hex8(offset) + ".";
-    return false;
+  // The `count` bytes at `offset`, or nothing (and the load's error) when
+  // they cannot be read. `count` is at most a record.
+  const std::uint8_t* bytesAt(std::uint64_t offset, std::size_t count) {
+    const std::span<const std::uint8_t> readable = image_.readable;
+    if (offset <= readable.size() && count <= readable.size() - offset) return &readable[offset];
+    if (image_.rest && image_.rest->readAt(offset, piece_.data(), count)) return piece_.data();
+    report_.error = "Cannot read the image at offset " + offsetText(offset) + ".";
+    return nullptr;
   }
 
-  void warn(std::string text) { result_.warnings.push_back(std::move(text)); }
+  void warn(std::string text) { report_.warnings.push_back(std::move(text)); }
 
-  TableImage& image_;
+  const ImageBytes image_;
   const NumberMode mode_;
-  ChannelTables result_;
+  TableRowSink& rows_;
+  TableLoadReport report_;
+  std::array<char, std::max(kChannelLineLength, kTransponderLineLength)> line_{};
+  std::array<std::uint8_t, std::max(kChannelRecordSize, kTransponderRecordSize)> piece_{};
   std::optional<std::uint64_t> channelStart_;
   std::optional<std::uint64_t> transponderStart_;
   int highestLinkedTpIndex_ = 0;
+  int transponderRows_ = 0;
 };
+
+class RowCollector : public TableRowSink {
+public:
+  explicit RowCollector(ChannelTables& tables) : tables_(tables) {}
+  void channelRow(std::uint32_t tag, std::string_view line) override {
+    tables_.channels.push_back({tag, std::string(line)});
+  }
+  void transponderRow(std::uint32_t tag, std::string_view line) override {
+    tables_.transponders.push_back({tag, std::string(line)});
+  }
+
+private:
+  ChannelTables& tables_;
+};
+
+template <typename Image>
+ChannelTables collectRows(Image&& image, NumberMode mode) {
+  ChannelTables tables;
+  RowCollector collector(tables);
+  static_cast<TableLoadReport&>(tables) = readChannelTables(image, mode, collector);
+  return tables;
+}
 
 }  // namespace
 
-ChannelTables loadChannelTables(TableImage& image, NumberMode mode) {
-  return TableLoader(image, mode).load();
+TableLoadReport readChannelTables(std::span<const std::uint8_t> image, NumberMode mode,
+                                  TableRowSink& rows) {
+  return TableReader({image, image.size()}, mode, rows).read();
+}
+
+TableLoadReport readChannelTables(ByteSource& image, NumberMode mode, TableRowSink& rows) {
+  const std::optional<std::uint64_t> size = image.size();
+  if (!size) {
+    TableLoadReport report;
+    report.error = "Cannot read the size of the image.";
+    return report;
+  }
+  // One read of all the tables can reach: a few MiB at most, and far
+  // quicker than a read per record.
+  const auto wanted = static_cast<std::size_t>(std::min(*size, kReadLimit));
+  const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
+  const Transfer got = image.readAt(0, bytes.get(), wanted);
+  ByteSource* rest = got.complete() ? nullptr : &image;
+  return TableReader({{bytes.get(), got.count}, *size, rest}, mode, rows).read();
+}
+
+TableLoadReport readChannelTables(const std::string& path, NumberMode mode, TableRowSink& rows) {
+  FileByteSource file;
+  if (const IoStatus opened = file.openForReading(path); !opened) {
+    TableLoadReport report;
+    report.error = "Cannot open " + path + ": " + opened.message();
+    return report;
+  }
+  return readChannelTables(file, mode, rows);
 }
 
 ChannelTables loadChannelTables(std::span<const std::uint8_t> image, NumberMode mode) {
-  MemoryTableImage memory(image);
-  return loadChannelTables(memory, mode);
+  return collectRows(image, mode);
+}
+
+ChannelTables loadChannelTables(ByteSource& image, NumberMode mode) {
+  return collectRows(image, mode);
 }
 
 ChannelTables loadChannelTables(const std::string& path, NumberMode mode) {
-  FileTableImage file(path);
-  if (!file.openError().empty()) {
-    ChannelTables result;
-    result.error = file.openError();
-    return result;
-  }
-  return loadChannelTables(file, mode);
+  return collectRows(path, mode);
 }
 
 }  // namespace quorix

@@ -2,10 +2,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ByteSource.h"
 #include "ChannelLines.h"
-#include "TableImage.h"
 
 namespace quorix {
 
@@ -26,19 +27,39 @@ struct TableRow {
   std::string text;
 };
 
-// The result of one load. Warnings do not stop the load; an error does, and
-// the rows appended before it are kept.
-struct ChannelTables {
-  std::vector<TableRow> channels;
-  std::vector<TableRow> transponders;  // ends with the Empty Channel line
+// Warnings do not stop a load; an error does, and the rows passed on before
+// it stand.
+struct TableLoadReport {
   std::vector<std::string> warnings;
   std::string error;
 
   bool ok() const { return error.empty(); }
 };
 
-ChannelTables loadChannelTables(TableImage& image, NumberMode mode);
+// Takes the rows of a load as they are read: every channel row, then every
+// transponder row (ending with the Empty Channel line when the load
+// completes). A line is only valid during the call.
+class TableRowSink {
+public:
+  virtual ~TableRowSink() = default;
+  virtual void channelRow(std::uint32_t tag, std::string_view line) = 0;
+  virtual void transponderRow(std::uint32_t tag, std::string_view line) = 0;
+};
+
+TableLoadReport readChannelTables(std::span<const std::uint8_t> image, NumberMode mode,
+                                  TableRowSink& rows);
+// The source is read into memory once, as far as the tables can reach.
+TableLoadReport readChannelTables(ByteSource& image, NumberMode mode, TableRowSink& rows);
+TableLoadReport readChannelTables(const std::string& path, NumberMode mode, TableRowSink& rows);
+
+// The result of one load with its rows collected, as the editor keeps them.
+struct ChannelTables : TableLoadReport {
+  std::vector<TableRow> channels;
+  std::vector<TableRow> transponders;  // ends with the Empty Channel line
+};
+
 ChannelTables loadChannelTables(std::span<const std::uint8_t> image, NumberMode mode);
+ChannelTables loadChannelTables(ByteSource& image, NumberMode mode);
 ChannelTables loadChannelTables(const std::string& path, NumberMode mode);
 
 }  // namespace quorix

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ByteOrder.h"
+#include "HexText.h"
 #include "SimGuardFixture.h"
 
 namespace quorix {
@@ -75,8 +77,7 @@ TEST_F(BlockE2E, WrittenBlockReadsBackUnchanged) {
   EXPECT_EQ(written.back(), "Writing binary block succeeded.");
   // 1024 words, a line every 33 words.
   EXPECT_EQ(workingLines(written), 31u);
-  EXPECT_EQ(ramWord(kRam + 0x100), uint32_t{bytes[0]} | bytes[1] << 8 | bytes[2] << 16 |
-                                       uint32_t{bytes[3]} << 24);
+  EXPECT_EQ(ramWord(kRam + 0x100), readLittleEndian32(bytes.data()));
 
   const auto read = readBlock(kRam + 0x100, 4096, path("out.bin"));
   EXPECT_EQ(read.back(), "Reading binary block succeeded.");

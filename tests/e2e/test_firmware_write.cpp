@@ -322,18 +322,21 @@ TEST_F(FirmwareWriteTest, BreakDuringTheWritePassIsNeverASuccess) {
 TEST_F(FirmwareWriteTest, UnusableFilesEndTheJobWithTheirNameAndAnAbortReport) {
   start();
   selectAreas("PP");
-  guard->setFirstFileName(path("absent.bin"));
-  auto replies = run("WFW");
-  EXPECT_THAT(replies, ElementsAre("WFW", "PROGRAMMING FILE " + path("absent.bin"),
-                                   "*** EXCEPTION ON PROGRAMMING FILE " + path("absent.bin"),
-                                   "Operation aborted."));
-  EXPECT_THAT(jobFinishedTexts(),
-              ElementsAre("Job aborted and Quorix guard ready to start new job !"));
+  // A folder given as the programming file is as unusable as a missing file.
+  for (const std::string& unusable : {path("absent.bin"), path("")}) {
+    guard->setFirstFileName(unusable);
+    auto replies = run("WFW");
+    EXPECT_THAT(replies, ElementsAre("WFW", "PROGRAMMING FILE " + unusable,
+                                     "*** EXCEPTION ON PROGRAMMING FILE " + unusable,
+                                     "Operation aborted."));
+    EXPECT_THAT(jobFinishedTexts(),
+                ElementsAre("Job aborted and Quorix guard ready to start new job !"));
+  }
 
   start("", path("missing/quorix.LRF"));
   writeFile(path("program.bin"), flash());
   guard->setFirstFileName(path("program.bin"));
-  replies = run("PFW");
+  auto replies = run("PFW");
   EXPECT_THAT(replies, ElementsAre("PFW", "*** EXCEPTION ON TEMPORARY FILE " + path("missing/quorix.LRF"),
                                    "Operation aborted."));
   EXPECT_THAT(jobFinishedTexts(),

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ByteOrder.h"
 #include "DemoImage.h"
 #include "EepromDemoImage.h"
 #include "SimLink.h"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 uint32_t little32(const std::vector<uint8_t>& image, uint32_t at) {
-  return image[at] | image[at + 1] << 8 | image[at + 2] << 16 | uint32_t(image[at + 3]) << 24;
+  return readLittleEndian32(image.data() + at);
 }
 
 class DemoImageTest : public ::testing::TestWithParam<int> {};

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
+#include "MemoryByteSource.h"
 #include "TestImages.h"
 
 namespace quorix {
@@ -21,16 +23,16 @@ std::vector<std::uint32_t> tags(const std::vector<TableRow>& rows) {
   return result;
 }
 
-ChannelSpec named(const std::string& name, std::uint8_t tpIndex = 1) {
-  ChannelSpec spec;
-  spec.name = name;
-  spec.tpIndex = tpIndex;
-  return spec;
+ChannelFields named(const std::string& name, std::uint8_t tpIndex = 1) {
+  ChannelFields channel;
+  channel.name = name;
+  channel.tpIndex = tpIndex;
+  return channel;
 }
 
 TEST(TableMarkers, TheLastSectionWithAMarkerWins) {
   TestImage image;
-  image.transponders(0x10000, {TransponderSpec{}})
+  image.transponders(0x10000, {TransponderFields{}})
       .channels(0x20000, {named("OLD")})
       .channels(0x30000, {named("NEW"), named("NEWER")});
   const ChannelTables tables = load(image);
@@ -41,7 +43,7 @@ TEST(TableMarkers, TheLastSectionWithAMarkerWins) {
 
 TEST(TableMarkers, SwappedSectionsLoadToo) {
   TestImage image;
-  image.channels(0x10000, {named("SWAPPED")}).transponders(0x30000, {TransponderSpec{}});
+  image.channels(0x10000, {named("SWAPPED")}).transponders(0x30000, {TransponderFields{}});
   const ChannelTables tables = load(image);
   ASSERT_TRUE(tables.ok()) << tables.error;
   EXPECT_EQ(tags(tables.channels), (std::vector<std::uint32_t>{0x10044}));
@@ -51,12 +53,12 @@ TEST(TableMarkers, SwappedSectionsLoadToo) {
 
 TEST(TableMarkers, MissingTablesGiveTheErrorAndNoRows) {
   TestImage onlyChannels, onlyTransponders, none, wrongMarker, truncated(0x20022);
-  onlyChannels.channels(0x20000, {ChannelSpec{}});
-  onlyTransponders.transponders(0x10000, {TransponderSpec{}});
-  wrongMarker.transponders(0x10000, {TransponderSpec{}}).channels(0x20000, {ChannelSpec{}});
+  onlyChannels.channels(0x20000, {ChannelFields{}});
+  onlyTransponders.transponders(0x10000, {TransponderFields{}});
+  wrongMarker.transponders(0x10000, {TransponderFields{}}).channels(0x20000, {ChannelFields{}});
   wrongMarker.marker(0x20000, "TCSX");  // the zero byte belongs to the marker
   // A marker cut off by the end of the file counts as absent.
-  truncated.transponders(0x10000, {TransponderSpec{}});
+  truncated.transponders(0x10000, {TransponderFields{}});
   truncated.bytes[0x20020] = 'T';
   truncated.bytes[0x20021] = 'C';
   for (const TestImage* image : {&onlyChannels, &onlyTransponders, &none, &wrongMarker, &truncated}) {
@@ -79,12 +81,12 @@ TEST(ChannelTable, TagsRecordsByOffsetAndEmptySlotsByZero) {
 }
 
 TEST(ChannelTable, RendersIdentifiersInTheWindowsNumberMode) {
-  ChannelSpec spec;
-  spec.sid = 0x002A;
-  spec.pcr = 0xFFFF;
-  TransponderSpec transponder;
+  ChannelFields channel;
+  channel.sid = 0x002A;
+  channel.pcr = 0xFFFF;
+  TransponderFields transponder;
   transponder.tid = 0x0010;
-  const TestImage image = usualImage({spec}, {transponder});
+  const TestImage image = usualImage({channel}, {transponder});
   EXPECT_EQ(load(image, NumberMode::Decimal).channels[0].text.substr(29, 5), "   42");
   EXPECT_EQ(load(image, NumberMode::Hexadecimal).channels[0].text.substr(29, 5), "002A ");
   EXPECT_EQ(load(image, NumberMode::Decimal).channels[0].text.substr(59, 5), "    -");
@@ -101,7 +103,17 @@ TEST(TableLength, ShortLengthFieldsStillYieldOneRecord) {
     ASSERT_TRUE(tables.ok()) << tables.error;
     EXPECT_EQ(tables.channels.size(), 1u) << length;
     EXPECT_EQ(tables.transponders.size(), 2u) << length;  // the record and Empty Channel
-    EXPECT_TRUE(tables.warnings.empty());
+    // A length below 4 does not even count itself: both tables say so.
+    if (length < 4) {
+      EXPECT_EQ(tables.warnings,
+                (std::vector<std::string>{
+                    "TCS table at 0x00020040: its length 0x0000000" + std::to_string(length) +
+                        " is shorter than the length field itself; its first record is read all the same.",
+                    "TPT table at 0x00010040: its length 0x0000000" + std::to_string(length) +
+                        " is shorter than the length field itself; its first record is read all the same."}));
+    } else {
+      EXPECT_TRUE(tables.warnings.empty()) << tables.warnings[0];
+    }
   }
 }
 
@@ -111,26 +123,48 @@ TEST(TableLength, ALengthPartWayIntoARecordReadsThatRecordWhole) {
   EXPECT_EQ(load(image).channels.size(), 2u);
 }
 
-TEST(TableLength, ReadingStopsAtTheEndOfTheFile) {
-  // The channel table is last in the file: 3 whole records and 10 bytes of a fourth.
-  for (std::int64_t length : {std::int64_t{4 + 30 * 10}, std::int64_t{0x7FFFFFFF}, std::int64_t{0xFFFFFFFF}}) {
-    TestImage image(0x20044 + 3 * 30 + 10);
-    image.transponders(0x10000, {TransponderSpec{}});
-    image.marker(0x20000, "TCS").table(0x20000, {channelRecord(named("A")), channelRecord(named("B")),
-                                                 channelRecord(named("C")), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-                                       length);
+TEST(TableLength, ReadingStopsAtTheEndOfTheFileAndSaysWhy) {
+  // The channel table is last in the file, its records from 0x20044 on.
+  constexpr std::size_t kFirst = 0x20044, kRecord = 30;
+  const std::string cutShort = "TCS table at 0x00020040: the record at 0x0002009E is cut short by the "
+                               "end of the file; it is not listed.";
+  struct Case {
+    std::size_t fileSize;
+    std::int64_t length;
+    std::size_t channels;
+    std::string warning;
+  };
+  const Case cases[] = {
+      // The file ends 10 bytes into the fourth record, inside the length or far short of it.
+      {kFirst + 3 * kRecord + 10, 4 + 10 * kRecord, 3, cutShort},
+      {kFirst + 3 * kRecord + 10, 0x7FFFFFFF, 3, cutShort},
+      {kFirst + 3 * kRecord + 10, 0xFFFFFFFF, 3, cutShort},
+      // The length ends inside the third record, and so does the file, a little later.
+      {kFirst + 2 * kRecord + 20, 4 + 2 * kRecord + 5, 2,
+       "TCS table at 0x00020040: the record at 0x00020080 is cut short by the end of the file; "
+       "it is not listed."},
+      // The file ends between two records, before the length does.
+      {kFirst + 3 * kRecord, 4 + 10 * kRecord, 3,
+       "TCS table at 0x00020040: its length 0x00000130 runs past the end of the file; "
+       "reading stopped there."},
+  };
+  for (const Case& c : cases) {
+    TestImage image(kFirst + 4 * kRecord);
+    image.transponders(0x10000, {TransponderFields{}});
+    image.channels(0x20000, {named("A"), named("B"), named("C"), named("D")});
+    image.table(0x20000, {}, c.length);
+    image.bytes.resize(c.fileSize);
     const ChannelTables tables = load(image);
     EXPECT_TRUE(tables.ok()) << tables.error;
-    EXPECT_EQ(tables.channels.size(), 3u) << length;
+    EXPECT_EQ(tables.channels.size(), c.channels) << c.length;
     EXPECT_EQ(tables.transponders.size(), 2u);
-    ASSERT_EQ(tables.warnings.size(), 1u);
-    EXPECT_NE(tables.warnings[0].find("runs past the end of the file"), std::string::npos);
+    EXPECT_EQ(tables.warnings, std::vector<std::string>{c.warning}) << c.length;
   }
 }
 
 TEST(TableLength, ATableWhoseLengthWordIsCutOffListsNothing) {
   TestImage image(0x20042);
-  image.transponders(0x10000, {TransponderSpec{}}).marker(0x20000, "TCS");
+  image.transponders(0x10000, {TransponderFields{}}).marker(0x20000, "TCS");
   const ChannelTables tables = load(image);
   EXPECT_TRUE(tables.ok()) << tables.error;
   EXPECT_TRUE(tables.channels.empty());
@@ -142,7 +176,7 @@ TEST(TableLength, RecordsBeyondTheTaggableOffsetsAreNotListed) {
   // A tag at or above bit 24 would read as a transponder row. The last
   // record starting below it (at 0xFFFFFA) still has a valid tag.
   TestImage image(0x1000000 + 0x100);
-  image.transponders(0x10000, {TransponderSpec{}}).channels(0x20000, {named("A")});
+  image.transponders(0x10000, {TransponderFields{}}).channels(0x20000, {named("A")});
   image.table(0x20000, {}, 0xFFFFFFFF);
   image.bytes[0xFFFFFA + 17] = 1;  // a linked channel, so its tag is its offset
   const ChannelTables tables = load(image);
@@ -154,7 +188,7 @@ TEST(TableLength, RecordsBeyondTheTaggableOffsetsAreNotListed) {
 }
 
 TEST(InterpreterCheck, WarnsForABlankRecordBeforeTheHighestLinkedIndex) {
-  std::vector<TransponderSpec> transponders(42);
+  std::vector<TransponderFields> transponders(42);
   transponders[30] = {.tid = 0, .nid = 0, .channels = 0};
   transponders[33] = transponders[30];  // row 34: still short of index 40
   transponders[40] = transponders[30];  // row 41: past every link, no warning
@@ -173,7 +207,7 @@ TEST(InterpreterCheck, WarnsForABlankRecordBeforeTheHighestLinkedIndex) {
 }
 
 TEST(InterpreterCheck, IgnoresBlankRecordsAtOrPastTheHighestLinkedIndex) {
-  std::vector<TransponderSpec> transponders(4);
+  std::vector<TransponderFields> transponders(4);
   transponders[2] = {.tid = 0, .nid = 0, .channels = 0};  // rows 3 and 4, past the links
   transponders[3] = transponders[2];
   // An empty slot's 255 does not count as a link.
@@ -181,26 +215,31 @@ TEST(InterpreterCheck, IgnoresBlankRecordsAtOrPastTheHighestLinkedIndex) {
   EXPECT_TRUE(load(image).warnings.empty());
 }
 
-// An image with one unreadable byte, like a file with a bad sector.
-class FailingImage : public TableImage {
+// An image with one unreadable byte, like a file with a bad sector: a read
+// delivers the bytes before it and then fails. It also notes what the reader
+// asked for.
+class FailingSource : public MemoryByteSource {
 public:
-  FailingImage(std::vector<std::uint8_t> bytes, std::uint64_t badByte)
-      : bytes_(std::move(bytes)), memory_(bytes_), badByte_(badByte) {}
-  std::uint64_t size() const override { return bytes_.size(); }
-  bool read(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    const bool touchesBadByte = offset <= badByte_ && badByte_ < offset + out.size();
-    return !touchesBadByte && memory_.read(offset, out);
+  FailingSource(std::vector<std::uint8_t> bytes, std::uint64_t badByte)
+      : MemoryByteSource(std::move(bytes)), badByte_(badByte) {}
+  Transfer readAt(std::uint64_t offset, std::uint8_t* data, std::size_t count) override {
+    ++reads;
+    furthestByteAsked = std::max(furthestByteAsked, offset + count);
+    if (offset > badByte_ || badByte_ >= offset + count) return MemoryByteSource::readAt(offset, data, count);
+    const Transfer before = MemoryByteSource::readAt(offset, data, badByte_ - offset);
+    return Transfer::failed(before.count, EIO);
   }
 
+  int reads = 0;
+  std::uint64_t furthestByteAsked = 0;
+
 private:
-  std::vector<std::uint8_t> bytes_;
-  MemoryTableImage memory_;
   std::uint64_t badByte_;
 };
 
 TEST(ReadErrors, KeepTheRowsReadSoFarAndAreReported) {
   const TestImage image = usualImage({named("A"), named("B"), named("C")});
-  FailingImage failing(image.bytes, 0x20044 + 2 * 30 + 5);
+  FailingSource failing(image.bytes, 0x20044 + 2 * 30 + 5);
   const ChannelTables tables = loadChannelTables(failing, NumberMode::Decimal);
   EXPECT_EQ(tables.error, "Cannot read the image at offset 0x00020080.");
   EXPECT_EQ(tags(tables.channels), (std::vector<std::uint32_t>{0x20044, 0x20062}));
@@ -208,9 +247,25 @@ TEST(ReadErrors, KeepTheRowsReadSoFarAndAreReported) {
 }
 
 TEST(ReadErrors, AFailedMarkerReadIsNotMistakenForMissingTables) {
-  FailingImage failing(usualImage().bytes, 0x10022);
+  FailingSource failing(usualImage().bytes, 0x10022);
   const ChannelTables tables = loadChannelTables(failing, NumberMode::Decimal);
   EXPECT_EQ(tables.error, "Cannot read the image at offset 0x00010020.");
+}
+
+TEST(SourceLoad, ReadsTheImageOnceAndNoFurtherThanTheTablesCanReach) {
+  // A channel table that would run on to the end of a 17 MiB image.
+  TestImage image(0x1100000);
+  image.transponders(0x10000, {TransponderFields{}}).channels(0x20000, {named("A")});
+  image.table(0x20000, {}, 0xFFFFFFFF);
+  FailingSource source(image.bytes, image.bytes.size());  // no bad byte inside
+  const ChannelTables tables = loadChannelTables(source, NumberMode::Decimal);
+  const ChannelTables fromMemory = load(image);
+  EXPECT_TRUE(tables.ok()) << tables.error;
+  EXPECT_EQ(tags(tables.channels), tags(fromMemory.channels));
+  EXPECT_EQ(tables.warnings, fromMemory.warnings);
+  EXPECT_EQ(source.reads, 1);
+  // Records are listed only below bit 24 of the offset.
+  EXPECT_LE(source.furthestByteAsked, 0x1000000u + kChannelRecordSize);
 }
 
 TEST(FileLoad, ReadsTheImageFromItsFile) {

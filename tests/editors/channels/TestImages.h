@@ -7,41 +7,42 @@
 #include <string>
 #include <vector>
 
+#include "ByteOrder.h"
+
 namespace quorix {
 
-struct ChannelSpec {
+struct ChannelFields {
   std::string name = "CHANNEL";  // up to 16 bytes, zero-padded
   std::uint8_t flags = 0x04;
   std::uint8_t tpIndex = 1;
   std::uint16_t sid = 1, vpid = 0x100, apid = 0x101, vecm = 0xFFFF, aecm = 0xFFFF, pcr = 0x100;
 };
 
-struct TransponderSpec {
+struct TransponderFields {
   std::uint32_t frequency = 1100000;
   std::uint16_t tid = 1, nid = 1;
   std::uint8_t channels = 1, symbolRateCode = 2, fecCode = 2, tuningFlags = 0x01;
 };
 
-inline void putBigEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int width) {
-  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-inline std::vector<std::uint8_t> channelRecord(const ChannelSpec& c) {
-  std::vector<std::uint8_t> r(16, 0);
+inline std::vector<std::uint8_t> channelRecord(const ChannelFields& c) {
+  std::vector<std::uint8_t> r(30, 0);
   std::memcpy(r.data(), c.name.data(), std::min<std::size_t>(c.name.size(), 16));
-  r.push_back(c.flags);
-  r.push_back(c.tpIndex);
-  for (std::uint16_t v : {c.sid, c.vpid, c.apid, c.vecm, c.aecm, c.pcr}) putBigEndian(r, v, 2);
+  r[16] = c.flags;
+  r[17] = c.tpIndex;
+  std::uint8_t* at = &r[18];
+  for (std::uint16_t v : {c.sid, c.vpid, c.apid, c.vecm, c.aecm, c.pcr}) {
+    writeBigEndian16(at, v);
+    at += 2;
+  }
   return r;
 }
 
-inline std::vector<std::uint8_t> transponderRecord(const TransponderSpec& t) {
-  std::vector<std::uint8_t> r;
-  putBigEndian(r, t.frequency, 4);
-  putBigEndian(r, t.tid, 2);
-  putBigEndian(r, t.nid, 2);
-  for (std::uint8_t v : {t.channels, t.symbolRateCode, t.fecCode, t.tuningFlags}) r.push_back(v);
+inline std::vector<std::uint8_t> transponderRecord(const TransponderFields& t) {
+  std::vector<std::uint8_t> r(12, 0);
+  writeBigEndian32(&r[0], t.frequency);
+  writeBigEndian16(&r[4], t.tid);
+  writeBigEndian16(&r[6], t.nid);
+  r[8] = t.channels, r[9] = t.symbolRateCode, r[10] = t.fecCode, r[11] = t.tuningFlags;
   return r;
 }
 
@@ -66,19 +67,19 @@ public:
     }
     const auto length = static_cast<std::uint32_t>(
         lengthField >= 0 ? lengthField : static_cast<std::int64_t>(at - (section + 0x40)));
-    for (int i = 0; i < 4; ++i) bytes[section + 0x40 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    writeLittleEndian32(&bytes[section + 0x40], length);
     return *this;
   }
 
-  TestImage& channels(std::uint32_t section, const std::vector<ChannelSpec>& specs) {
+  TestImage& channels(std::uint32_t section, const std::vector<ChannelFields>& fields) {
     std::vector<std::vector<std::uint8_t>> records;
-    for (const auto& s : specs) records.push_back(channelRecord(s));
+    for (const auto& s : fields) records.push_back(channelRecord(s));
     return marker(section, "TCS").table(section, records);
   }
 
-  TestImage& transponders(std::uint32_t section, const std::vector<TransponderSpec>& specs) {
+  TestImage& transponders(std::uint32_t section, const std::vector<TransponderFields>& fields) {
     std::vector<std::vector<std::uint8_t>> records;
-    for (const auto& s : specs) records.push_back(transponderRecord(s));
+    for (const auto& s : fields) records.push_back(transponderRecord(s));
     return marker(section, "TPT").table(section, records);
   }
 
@@ -86,8 +87,8 @@ public:
 };
 
 // The usual layout: transponders at 0x10000, channels at 0x20000.
-inline TestImage usualImage(const std::vector<ChannelSpec>& channels = {ChannelSpec{}},
-                            const std::vector<TransponderSpec>& transponders = {TransponderSpec{}}) {
+inline TestImage usualImage(const std::vector<ChannelFields>& channels = {ChannelFields{}},
+                            const std::vector<TransponderFields>& transponders = {TransponderFields{}}) {
   TestImage image;
   image.transponders(0x10000, transponders).channels(0x20000, channels);
   return image;

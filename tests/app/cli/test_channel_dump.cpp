@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "ChannelTables.h"
+#include "HexText.h"
 #include "TestImages.h"
 
 namespace quorix {
@@ -45,10 +47,10 @@ protected:
 
 TEST_F(ChannelDumpTest, ListsTheLastChannelTableThenTheTransponders) {
   TestImage image;
-  TransponderSpec low;
+  TransponderFields low;
   low.tuningFlags = 0x00;
-  image.transponders(0x10000, {TransponderSpec{}, low})
-      .channels(0x20000, {ChannelSpec{}})
+  image.transponders(0x10000, {TransponderFields{}, low})
+      .channels(0x20000, {ChannelFields{}})
       .channels(0x30000, {{.name = "ONE", .tpIndex = 2}, {.name = "TWO", .tpIndex = 255}});
   ASSERT_EQ(dump(image), 0) << err_.str();
   EXPECT_EQ(err_.str(), "");
@@ -62,8 +64,24 @@ TEST_F(ChannelDumpTest, ListsTheLastChannelTableThenTheTransponders) {
   EXPECT_EQ(outLines(), expected);
 }
 
+// Thousands of lines, far more than one write of the printer takes: every
+// row arrives once, in the load's order, with its tag.
+TEST_F(ChannelDumpTest, PrintsEveryRowOfALongTableInOrder) {
+  std::vector<ChannelFields> channels;
+  for (int i = 0; i < 3000; ++i) channels.push_back({.name = "CH" + std::to_string(i), .tpIndex = 1});
+  const TestImage image = usualImage(channels, std::vector<TransponderFields>(40));
+  ASSERT_EQ(dump(image, NumberMode::Hexadecimal), 0) << err_.str();
+  const ChannelTables tables = loadChannelTables(std::span<const std::uint8_t>(image.bytes),
+                                                 NumberMode::Hexadecimal);
+  std::vector<std::string> expected;
+  for (const auto* rows : {&tables.channels, &tables.transponders})
+    for (const TableRow& row : *rows) expected.push_back(hex8(row.tag) + " " + row.text);
+  ASSERT_EQ(expected.size(), 3041u);
+  EXPECT_EQ(outLines(), expected);
+}
+
 TEST_F(ChannelDumpTest, ReportsWarningsWithoutFailing) {
-  std::vector<TransponderSpec> transponders(2);
+  std::vector<TransponderFields> transponders(2);
   transponders[0] = {.tid = 0, .nid = 0, .channels = 0};
   ASSERT_EQ(dump(usualImage({{.tpIndex = 2}}, transponders)), 0);
   EXPECT_EQ(outLines().size(), 4u);
@@ -72,7 +90,7 @@ TEST_F(ChannelDumpTest, ReportsWarningsWithoutFailing) {
 
 TEST_F(ChannelDumpTest, MissingTablesFailWithTheMessage) {
   TestImage image;
-  image.transponders(0x10000, {TransponderSpec{}});
+  image.transponders(0x10000, {TransponderFields{}});
   EXPECT_NE(dump(image), 0);
   EXPECT_EQ(out_.str(), "");
   EXPECT_NE(err_.str().find("No valid TCS or TPT Tables found !"), std::string::npos);
