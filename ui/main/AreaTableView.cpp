@@ -21,6 +21,8 @@ AreaTableView::AreaTableView(AreaDisplay& display, QWidget* parent) : QWidget(pa
   setFixedSize(kWidth, kHeight);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(dialogFont());
+  addressFont_ = font();
+  addressFont_.setPixelSize(10);
 }
 
 void AreaTableView::setDsiFirmwareSelected(bool on) {
@@ -80,8 +82,12 @@ void AreaTableView::paintRow(QPainter& painter, int row) {
   painter.setPen(Qt::black);
   const QString number = QString::number(row);
   painter.drawText(kColumns[Number].left + 30 - metrics.horizontalAdvance(number), textY, number);
+  // The platform's sans-serif is wider than the classic dialog font: a
+  // pixel smaller, two 8-digit addresses fit the column.
+  painter.setFont(addressFont_);
   painter.drawText(kColumns[AddressRange].left + 10, textY,
                    QString::fromStdString(display_.addressRange(row, display_.displayBase(dsiFirmwareSelected_))));
+  painter.setFont(font());
 
   for (int piece = 0; piece < AreaDisplay::kProgressPieces; ++piece) {
     const int level = AreaDisplay::pieceLevel(state.progress, piece);

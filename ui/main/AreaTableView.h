@@ -32,6 +32,7 @@ private:
   QRect rowRect(int row) const;
 
   AreaDisplay& display_;
+  QFont addressFont_;
   bool dsiFirmwareSelected_ = false;
   bool pressing_ = false;
   int pressedRow_ = -1;

@@ -1,6 +1,7 @@
 #include "ConsolePage.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QValidator>
 
 #include "Logbook.h"
@@ -43,7 +44,7 @@ ConsolePage::ConsolePage(QWidget* parent) : QWidget(parent) {
   console_ = new QPlainTextEdit(this);
   console_->setGeometry(0, 41, 696, 392);
   console_->setFont(monospaceFont(13));
-  console_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  console_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   console_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPalette look = console_->palette();
   look.setColor(QPalette::Base, colourOf(ColourWord::LightGrey));
@@ -67,6 +68,7 @@ void ConsolePage::sendField() { emit sendRequested(command_->text()); }
 
 void ConsolePage::addLine(const QString& text) {
   console_->appendPlainText(QString::fromStdString(stampedConsoleLine(text.toStdString())));
+  console_->verticalScrollBar()->setValue(console_->verticalScrollBar()->maximum());
 }
 
 QStringList ConsolePage::lines() const {

@@ -20,6 +20,7 @@
 #include "PortOpening.h"
 #include "ProgramFiles.h"
 #include "Prompts.h"
+#include "SplashWindow.h"
 #include "StatusBarPanels.h"
 #include "UiLook.h"
 
@@ -331,6 +332,19 @@ void MainWindow::buildMenus() {
   stopOnError_->setCheckable(true);
   stopOnError_->setChecked(true);
   connect(stopOnError_, &QAction::toggled, this, [this](bool on) { session_->guard().setStopOnError(on); });
+
+  QMenu* help = bar->addMenu(QStringLiteral("Help"));
+  help->menuAction()->setStatusTip(QStringLiteral("Help related functions ..."));
+  help->addAction(QStringLiteral("About ..."), this, &MainWindow::showAbout);
+}
+
+void MainWindow::showAbout() {
+  if (!about_) {
+    about_ = new SplashWindow(this);
+    about_->setWindowModality(Qt::ApplicationModal);
+  }
+  about_->show();
+  about_->raise();
 }
 
 void MainWindow::startGuard() {

@@ -22,6 +22,7 @@ class ConsolePage;
 class DiagnosticsPage;
 class PortIO;
 class Prompts;
+class SplashWindow;
 class StatusBarPanels;
 
 struct MainWindowSetup {
@@ -65,6 +66,8 @@ public:
   void emptyConsoleIntoLogbook();
   // A second start asked this instance to come forward.
   void wakeUp();
+  // The splash window again, modal, for another 6 s or until clicked.
+  void showAbout();
 
   // A job runs (or its last report is still to come).
   bool jobRunning();
@@ -137,6 +140,7 @@ private:
   ConsolePage* console_ = nullptr;
   StatusBarPanels* statusPanels_ = nullptr;
   QToolButton* breakButton_ = nullptr;
+  SplashWindow* about_ = nullptr;
   QAction* timeoutControl_ = nullptr;
   QAction* stopOnError_ = nullptr;
   QAction* readFirmwareAction_ = nullptr;

@@ -1,6 +1,8 @@
 #include "StatusBarPanels.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "IconSet.h"
 #include "UiLook.h"
@@ -51,9 +53,30 @@ void StatusBarPanels::paintPanel(QPainter& painter, const QRect& rect, const Sta
   painter.setClipRect(rect.adjusted(1, 1, -1, -1));
   painter.setPen(Qt::black);
   const QFontMetrics metrics(font());
-  painter.drawText(rect.left() + 25, rect.top() + 2 + metrics.ascent(), QString::fromStdString(look.text));
+  // Long texts (a firmware identification in the narrow last panel) end in
+  // an ellipsis; the tool tip shows them whole.
+  const QString text = metrics.elidedText(QString::fromStdString(look.text), Qt::ElideRight, rect.width() - 27);
+  painter.drawText(rect.left() + 25, rect.top() + 2 + metrics.ascent(), text);
   if (look.icon != 0) IconSet::instance().draw(painter, rect.left() + 4, rect.top() + 1, look.icon);
   painter.restore();
+}
+
+}  // namespace quorix
+
+namespace quorix {
+
+bool StatusBarPanels::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+  const StatusBarState::PanelLook looks[] = {state_.devicePanel(), state_.messagePanel(), state_.firmwarePanel()};
+  for (int panel = 0; panel < 3; ++panel) {
+    if (!panelRect(panel).contains(at)) continue;
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QString::fromStdString(looks[panel].text), this,
+                       panelRect(panel));
+    return true;
+  }
+  QToolTip::hideText();
+  return true;
 }
 
 }  // namespace quorix

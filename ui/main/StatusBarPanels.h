@@ -22,6 +22,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   void paintPanel(QPainter& painter, const QRect& rect, const StatusBarState::PanelLook& look);
