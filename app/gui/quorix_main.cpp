@@ -1,0 +1,86 @@
+// quorix: the desktop program.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdio>
+#include <stdexcept>
+
+#include "CommandLine.h"
+#include "MainWindow.h"
+#include "ProgramFiles.h"
+#include "SingleInstance.h"
+#include "SplashWindow.h"
+
+namespace {
+
+using namespace quorix;
+
+// The program's own folder when it may write there (it has always kept its
+// files beside itself), else the per-user data folder.
+QString filesFolder(const QString& asked, QString& error) {
+  QString folder = asked;
+  if (folder.isEmpty()) {
+    const QString own = QCoreApplication::applicationDirPath();
+    if (QFileInfo(own).isWritable()) return own;
+    folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  }
+  if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
+    error = QStringLiteral("cannot write to the files folder %1").arg(folder);
+    return {};
+  }
+  return QDir(folder).absolutePath();
+}
+
+int fail(const QString& message, int status) {
+  std::fprintf(stderr, "quorix: %s\n", qPrintable(message));
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  GuiOptions options;
+  QString error;
+  if (!parseGuiOptions(arguments, options, error)) return fail(error + QStringLiteral(" (see quorix --help)"), 2);
+  if (options.help) {
+    std::fputs(qPrintable(guiUsage()), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s\n", qPrintable(guiVersionLine()));
+    return 0;
+  }
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("quorix"));
+
+  SingleInstance instance(SingleInstance::serverName(MainWindow::caption()));
+  if (instance.wakeRunningInstance()) return 0;  // no window, no port
+  if (!instance.listen())
+    fail(QStringLiteral("no single-instance socket (%1); going on").arg(instance.errorString()), 0);
+
+  const QString folder = filesFolder(options.filesDir, error);
+  if (folder.isEmpty()) return fail(error, 2);
+
+  MainWindowSetup setup;
+  setup.port = options.port.toStdString();
+  setup.filesBase = relocateToFolder(QCoreApplication::applicationFilePath().toStdString(), folder.toStdString());
+  setup.firstFile = options.firstFile;
+  std::unique_ptr<MainWindow> window;
+  try {
+    window = std::make_unique<MainWindow>(setup);
+  } catch (const std::exception& bad) {
+    return fail(QString::fromLocal8Bit(bad.what()), 2);
+  }
+  QObject::connect(&instance, &SingleInstance::wakeUpRequested, window.get(), &MainWindow::wakeUp);
+  window->show();
+  SplashWindow splash;
+  splash.setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window ends the program
+  splash.show();
+  const int status = application.exec();
+  window.reset();
+  return status;
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "Prompts.h"
+
+namespace quorix {
+
+// Answers every box and dialog at once and remembers what was asked, so a
+// test can look at the boxes a job showed without a modal loop.
+class ScriptedPrompts : public Prompts {
+public:
+  struct Shown {
+    QString kind;  // "warning", "question", "open", "save"
+    QString caption;
+    QString text;
+  };
+
+  void warning(const QString& caption, const QString& text) override {
+    shown.push_back({QStringLiteral("warning"), caption, text});
+  }
+  bool question(const QString& caption, const QString& text) override {
+    shown.push_back({QStringLiteral("question"), caption, text});
+    if (answers.empty()) return defaultAnswer;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  QString openFile(const QString& title, const QString&, const QString&) override {
+    shown.push_back({QStringLiteral("open"), title, {}});
+    return nextFile();
+  }
+  QString saveFile(const QString& title, const QString&, const QString&) override {
+    shown.push_back({QStringLiteral("save"), title, {}});
+    return nextFile();
+  }
+
+  int count(const QString& caption) const {
+    int n = 0;
+    for (const Shown& s : shown) n += s.caption == caption;
+    return n;
+  }
+  const Shown* last() const { return shown.empty() ? nullptr : &shown.back(); }
+  QStringList captions() const {
+    QStringList list;
+    for (const Shown& s : shown) list << s.caption + QStringLiteral(": ") + s.text;
+    return list;
+  }
+
+  std::vector<Shown> shown;
+  std::deque<bool> answers;
+  bool defaultAnswer = false;
+  std::deque<QString> files;  // answers of the file dialogs; empty means cancel
+
+private:
+  QString nextFile() {
+    if (files.empty()) return {};
+    QString file = files.front();
+    files.pop_front();
+    return file;
+  }
+};
+
+}  // namespace quorix

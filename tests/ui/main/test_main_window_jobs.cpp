@@ -1,0 +1,199 @@
+// The main window driving real jobs of the guard on the simulator.
+#include <QFile>
+#include <QTabBar>
+#include <QtTest>
+
+#include "ConsolePage.h"
+#include "GuiTestSupport.h"
+
+using namespace quorix;
+
+class MainWindowJobsTest : public QObject {
+  Q_OBJECT
+private slots:
+  void startsWithTheFrameAndNoSignature();
+  void signatureEnablesTheProgrammingControls();
+  void signatureWithoutABoxTurnsTheDevicePanelRed();
+  void firmwareReadFillsEveryRow();
+  void breakStopsALongJob_data();
+  void breakStopsALongJob();
+  void watchdogBreaksAStalledLinkOnlyWithTimeoutControl_data();
+  void watchdogBreaksAStalledLinkOnlyWithTimeoutControl();
+  void closingWithAJobRunningAsksFirst();
+  void closingWhenIdleIsImmediateAndWritesTheLogbook();
+};
+
+void MainWindowJobsTest::startsWithTheFrameAndNoSignature() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  QCOMPARE(w.windowTitle(), QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek"));
+  QCOMPARE(w.client()->size(), QSize(735, 520));
+  QCOMPARE(w.pages()->count(), 3);
+  QCOMPARE(w.pages()->tabText(0), QStringLiteral("Flashroms"));
+  QCOMPARE(w.pages()->tabText(1), QStringLiteral("Diagnostics"));
+  QCOMPARE(w.pages()->tabText(2), QStringLiteral("Quorix Guard"));
+  QCOMPARE(w.pages()->tabPosition(), QTabWidget::East);
+  QVERIFY(!w.programmingEnabled());
+  QVERIFY(!w.readFirmwareAction()->isEnabled());
+  QVERIFY(w.breakButton()->isEnabled());
+  QVERIFY(!w.consolePage()->restartButton()->isEnabled());
+  QCOMPARE(w.consolePage()->commandField()->text(), QStringLiteral("EXIT"));
+  QVERIFY(w.timeoutControlAction()->isChecked());
+  QCOMPARE(w.statusState().devicePanel().text, std::string(kSignaturePrompt));
+  QCOMPARE(w.statusState().firmwarePanel().text, std::string("Version 2.99a"));
+  // The guard's start lines reach the console through the main timer.
+  QVERIFY(t.waitFor([&] { return w.consolePage()->lines().join('\n').contains("QUORIX GUARD RUNNING"); }));
+}
+
+void MainWindowJobsTest::signatureEnablesTheProgrammingControls() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  w.pages()->setCurrentIndex(MainWindow::GuardPage);
+  QVERIFY(t.readSignature());
+  QCOMPARE(w.pages()->currentIndex(), int(MainWindow::FlashromsPage));
+  QCOMPARE(w.statusState().deviceState(), iconIndex(Icon::GreyChip));
+  QVERIFY(w.programmingEnabled());
+  QVERIFY(w.readFirmwareAction()->isEnabled());
+  QCOMPARE(t.message(), QStringLiteral("Read signature function completed."));
+  QCOMPARE(t.prompts.count("Information"), 0);
+  // The device panel is painted light green.
+  QCOMPARE(pixelOf(w.statusPanels(), 240, 11), colourOf(ColourWord::LightGreen));
+}
+
+void MainWindowJobsTest::signatureWithoutABoxTurnsTheDevicePanelRed() {
+  WindowUnderTest t("sim:box=none");
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  QCOMPARE(w.statusState().deviceState(), iconIndex(Icon::RedCross));
+  QVERIFY(!w.programmingEnabled());
+  QVERIFY(t.waitFor([&] { return t.prompts.count("Information") > 0; }));
+  QCOMPARE(t.prompts.shown.front().text, QStringLiteral("Read signature can not read correct signature."));
+  QCOMPARE(pixelOf(w.statusPanels(), 240, 11), colourOf(ColourWord::LightRed));
+}
+
+void MainWindowJobsTest::firmwareReadFillsEveryRow() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  const QString out = t.file("firmware.bin");
+  t.startFirmwareRead(out);
+  QVERIFY(w.areaDisplay().locked());
+  QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
+  QCOMPARE(t.prompts.shown.at(0).caption, QStringLiteral("Save readed firmware as ..."));
+  QCOMPARE(t.prompts.last()->caption, QStringLiteral("Information"));
+  QVERIFY2(t.prompts.last()->text.contains("completed successful"), qPrintable(t.prompts.last()->text));
+  QVERIFY(!w.areaDisplay().locked());
+  QCOMPARE(w.statusState().messageIcon(), iconIndex(Icon::GreenTick));
+  for (int row = 0; row < 19; ++row) {
+    const QString expected = QStringLiteral("Reading %1K - OK").arg(w.areaDisplay().areaKiB(row));
+    QCOMPARE(t.rowText(row), expected);
+    QCOMPARE(w.areaDisplay().row(row).statusIcon, iconIndex(Icon::GreenTick));
+    QVERIFY2(w.areaDisplay().row(row).progress > 0, qPrintable(QString::number(row)));
+  }
+  QCOMPARE(w.areaDisplay().activeRow(), -1);
+  QCOMPARE(QFile(out).size(), qint64(2 * 1024 * 1024));
+  QVERIFY(w.statusState().firmwarePanel().text.find("DEMO FIRMWARE") != std::string::npos);
+}
+
+void MainWindowJobsTest::breakStopsALongJob_data() {
+  QTest::addColumn<bool>("escapeKey");
+  QTest::newRow("Escape in the command field") << true;
+  QTest::newRow("BREAK button") << false;
+}
+
+void MainWindowJobsTest::breakStopsALongJob() {
+  QFETCH(bool, escapeKey);
+  // Late acknowledges make the read long enough to break in the middle.
+  WindowUnderTest t("sim:late-acks=40");
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  t.startFirmwareRead(t.file("firmware.bin"));
+  QVERIFY(t.waitFor([&] { return t.rowText(1).endsWith("- OK"); }));
+  if (escapeKey) {
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.consolePage()->commandField()->setFocus();
+    QTest::keyClick(w.consolePage()->commandField(), Qt::Key_Escape);
+  } else {
+    QTest::mouseClick(w.breakButton(), Qt::LeftButton);
+  }
+  QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
+  QCOMPARE(w.session().lastOutcome(), JobOutcome::Aborted);
+  QVERIFY(!w.areaDisplay().locked());
+  QVERIFY(t.rowText(18) != QStringLiteral("Reading 128K - OK"));
+  bool stopped = false;
+  for (int row = 0; row < 19; ++row) stopped |= t.rowText(row) == QStringLiteral("Operation stopped");
+  QVERIFY(stopped);
+  QCOMPARE(t.prompts.last()->caption, QStringLiteral("Information"));
+}
+
+void MainWindowJobsTest::watchdogBreaksAStalledLinkOnlyWithTimeoutControl_data() {
+  QTest::addColumn<bool>("timeoutControl");
+  QTest::newRow("on") << true;
+  QTest::newRow("off") << false;
+}
+
+void MainWindowJobsTest::watchdogBreaksAStalledLinkOnlyWithTimeoutControl() {
+  QFETCH(bool, timeoutControl);
+  WindowUnderTest t("sim:dead");
+  MainWindow& w = *t.window;
+  w.timeoutControlAction()->setChecked(timeoutControl);
+  w.readSignature();
+  QVERIFY(t.waitFor([&] { return w.session().guard().linkDepth() > 0; }));
+  if (timeoutControl) {
+    QVERIFY(t.waitFor([&] { return t.prompts.count("Timeout") == 1; }));
+    QVERIFY(t.prompts.last()->text.contains("communication with your Quorix interface is broken"));
+    QVERIFY(t.waitUntilIdle());
+    QCOMPARE(w.session().lastOutcome(), JobOutcome::LinkBroken);
+    return;
+  }
+  // Well past the watchdog's 30 ticks the transfer still waits.
+  QTest::qWait(4500);
+  QCOMPARE(t.prompts.count("Timeout"), 0);
+  QVERIFY(w.jobRunning());
+  w.requestBreak();
+  QVERIFY(t.waitUntilIdle());
+}
+
+void MainWindowJobsTest::closingWithAJobRunningAsksFirst() {
+  WindowUnderTest t("sim:late-acks=40");
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  t.startFirmwareRead(t.file("firmware.bin"));
+  QVERIFY(t.waitFor([&] { return t.rowText(0).endsWith("- OK"); }));
+
+  t.prompts.answers = {false};
+  QVERIFY(!w.close());
+  QVERIFY(w.isVisible());
+  QCOMPARE(t.prompts.last()->text, QStringLiteral("A job is still running. Stop it and quit?"));
+  QVERIFY(w.jobRunning());
+
+  t.prompts.answers = {true};
+  const int boxesBefore = t.prompts.count("Information");
+  QVERIFY(w.close());
+  QVERIFY(!w.isVisible());
+  QVERIFY(!w.jobRunning());
+  QCOMPARE(w.session().lastOutcome(), JobOutcome::Aborted);
+  QVERIFY(t.rowText(18) != QStringLiteral("Reading 128K - OK"));
+  // No box pops up for a window that is going away.
+  QCOMPARE(t.prompts.count("Information"), boxesBefore);
+  QFile logbook(t.file("quorix.LOG"));
+  QVERIFY(logbook.open(QIODevice::ReadOnly));
+  QVERIFY(logbook.readAll().contains("READ FLASHROM"));
+}
+
+void MainWindowJobsTest::closingWhenIdleIsImmediateAndWritesTheLogbook() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  QVERIFY(w.close());
+  QVERIFY(t.prompts.shown.empty());
+  QFile logbook(t.file("quorix.LOG"));
+  QVERIFY(logbook.open(QIODevice::ReadOnly));
+  const QByteArray text = logbook.readAll();
+  QVERIFY(text.contains("SIGNATURE\r\n"));
+  QVERIFY(text.endsWith("\r\n"));
+}
+
+QTEST_MAIN(MainWindowJobsTest)
+#include "test_main_window_jobs.moc"

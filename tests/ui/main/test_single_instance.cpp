@@ -1,0 +1,102 @@
+// One quorix per user: a second start wakes the first and ends.
+#include <signal.h>
+
+#include <QLocalServer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "MainWindow.h"
+#include "SingleInstance.h"
+
+using namespace quorix;
+
+namespace {
+// A quorix process with its files in `folder`.
+void startProgram(QProcess& process, const QString& folder) {
+  process.setProgram(QStringLiteral(QUORIX_GUI_PROGRAM));
+  process.setArguments({QStringLiteral("--files-dir"), folder});
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start();
+}
+
+// What a crashed instance leaves: a socket file nobody listens on.
+bool leaveStaleSocket(const QString& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound && QFile::exists(path);
+}
+}  // namespace
+
+class SingleInstanceTest : public QObject {
+  Q_OBJECT
+private slots:
+  void nameComesFromTheCaptionsDigest();
+  void secondStartWakesTheFirstAndExitsZero();
+  void staleSocketDoesNotBlockTheNextStart();
+  void killedInstanceDoesNotBlockTheNextProgram();
+};
+
+void SingleInstanceTest::nameComesFromTheCaptionsDigest() {
+  // RFC 1321's own example.
+  QCOMPARE(SingleInstance::captionDigest(QStringLiteral("abc")), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+  const QString name = SingleInstance::serverName(MainWindow::caption());
+  QVERIFY(name.endsWith(QStringLiteral("/quorix-") + SingleInstance::captionDigest(MainWindow::caption())));
+  QVERIFY(name.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+}
+
+void SingleInstanceTest::secondStartWakesTheFirstAndExitsZero() {
+  SingleInstance first(SingleInstance::serverName(MainWindow::caption()));
+  QVERIFY(!first.wakeRunningInstance(500));
+  QVERIFY2(first.listen(), qPrintable(first.errorString()));
+  QSignalSpy woken(&first, &SingleInstance::wakeUpRequested);
+
+  QTemporaryDir folder;
+  QProcess second;
+  startProgram(second, folder.path());
+  QVERIFY(second.waitForFinished(15000));
+  QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(second.exitCode(), 0);
+  QVERIFY(woken.count() == 1 || woken.wait(5000));
+  // It never got as far as the window: no logbook, no temporary image.
+  QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+void SingleInstanceTest::staleSocketDoesNotBlockTheNextStart() {
+  const QString name = SingleInstance::serverName(QStringLiteral("stale test"));
+  QVERIFY(leaveStaleSocket(name));
+  SingleInstance next(name);
+  QVERIFY(!next.wakeRunningInstance(500));
+  QVERIFY2(next.listen(), qPrintable(next.errorString()));
+}
+
+void SingleInstanceTest::killedInstanceDoesNotBlockTheNextProgram() {
+  QTemporaryDir folder;
+  const QString socket = SingleInstance::serverName(MainWindow::caption());
+  QProcess first;
+  startProgram(first, folder.path());
+  QVERIFY(QTest::qWaitFor([&] { return QFile::exists(socket); }, 15000));
+  ::kill(pid_t(first.processId()), SIGKILL);
+  QVERIFY(first.waitForFinished(5000));
+  QVERIFY(QFile::exists(socket));  // left behind
+
+  QProcess next;
+  startProgram(next, folder.path());
+  QVERIFY(next.waitForStarted(5000));
+  // It takes the socket over and keeps running as the first instance.
+  QVERIFY(!next.waitForFinished(3000));
+  SingleInstance probe(socket);
+  QVERIFY(probe.wakeRunningInstance(5000));
+  next.terminate();
+  QVERIFY(next.waitForFinished(5000));
+}
+
+QTEST_MAIN(SingleInstanceTest)
+#include "test_single_instance.moc"

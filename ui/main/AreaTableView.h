@@ -1,0 +1,41 @@
+#pragma once
+#include <QWidget>
+
+#include "AreaDisplay.h"
+
+namespace quorix {
+
+// The page "Flashroms": the area table painted cell by cell at the grid's
+// fixed coordinates, with lamps that set each area's mode.
+class AreaTableView : public QWidget {
+  Q_OBJECT
+public:
+  AreaTableView(AreaDisplay& display, QWidget* parent = nullptr);
+
+  // Whether "On DSI185D (Firmware)" is the device selection: it picks the
+  // address display base for 11 areas.
+  void setDsiFirmwareSelected(bool on);
+
+  // Repaints what a change of this row touched.
+  void refreshRow(int row);
+  void refreshAll() { update(); }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  void paintHeading(QPainter& painter);
+  void paintRow(QPainter& painter, int row);
+  void paintLamps(QPainter& painter, int row);
+  QRect rowRect(int row) const;
+
+  AreaDisplay& display_;
+  QFont addressFont_;
+  bool dsiFirmwareSelected_ = false;
+  bool pressing_ = false;
+  int pressedRow_ = -1;
+};
+
+}  // namespace quorix

@@ -1,0 +1,532 @@
+#include "MainWindow.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QShortcut>
+#include <QStatusTipEvent>
+#include <stdexcept>
+
+#include "AreaTableView.h"
+#include "ConsolePage.h"
+#include "DiagnosticsPage.h"
+#include "IconSet.h"
+#include "Logbook.h"
+#include "PortOpening.h"
+#include "ProgramFiles.h"
+#include "Prompts.h"
+#include "SplashWindow.h"
+#include "StatusBarPanels.h"
+#include "UiLook.h"
+
+namespace quorix {
+
+namespace {
+
+constexpr int kToolBarHeight = 37;
+constexpr int kStatusBarHeight = 22;
+
+// A tool button's glyph: one of our icons, with a short badge where the
+// icon alone would not tell the buttons apart.
+QIcon toolGlyph(Icon base, const QString& badge = {}, QColor badgeColour = QColor(0x1f, 0x5f, 0xbf)) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  IconSet::instance().draw(painter, 0, 0, iconIndex(base));
+  if (!badge.isEmpty()) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(9);
+    font.setBold(true);
+    painter.setFont(font);
+    const QRect badgeRect(badge.size() > 1 ? 4 : 8, 8, badge.size() > 1 ? 12 : 8, 8);
+    painter.setBrush(badgeColour);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(badgeRect, 2, 2);
+    painter.setPen(Qt::white);
+    painter.drawText(badgeRect, Qt::AlignCenter, badge);
+  }
+  return QIcon(pixmap);
+}
+
+QFrame* horizontalLine(QWidget* parent, int y) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(0, y, MainWindow::kClientWidth, 1);
+  return line;
+}
+
+}  // namespace
+
+const QString& MainWindow::caption() {
+  static const QString text = QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek");
+  return text;
+}
+
+MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      prompts_(setup.prompts),
+      portName_(QString::fromStdString(setup.port)),
+      logbookPath_(QString::fromStdString(programRelativeName(setup.filesBase, "LOG"))),
+      firstFile_(setup.firstFile) {
+  if (!prompts_) {
+    ownPrompts_ = std::make_unique<QtPrompts>(this);
+    prompts_ = ownPrompts_.get();
+  }
+  port_ = openPortByName(setup.port, {});  // a bad port string throws before any window shows
+  setWindowTitle(caption());
+  setFont(dialogFont());
+  buildClient();
+  buildMenus();
+  setProgrammingControls(false);
+  refreshStatus();
+
+  session_.reset(new GuardSession(*port_, clock_, temporaryImageName(setup.filesBase), static_cast<SessionView&>(*this)));
+  startGuard();
+
+  // Escape anywhere in the window breaks the running job; the key is used up.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &MainWindow::requestBreak);
+
+  connect(&mainTimer_, &QTimer::timeout, this, &MainWindow::timerTick);
+  mainTimer_.start(100);
+
+  if (!port_->isReady()) {
+    const QString why = QStringLiteral("Port %1 is not usable: %2")
+                            .arg(portName_, QString::fromStdString(port_->failureReason()));
+    console_->addLine(why);
+    showStatus(iconIndex(Icon::RedCross), why);
+  }
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+MainWindow::~MainWindow() {
+  mainTimer_.stop();
+  closing_ = true;
+  session_.reset();  // lets a guard that waits for us go, then joins it
+}
+
+void MainWindow::buildClient() {
+  client_ = new QWidget(this);
+  client_->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client_);
+
+  horizontalLine(client_, 0);
+  auto* strip = new QWidget(client_);
+  strip->setGeometry(0, 1, kClientWidth, kToolBarHeight);
+  buildToolBar(strip);
+  horizontalLine(client_, 1 + kToolBarHeight);
+
+  const int panelTop = 2 + kToolBarHeight;
+  const int statusTop = kClientHeight - kStatusBarHeight;
+  auto* panel = new QWidget(client_);
+  panel->setGeometry(0, panelTop, kClientWidth, statusTop - 1 - panelTop);
+  pages_ = new QTabWidget(panel);
+  pages_->setTabPosition(QTabWidget::East);
+  pages_->setGeometry(8, 8, 721, 441);
+
+  auto* flashroms = new QWidget;
+  areaView_ = new AreaTableView(display_, flashroms);
+  areaView_->move(0, 0);
+  pages_->addTab(flashroms, QStringLiteral("Flashroms"));
+  diagnostics_ = new DiagnosticsPage;
+  pages_->addTab(diagnostics_, QStringLiteral("Diagnostics"));
+  console_ = new ConsolePage;
+  pages_->addTab(console_, QStringLiteral("Quorix Guard"));
+
+  horizontalLine(client_, statusTop - 1);
+  statusPanels_ = new StatusBarPanels(status_, client_);
+  statusPanels_->setGeometry(0, statusTop, kClientWidth, kStatusBarHeight);
+
+  connect(console_, &ConsolePage::sendRequested, this, &MainWindow::sendCommand);
+  connect(console_, &ConsolePage::restartRequested, this, &MainWindow::restartGuard);
+  connect(console_, &ConsolePage::logbookRequested, this, &MainWindow::emptyConsoleIntoLogbook);
+}
+
+void MainWindow::buildToolBar(QWidget* strip) {
+  struct Button {
+    int x, width;
+    QIcon glyph;
+    QString hint;
+    std::function<void()> action;  // empty: comes with the job commands still to be wired
+    bool programming;
+  };
+  const std::vector<Button> buttons = {
+      {8, 39, toolGlyph(Icon::GreyChip), QStringLiteral("Read chip signature. Also use to check your Quorix interface."),
+       [this] { readSignature(); }, true},
+      {48, 23, toolGlyph(Icon::BlueArrow, QStringLiteral("W")), QStringLiteral("Select file and start programming."),
+       {}, true},
+      {72, 23, toolGlyph(Icon::BlueArrow, QStringLiteral("P")),
+       QStringLiteral("Select file to program without start programming."), {}, true},
+      {96, 23, toolGlyph(Icon::BlankPage, QStringLiteral("R")), QStringLiteral("Read firmware and write to file."),
+       [this] { readFirmware(); }, true},
+      {136, 23, toolGlyph(Icon::None, QStringLiteral("PG"), QColor(0x2e, 0x8b, 0x3a)),
+       QStringLiteral("Set all areas to program mode."), [this] { display_.setAll(AreaBits::Pgm); areaView_->refreshAll(); },
+       false},
+      {160, 23, toolGlyph(Icon::None, QStringLiteral("CL"), QColor(0xc0, 0x6a, 0x10)),
+       QStringLiteral("Set all areas to erase/clear mode."), [this] { display_.setAll(AreaBits::Clr); areaView_->refreshAll(); },
+       false},
+      {184, 23, toolGlyph(Icon::None, QStringLiteral("SK"), QColor(0x80, 0x80, 0x80)),
+       QStringLiteral("Set all areas to skip erasing or programming."),
+       [this] { display_.setAll(AreaBits::Skip); areaView_->refreshAll(); }, false},
+      {224, 23, toolGlyph(Icon::GreyChip, QStringLiteral("V")), QStringLiteral("Read and view configuration Eeprom in hexeditor."),
+       {}, true},
+      {248, 23, toolGlyph(Icon::GreyChip, QStringLiteral("W")),
+       QStringLiteral("Select file and start programming configuration Eeprom."), {}, true},
+      {272, 23, toolGlyph(Icon::GreyChip, QStringLiteral("E"), QColor(0xc0, 0x20, 0x20)),
+       QStringLiteral("Erase configuration Eeprom."),
+       [this] { postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE"); },
+       true},
+      {296, 23, toolGlyph(Icon::GreyChip, QStringLiteral("R")), QStringLiteral("Read configuration Eeprom and write to file."),
+       {}, true},
+      {584, 23, toolGlyph(Icon::YellowTriangle), QStringLiteral("Reset Quorix Interface and device (when RESET connected)"),
+       [this] { postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reset Quorix Interface."), "RST"); }, false},
+      {608, 23, toolGlyph(Icon::BlueQuestion), QStringLiteral("Supplies some tests to check your hardware."),
+       [this] { pages_->setCurrentIndex(DiagnosticsPageIndex); }, false},
+  };
+  for (const Button& b : buttons) {
+    auto* button = new QToolButton(strip);
+    button->setGeometry(b.x, 8, b.width, 22);
+    button->setIcon(b.glyph);
+    button->setAutoRaise(true);
+    button->setStatusTip(b.hint);
+    if (b.action) {
+      connect(button, &QToolButton::clicked, this, b.action);
+      if (b.programming) programmingButtons_.push_back(button);
+    } else {
+      button->setEnabled(false);  // its job command is not wired up yet
+    }
+  }
+  breakButton_ = new QToolButton(strip);
+  breakButton_->setGeometry(680, 8, 39, 22);
+  breakButton_->setText(QStringLiteral("BREAK"));
+  QFont small = dialogFont();
+  small.setPointSize(7);
+  small.setBold(true);
+  breakButton_->setFont(small);
+  breakButton_->setStatusTip(QStringLiteral("Send break to abort the current running job."));
+  connect(breakButton_, &QToolButton::clicked, this, &MainWindow::requestBreak);
+}
+
+void MainWindow::buildMenus() {
+  QMenuBar* bar = menuBar();
+  auto hinted = [](QAction* action, const char* hint) {
+    action->setStatusTip(QString::fromUtf8(hint));
+    return action;
+  };
+
+  QMenu* flash = bar->addMenu(QStringLiteral("Flash"));
+  flash->menuAction()->setStatusTip(QStringLiteral("Flashrom related functions ..."));
+  hinted(flash->addAction(QStringLiteral("Read Signature"), this, &MainWindow::readSignature),
+         "Read chip signature. Also use to check your Quorix interface.");
+  flash->addSeparator();
+  readFirmwareAction_ = hinted(flash->addAction(QStringLiteral("Read Firmware"), this, &MainWindow::readFirmware),
+                               "Read user selected firmware areas.");
+  programmingActions_.push_back(readFirmwareAction_);
+  flash->addSeparator();
+  flash->addAction(QStringLiteral("Select data areas"), this, [this] {
+    display_.selectData(device_ == OnDsiChannelList);
+    areaView_->refreshAll();
+  });
+  flash->addAction(QStringLiteral("Select channellist areas"), this, [this] {
+    display_.selectChannelList(device_ == OnDsiChannelList);
+    areaView_->refreshAll();
+  });
+  flash->addAction(QStringLiteral("Select firmware areas"), this, [this] {
+    display_.selectFirmware();
+    areaView_->refreshAll();
+  });
+  const struct {
+    const char* text;
+    const char* hint;
+    uint32_t mode;
+  } setAll[] = {{"Set all areas to &PGM", "Set all areas to program mode.", AreaBits::Pgm},
+                {"Set all areas to &CLR", "Set all areas to erase/clear mode.", AreaBits::Clr},
+                {"Set all areas to &SKIP", "Set all areas to skip erasing or programming.", AreaBits::Skip}};
+  for (const auto& entry : setAll) {
+    const uint32_t mode = entry.mode;
+    hinted(flash->addAction(QString::fromUtf8(entry.text), this, [this, mode] {
+             display_.setAll(mode);
+             areaView_->refreshAll();
+           }),
+           entry.hint);
+  }
+  flash->addSeparator();
+  hinted(flash->addAction(QStringLiteral("Exit"), this, &QWidget::close), "Exit Quorix interface software.");
+
+  eepromMenu_ = bar->addMenu(QStringLiteral("Eeprom"));
+  eepromMenu_->menuAction()->setStatusTip(QStringLiteral("Configuration eeprom related functions ..."));
+  hinted(eepromMenu_->addAction(QStringLiteral("Erase Configuration"), this,
+                                [this] {
+                                  postJob(iconIndex(Icon::YellowTriangle),
+                                          QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE");
+                                }),
+         "Erase configuration Eeprom.");
+  programmingActions_.push_back(eepromMenu_->menuAction());
+
+  QMenu* quorix = bar->addMenu(QStringLiteral("Quorix"));
+  quorix->menuAction()->setStatusTip(QStringLiteral("Quorix interface related functions ..."));
+  auto* devices = new QActionGroup(this);
+  const struct {
+    const char* text;
+    const char* hint;
+    Device device;
+  } deviceEntries[] = {{"On DSX6071/6072", "Select Quorix connected to DSX devices.", OnDsx},
+                       {"On DSI185D (Firmware)", "Select Quorix connected to DSI devices.", OnDsiFirmware},
+                       {"On DSI185D (Channellist)", "", OnDsiChannelList}};
+  for (const auto& entry : deviceEntries) {
+    QAction* action = hinted(quorix->addAction(QString::fromUtf8(entry.text)), entry.hint);
+    action->setCheckable(true);
+    action->setActionGroup(devices);
+    const Device device = entry.device;
+    connect(action, &QAction::triggered, this, [this, device] { selectDevice(device); });
+    deviceActions_[device] = action;
+  }
+  deviceActions_[OnDsx]->setChecked(true);
+  quorix->addSeparator();
+  hinted(quorix->addAction(QStringLiteral("Reset Interface"), this,
+                           [this] { postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reset Quorix Interface."), "RST"); }),
+         "Reset Quorix Interface and device (when RESET connected)");
+  quorix->addSeparator();
+  QMenu* priority = quorix->addMenu(QStringLiteral("Quorix Guard"));
+  priority->menuAction()->setStatusTip(QStringLiteral("Set Quorix Guard operation priority ..."));
+  auto* priorities = new QActionGroup(this);
+  QAction* idle = hinted(priority->addAction(QStringLiteral("Idle priority"), this, [this] {
+                           postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Set Quorix Guard to use CPU Idle priority."), "IPRIO");
+                         }),
+                         "Only use Idle CPU time to operate.");
+  QAction* high = hinted(priority->addAction(QStringLiteral("High priority"), this, [this] {
+                           postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Set Quorix Guard to use CPU High priority."), "HPRIO");
+                         }),
+                         "Use more CPU time to operate.");
+  for (QAction* action : {idle, high}) {
+    action->setCheckable(true);
+    action->setActionGroup(priorities);
+  }
+  idle->setChecked(true);
+  quorix->addSeparator();
+  hinted(quorix->addAction(QStringLiteral("Diagnostics ..."), this,
+                           [this] { pages_->setCurrentIndex(DiagnosticsPageIndex); }),
+         "Supplies some tests to check your hardware.");
+  loopbackEnabled_ = hinted(quorix->addAction(QStringLiteral("Loopback enabled")), "Test hardware through external loopback.");
+  loopbackEnabled_->setCheckable(true);
+
+  QMenu* config = bar->addMenu(QStringLiteral("Config"));
+  config->menuAction()->setStatusTip(QStringLiteral("Configure program settings ..."));
+  timeoutControl_ = hinted(config->addAction(QStringLiteral("Timeout control")),
+                           "When checked operations have limited time to succeed.");
+  timeoutControl_->setCheckable(true);
+  timeoutControl_->setChecked(true);
+  connect(timeoutControl_, &QAction::toggled, this, [this](bool on) { session_->setTimeoutControl(on); });
+  config->addSeparator();
+  stopOnError_ = hinted(config->addAction(QStringLiteral("Stop on error")),
+                        "Stop when an error occured while reading, erasing or programming.");
+  stopOnError_->setCheckable(true);
+  stopOnError_->setChecked(true);
+  connect(stopOnError_, &QAction::toggled, this, [this](bool on) { session_->guard().setStopOnError(on); });
+
+  QMenu* help = bar->addMenu(QStringLiteral("Help"));
+  help->menuAction()->setStatusTip(QStringLiteral("Help related functions ..."));
+  help->addAction(QStringLiteral("About ..."), this, &MainWindow::showAbout);
+}
+
+void MainWindow::showAbout() {
+  if (!about_) {
+    about_ = new SplashWindow(this);
+    about_->setWindowModality(Qt::ApplicationModal);
+  }
+  about_->show();
+  about_->raise();
+}
+
+void MainWindow::startGuard() {
+  session_->setWakeUp([this] {
+    // Runs on the guard thread: the GUI thread pumps as soon as it can.
+    QMetaObject::invokeMethod(this, [this] { if (session_) session_->pump(); }, Qt::QueuedConnection);
+  });
+  session_->setTimeoutControl(timeoutControl_->isChecked());
+  session_->guard().setAreaModes(display_.table().modes.data());
+  session_->guard().setAreaOffsets(display_.table().offsets.data());
+  display_.syncModes();
+  session_->guard().setStopOnError(stopOnError_->isChecked());
+}
+
+void MainWindow::setProgrammingControls(bool on) {
+  programmingEnabled_ = on;
+  for (QWidget* button : programmingButtons_) button->setEnabled(on);
+  for (QAction* action : programmingActions_) action->setEnabled(on);
+}
+
+void MainWindow::showStatus(int icon, const QString& text) {
+  status_.showStatus(icon, text.toStdString());
+  refreshStatus();
+}
+
+void MainWindow::refreshStatus() {
+  if (statusPanels_) statusPanels_->refreshNow();
+}
+
+void MainWindow::letPendingMessagesRun() { QCoreApplication::processEvents(); }
+
+void MainWindow::box(const QString& caption, const QString& text) {
+  if (closing_) return;  // the window is on its way out; the console keeps the report
+  prompts_->warning(caption, text);
+}
+
+bool MainWindow::postJob(int icon, const QString& statusText, const char* command) {
+  status_.removeHint();
+  showStatus(icon, statusText);
+  return session_->post(GuardMessage::withText(command));
+}
+
+void MainWindow::readSignature() {
+  status_.removeHint();
+  pages_->setCurrentIndex(FlashromsPage);
+  postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reading signature, please wait ..."), "SIGNATURE");
+}
+
+void MainWindow::readFirmware() {
+  status_.removeHint();
+  pages_->setCurrentIndex(FlashromsPage);
+  if (!jobRunning()) {
+    display_.clearDisplay();
+    areaView_->refreshAll();
+  }
+  letPendingMessagesRun();
+  const QString file = prompts_->saveFile(QStringLiteral("Save readed firmware as ..."),
+                                          QStringLiteral("Binary Firmware files|*.bin"), lastReadFirmwarePath_);
+  if (file.isEmpty()) return;
+  lastReadFirmwarePath_ = file;
+  session_->guard().setSecondFileName(file.toStdString());
+  display_.setLocked(true);
+  if (!postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reading firmware, please wait ..."), "RFW") &&
+      session_->guard().state() != GuardState::Busy) {
+    // No job of ours will send the report that unlocks the table.
+    display_.setLocked(false);
+  }
+}
+
+void MainWindow::requestBreak() { session_->requestBreak(); }
+
+void MainWindow::selectDevice(Device device) {
+  GuardMessage command = GuardMessage::withText("SETHARDWARE");
+  command.param = device;
+  if (!session_->post(command)) {
+    deviceActions_[device_]->setChecked(true);
+    return;
+  }
+  // The guard rewrites the table's cache bits for the new receiver; the
+  // window touches the table only after it has done so.
+  waitForCommand(2000);
+  display_.setAreaCount(device == OnDsx ? kMaxAreaCount : 11);
+  display_.clearDisplay();
+  // Protection found on another receiver says nothing about this one.
+  for (uint32_t& mode : display_.table().modes) mode &= ~AreaBits::WriteProtected;
+  display_.syncModes();
+  device_ = device;
+  areaView_->setDsiFirmwareSelected(device == OnDsiFirmware);
+  areaView_->refreshAll();
+}
+
+void MainWindow::sendCommand(const QString& text) {
+  if (text == QLatin1String("STOP")) {
+    requestBreak();
+    return;
+  }
+  if (!session_->post(GuardMessage::withText(text.toStdString())))
+    prompts_->warning(QStringLiteral("Information"), QStringLiteral("Quorix Interface Guard not responding !"));
+}
+
+void MainWindow::waitForCommand(int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (session_->commandRunning() && waited.elapsed() < ms) {
+    session_->pumpFor(5);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+void MainWindow::restartGuard() {
+  console_->restartButton()->setEnabled(false);
+  session_->restart(display_.table().modes.data(), display_.table().offsets.data());
+  display_.syncModes();
+  QElapsedTimer waited;
+  waited.start();
+  while (session_->guard().state() != GuardState::Idle && waited.elapsed() < 100) session_->pumpFor(5);
+  session_->post(GuardMessage::withText("RESTART"));
+  waitForCommand(2000);
+  selectDevice(device_);
+  breakButton_->setEnabled(true);
+}
+
+bool MainWindow::writeLogbook() {
+  std::vector<std::string> lines;
+  for (const QString& line : console_->lines()) lines.push_back(line.toStdString());
+  if (appendToLogbook(logbookPath_.toStdString(), lines)) return true;
+  prompts_->warning(QStringLiteral("Error"), QString::fromStdString(logbookErrorText(logbookPath_.toStdString())));
+  return false;
+}
+
+void MainWindow::emptyConsoleIntoLogbook() {
+  if (writeLogbook()) console_->clear();
+}
+
+void MainWindow::wakeUp() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+bool MainWindow::jobRunning() {
+  return session_->guard().state() == GuardState::Busy || session_->commandRunning();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (handlerDepth_ > 0) {
+    // The guard waits inside one of our handlers: close once it returns.
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  if (jobRunning()) {
+    // Cutting a flash write in the middle can leave a receiver that no
+    // longer starts: stop the job cleanly first.
+    if (!prompts_->question(QStringLiteral("Confirm"), QStringLiteral("A job is still running. Stop it and quit?"))) {
+      event->ignore();
+      return;
+    }
+    closing_ = true;
+    requestBreak();
+    QElapsedTimer waited;
+    waited.start();
+    while (jobRunning() && waited.elapsed() < kCloseWaitMs) {
+      session_->pumpFor(10);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+  }
+  closing_ = true;
+  mainTimer_.stop();
+  session_->pump();  // the last replies still belong in the logbook
+  writeLogbook();
+  event->accept();
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (!tip.isEmpty() && status_.showHint(tip.toStdString())) refreshStatus();
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+}  // namespace quorix

@@ -1,0 +1,161 @@
+#pragma once
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AreaDisplay.h"
+#include "GuardClock.h"
+#include "GuardSession.h"
+#include "StatusBarState.h"
+
+namespace quorix {
+
+class AreaTableView;
+class ConsolePage;
+class DiagnosticsPage;
+class PortIO;
+class Prompts;
+class SplashWindow;
+class StatusBarPanels;
+
+struct MainWindowSetup {
+  std::string port = "sim";
+  // The program's path moved into the files folder: the logbook and the
+  // guard's temporary image are named from it.
+  std::string filesBase;
+  // The first command-line file, kept for the File Editor.
+  QString firstFile;
+  // Not owned; every box and dialog goes through it.
+  Prompts* prompts = nullptr;
+};
+
+// The main window: tool bar, the pages "Flashroms", "Diagnostics" and
+// "Quorix Guard", the status bar, and the window's side of the guard.
+class MainWindow : public QMainWindow, private SessionView {
+  Q_OBJECT
+public:
+  static const QString& caption();
+  static constexpr int kClientWidth = 735;
+  static constexpr int kClientHeight = 520;
+  static constexpr int kCloseWaitMs = 10000;
+
+  enum Page { FlashromsPage = 0, DiagnosticsPageIndex = 1, GuardPage = 2 };
+  enum Device { OnDsx = 0, OnDsiFirmware = 1, OnDsiChannelList = 2 };
+
+  // Throws std::invalid_argument for a port string that names no port.
+  explicit MainWindow(const MainWindowSetup& setup, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // --- what the user can do ---
+  void readSignature();
+  void readFirmware();
+  void requestBreak();
+  void selectDevice(Device device);
+  void sendCommand(const QString& text);
+  void restartGuard();
+  // Appends the console to the logbook; shows the error box and keeps the
+  // console when that fails.
+  bool writeLogbook();
+  void emptyConsoleIntoLogbook();
+  // A second start asked this instance to come forward.
+  void wakeUp();
+  // The splash window again, modal, for another 6 s or until clicked.
+  void showAbout();
+
+  // A job runs (or its last report is still to come).
+  bool jobRunning();
+
+  // --- what tests and the screenshots read back ---
+  AreaDisplay& areaDisplay() { return display_; }
+  StatusBarState& statusState() { return status_; }
+  AreaTableView* areaTable() const { return areaView_; }
+  StatusBarPanels* statusPanels() const { return statusPanels_; }
+  ConsolePage* consolePage() const { return console_; }
+  DiagnosticsPage* diagnosticsPage() const { return diagnostics_; }
+  QTabWidget* pages() const { return pages_; }
+  QWidget* client() const { return client_; }
+  QAction* timeoutControlAction() const { return timeoutControl_; }
+  QAction* readFirmwareAction() const { return readFirmwareAction_; }
+  QToolButton* breakButton() const { return breakButton_; }
+  bool programmingEnabled() const { return programmingEnabled_; }
+  GuardSession& session() { return *session_; }
+  const QString& logbookPath() const { return logbookPath_; }
+  Device device() const { return device_; }
+
+signals:
+  // The guard's end handler has run (EXIT, a fatal error).
+  void guardStopped();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+private:
+  // SessionView: runs on the window's thread while the guard waits.
+  void consoleReply(const GuardMessage& reply) override;
+  void repliesLost(uint64_t count) override;
+  void notify(GuardMessage& record) override;
+  void areaEvent(int area, AreaEvent event) override;
+  void guardEnded() override;
+
+  void buildClient();
+  void buildToolBar(QWidget* strip);
+  void buildMenus();
+  void startGuard();
+  void timerTick();
+  void handleNotification(GuardMessage& record);
+  void showStatus(int icon, const QString& text);
+  void refreshStatus();
+  void setProgrammingControls(bool on);
+  void letPendingMessagesRun();
+  void box(const QString& caption, const QString& text);
+  bool postJob(int icon, const QString& status, const char* command);
+  // Pumps the guard until the last command has ended or `ms` have passed.
+  void waitForCommand(int ms);
+  void afterHandler();
+
+  Prompts* prompts_;
+  std::unique_ptr<Prompts> ownPrompts_;
+  std::unique_ptr<PortIO> port_;
+  SystemClock clock_;
+  AreaDisplay display_;
+  StatusBarState status_;
+  std::unique_ptr<GuardSession> session_;
+  QString portName_;
+  QString logbookPath_;
+  QString firstFile_;
+  QString lastReadFirmwarePath_;
+
+  QWidget* client_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  AreaTableView* areaView_ = nullptr;
+  DiagnosticsPage* diagnostics_ = nullptr;
+  ConsolePage* console_ = nullptr;
+  StatusBarPanels* statusPanels_ = nullptr;
+  QToolButton* breakButton_ = nullptr;
+  SplashWindow* about_ = nullptr;
+  QAction* timeoutControl_ = nullptr;
+  QAction* stopOnError_ = nullptr;
+  QAction* readFirmwareAction_ = nullptr;
+  QAction* loopbackEnabled_ = nullptr;
+  QMenu* eepromMenu_ = nullptr;
+  std::array<QAction*, 3> deviceActions_{};
+  std::vector<QWidget*> programmingButtons_;
+  std::vector<QAction*> programmingActions_;
+  QTimer mainTimer_;
+
+  Device device_ = OnDsx;
+  bool programmingEnabled_ = false;
+  int handlerDepth_ = 0;
+  bool closePending_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace quorix

@@ -1,0 +1,194 @@
+// The main window's side of the guard: console replies, notifications, area
+// events, the guard's end, and the 100 ms main timer.
+#include <QApplication>
+#include <QMetaObject>
+
+#include "AreaTableView.h"
+#include "ConsolePage.h"
+#include "DiagnosticsPage.h"
+#include "MainWindow.h"
+#include "Prompts.h"
+#include "StatusBarPanels.h"
+
+namespace quorix {
+
+namespace {
+QString textOf(const GuardMessage& record) { return QString::fromStdString(record.getText()); }
+
+// Counts the handlers we are in; the window must not close under the guard
+// while it waits in one of them.
+class HandlerScope {
+public:
+  explicit HandlerScope(int& depth) : depth_(depth) { ++depth_; }
+  ~HandlerScope() { --depth_; }
+
+private:
+  int& depth_;
+};
+}  // namespace
+
+void MainWindow::timerTick() {
+  session_->timerTick();  // replies, then the watchdog
+  status_.hintTick();
+}
+
+void MainWindow::consoleReply(const GuardMessage& reply) {
+  console_->addLine(textOf(reply));
+  if (reply.code == static_cast<int32_t>(Notification::CommandRejected)) {
+    GuardMessage copy = reply;
+    notify(copy);
+  }
+}
+
+void MainWindow::repliesLost(uint64_t count) {
+  console_->addLine(QStringLiteral("%1 console line(s) lost: the guard's reply queue was full").arg(count));
+}
+
+void MainWindow::afterHandler() {
+  if (handlerDepth_ == 0 && closePending_) {
+    closePending_ = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
+}
+
+void MainWindow::notify(GuardMessage& record) {
+  {
+    HandlerScope scope(handlerDepth_);
+    letPendingMessagesRun();
+    handleNotification(record);
+    letPendingMessagesRun();
+    status_.notificationSeen();
+  }
+  afterHandler();
+}
+
+void MainWindow::handleNotification(GuardMessage& record) {
+  const QString text = textOf(record);
+  switch (static_cast<Notification>(record.code)) {
+    case Notification::SignatureResult:
+      status_.signatureResult(record.flag == 0, record.getText());
+      if (record.flag == 0) {
+        refreshStatus();
+        letPendingMessagesRun();
+        setProgrammingControls(true);
+      } else {
+        setProgrammingControls(false);
+        refreshStatus();
+        letPendingMessagesRun();
+        // While a transfer is still counted, the broken-link report that
+        // follows tells the user instead.
+        if (session_->guard().linkDepth() == 0)
+          box(QStringLiteral("Information"), QString::fromStdString(status_.messageText()));
+      }
+      break;
+    case Notification::StatusText:
+    case Notification::CommandRejected:
+      status_.showStyledStatus(record.value, record.getText());
+      refreshStatus();
+      break;
+    case Notification::FirmwareId:
+      status_.firmwareId(record.getText());
+      refreshStatus();
+      break;
+    case Notification::JobFinished: {
+      if (record.flag != 0) {
+        const int area = session_->guard().currentAreaIndex();
+        display_.showProcessMessage(area, iconIndex(Icon::RedCross), "Operation stopped");
+        areaView_->refreshRow(area);
+      }
+      status_.showStyledStatus(record.value, record.getText());
+      refreshStatus();
+      letPendingMessagesRun();
+      box(QStringLiteral("Information"), text);
+      showStatus(iconIndex(Icon::GreenTick), QStringLiteral("Ready"));
+      display_.setLocked(false);
+      break;
+    }
+    case Notification::DiagValue:
+    case Notification::DiagBit:
+      // They name a field or pin panel of the Diagnostics page by its
+      // control number; the page has none of those yet, and a control that
+      // is not there is left alone.
+      break;
+    case Notification::DiagDone:
+      showStatus(iconIndex(Icon::GreenTick), text);
+      break;
+    case Notification::LoopbackProgress: {
+      diagnostics_->gauge()->setValue(static_cast<int>(std::min<uint32_t>(record.value, 100)));
+      const bool idle = record.value == 0;
+      diagnostics_->internalLoopback()->setEnabled(idle);
+      loopbackEnabled_->setEnabled(idle);
+      break;
+    }
+    case Notification::LinkBroken:
+      showStatus(iconIndex(Icon::RedCross), QStringLiteral("May be you MUST reset the device connected with your Quorix."));
+      letPendingMessagesRun();
+      box(QStringLiteral("Timeout"), text);
+      break;
+    case Notification::ProgrammingEnable:
+      setProgrammingControls(record.param != 0);
+      break;
+    case Notification::OpenInEditor:
+      // The File Editor is not part of this program yet: say where the
+      // configuration went instead of opening it.
+      console_->addLine(QStringLiteral("Configuration saved to %1 (the File Editor is not available yet)").arg(text));
+      showStatus(iconIndex(Icon::GreenTick), QStringLiteral("Ready."));
+      break;
+    case Notification::BlockModeToggle:
+      diagnostics_->blockModeLabel()->setVisible(!diagnostics_->blockModeLabel()->isVisibleTo(diagnostics_));
+      break;
+    case Notification::StoppedOnError:
+      showStatus(iconIndex(Icon::RedCross), QStringLiteral("Stopped on error."));
+      box(QStringLiteral("Stopped"), text);
+      break;
+    case Notification::LoopbackConfirm: {
+      const bool go =
+          !closing_ && prompts_->question(
+                           QStringLiteral("Confirm"),
+                           QStringLiteral("DIAGNOSTIC LOOPBACK TEST\r\rThese tests can DAMAGE a connected device to your "
+                                          "Quorix.\rPlease, be sure that only a PC and Quorix are connect together.\r\rDo "
+                                          "you want to continue ?"));
+      if (!go) requestBreak();
+      break;
+    }
+    case Notification::AreaWriteProtected: {
+      const int area = session_->guard().currentAreaIndex();
+      display_.syncModes();
+      display_.markWriteProtected(area, record.value == 0);
+      areaView_->refreshRow(area);
+      break;
+    }
+    case Notification::AreaStatusLine: {
+      const auto row = static_cast<int32_t>(record.address);
+      if (row < 0 || row >= kAreaSlots) break;
+      display_.showProcessMessage(row, static_cast<int>(record.value), record.getText(),
+                                  static_cast<uint32_t>(record.param));
+      areaView_->refreshRow(row);
+      break;
+    }
+  }
+}
+
+void MainWindow::areaEvent(int area, AreaEvent event) {
+  {
+    HandlerScope scope(handlerDepth_);
+    display_.applyAreaEvent(area, event);
+    areaView_->refreshRow(area);
+  }
+  afterHandler();
+}
+
+void MainWindow::guardEnded() {
+  if (closing_) return;
+  {
+    HandlerScope scope(handlerDepth_);
+    breakButton_->setEnabled(false);
+    box(QStringLiteral("Information"),
+        QStringLiteral("Quorix Guard is stopped !\rRestart the guard on tabsheet \"Quorix Guard\""));
+    console_->restartButton()->setEnabled(true);
+  }
+  emit guardStopped();
+  afterHandler();
+}
+
+}  // namespace quorix

@@ -1,0 +1,39 @@
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "Prompts.h"
+
+namespace quorix {
+
+namespace {
+QString withLineBreaks(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+// "Binary firmware files (*.bin)|*.BIN" -> "Binary firmware files (*.bin) (*.BIN *.bin)":
+// Linux file names are case-sensitive, so both spellings of the pattern count.
+QString dialogFilter(const QString& filter) {
+  const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+  if (bar < 0) return filter;
+  const QString pattern = filter.mid(bar + 1);
+  return filter.left(bar) + QStringLiteral(" (") + pattern + QLatin1Char(' ') + pattern.toLower() +
+         QLatin1Char(')');
+}
+}  // namespace
+
+void QtPrompts::warning(const QString& caption, const QString& text) {
+  QMessageBox::warning(owner_, caption, withLineBreaks(text), QMessageBox::Ok);
+}
+
+bool QtPrompts::question(const QString& caption, const QString& text) {
+  return QMessageBox::question(owner_, caption, withLineBreaks(text), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString QtPrompts::openFile(const QString& title, const QString& filter, const QString& start) {
+  return QFileDialog::getOpenFileName(owner_, title, start, dialogFilter(filter));
+}
+
+QString QtPrompts::saveFile(const QString& title, const QString& filter, const QString& start) {
+  return QFileDialog::getSaveFileName(owner_, title, start, dialogFilter(filter));
+}
+
+}  // namespace quorix
