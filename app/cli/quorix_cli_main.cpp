@@ -146,8 +146,10 @@ int runJobs(const Options& o) {
                                                        : LoopbackAnswer::No;
   CliHost host(output, answer);
   SystemClock clock;
-  const std::string imageFile = o.filesDir.empty() ? temporaryImageName(programPath())
-                                                   : temporaryImageNameIn(o.filesDir, programPath());
+  const std::string program = programPath();
+  const std::string filesFolder =
+      o.filesDir.empty() ? std::filesystem::path(program).parent_path().string() : o.filesDir;
+  const std::string imageFile = temporaryImageNameIn(filesFolder, program);
 
   GuardSession session(*port, clock, imageFile, host);
   host.attach(&session);

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
 
   MainWindowSetup setup;
   setup.port = options.port.toStdString();
-  setup.filesBase = relocateToFolder(QCoreApplication::applicationFilePath().toStdString(), folder.toStdString());
+  setup.filesFolder = folder.toStdString();
+  setup.programPath = QCoreApplication::applicationFilePath().toStdString();
   setup.firstFile = options.firstFile;
   std::unique_ptr<MainWindow> window;
   try {

@@ -74,7 +74,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       prompts_(setup.prompts),
       portName_(QString::fromStdString(setup.port)),
-      logbookPath_(QString::fromStdString(programRelativeName(setup.filesBase, "LOG"))),
+      logbookPath_(QString::fromStdString(programRelativeNameIn(setup.filesFolder, setup.programPath, "LOG"))),
       firstFile_(setup.firstFile) {
   if (!prompts_) {
     ownPrompts_ = std::make_unique<QtPrompts>(this);
@@ -88,7 +88,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
   setProgrammingControls(false);
   refreshStatus();
 
-  session_.reset(new GuardSession(*port_, clock_, temporaryImageName(setup.filesBase), static_cast<SessionView&>(*this)));
+  session_.reset(new GuardSession(*port_, clock_, temporaryImageNameIn(setup.filesFolder, setup.programPath), static_cast<SessionView&>(*this)));
   startGuard();
 
   // Escape anywhere in the window breaks the running job; the key is used up.

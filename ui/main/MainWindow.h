@@ -27,9 +27,10 @@ class StatusBarPanels;
 
 struct MainWindowSetup {
   std::string port = "sim";
-  // The program's path moved into the files folder: the logbook and the
-  // guard's temporary image are named from it.
-  std::string filesBase;
+  // Where the program keeps its files (logbook, temporary image), named
+  // from the program's own file name.
+  std::string filesFolder;
+  std::string programPath = "quorix";
   // The first command-line file, kept for the File Editor.
   QString firstFile;
   // Not owned; every box and dialog goes through it.

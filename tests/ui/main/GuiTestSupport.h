@@ -19,7 +19,7 @@ struct WindowUnderTest {
   explicit WindowUnderTest(const std::string& port = "sim") {
     MainWindowSetup setup;
     setup.port = port;
-    setup.filesBase = (folder.path() + QStringLiteral("/quorix")).toStdString();
+    setup.filesFolder = folder.path().toStdString();
     setup.prompts = &prompts;
     window = std::make_unique<MainWindow>(setup);
     window->show();

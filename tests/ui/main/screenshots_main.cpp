@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   ScriptedPrompts prompts;
   prompts.files.push_back(files.filePath(QStringLiteral("firmware.bin")));
   MainWindowSetup setup;
-  setup.filesBase = files.filePath(QStringLiteral("quorix")).toStdString();
+  setup.filesFolder = files.path().toStdString();
   setup.prompts = &prompts;
   MainWindow window(setup);
   window.show();

@@ -115,18 +115,25 @@ void AreaDisplay::setRowMode(int row, uint32_t mode) {
   shownModes_[row] = withAreaMode(shownModes_[row], mode);
 }
 
+// The receiver selection of SETHARDWARE (0, 1, 2) that the shown table and
+// the channel-list choice stand for.
+int AreaDisplay::receiverSelection(bool channelListSelected) const {
+  if (channelListSelected) return 2;
+  return areaCount_ == areaCountOf(1) ? 1 : 0;
+}
+
 void AreaDisplay::selectData(bool channelListSelected) {
-  selectDataAreas(table_.modes, areaCount_, channelListSelected);
+  applyAreaPreset(table_.modes, receiverSelection(channelListSelected), AreaPreset::DataAreas);
   syncModes();
 }
 
 void AreaDisplay::selectChannelList(bool channelListSelected) {
-  selectChannelListAreas(table_.modes, areaCount_, channelListSelected);
+  applyAreaPreset(table_.modes, receiverSelection(channelListSelected), AreaPreset::ChannelListAreas);
   syncModes();
 }
 
 void AreaDisplay::selectFirmware() {
-  selectFirmwareAreas(table_.modes, areaCount_);
+  applyAreaPreset(table_.modes, receiverSelection(false), AreaPreset::FirmwareAreas);
   syncModes();
 }
 

@@ -90,6 +90,7 @@ private:
   FlashAreaTable table_;
   AreaModeWords shownModes_{};
   std::array<Row, kAreaSlots> rows_{};
+  int receiverSelection(bool channelListSelected) const;
   int areaCount_ = kMaxAreaCount;
   bool locked_ = false;
   int activeRow_ = -1;
