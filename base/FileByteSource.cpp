@@ -72,7 +72,8 @@ Transfer FileByteSource::readAt(std::uint64_t offset, std::uint8_t* data, std::s
   return Transfer{done};
 }
 
-Transfer FileByteSource::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t count) {
+Transfer FileByteSource::writeAt(std::uint64_t offset, const std::uint8_t* data,
+                                 std::size_t count) {
   if (fd_ < 0) return Transfer::failed(0, EBADF);
   if (!withinFileOffsets(offset, count)) return Transfer::failed(0, EOVERFLOW);
   std::size_t done = 0;

@@ -48,7 +48,8 @@ std::vector<std::uint8_t> fullTablesImage() {
     writeBigEndian32(r, frequency);
     writeBigEndian16(r + 4, static_cast<std::uint16_t>(i));
     writeBigEndian16(r + 6, static_cast<std::uint16_t>(1 + i % 3));
-    r[8] = static_cast<std::uint8_t>(i % 40), r[9] = 2, r[10] = 3, r[11] = static_cast<std::uint8_t>(i % 4);
+    r[8] = static_cast<std::uint8_t>(i % 40), r[9] = 2, r[10] = 3,
+    r[11] = static_cast<std::uint8_t>(i % 4);
   }
   putTableHeader(image, kChannelSection, "TCS", 0xFFFFFFFF);
   for (std::uint32_t at = kChannelSection + 0x44, i = 0; at + 30 <= kImageSize; at += 30, ++i) {
@@ -58,9 +59,11 @@ std::vector<std::uint8_t> fullTablesImage() {
     std::memcpy(r + (i % 5 == 0 ? 2 : 0), name.data(), name.size());
     r[16] = static_cast<std::uint8_t>(i % 8);
     r[17] = i % 17 == 0 ? 255 : static_cast<std::uint8_t>(1 + i % 200);
-    const std::uint32_t fields[6] = {i % 65536, i % 3 ? 0x100 + i % 7000 : 0xFFFF, 0x101 + i % 9000,
-                                     i % 4 ? 0xFFFFu : 0x1FFEu, 0xFFFF, i % 11};
-    for (int f = 0; f < 6; ++f) writeBigEndian16(r + 18 + 2 * f, static_cast<std::uint16_t>(fields[f]));
+    const std::uint32_t fields[6] = {i % 65536,        i % 3 ? 0x100 + i % 7000 : 0xFFFF,
+                                     0x101 + i % 9000, i % 4 ? 0xFFFFu : 0x1FFEu,
+                                     0xFFFF,           i % 11};
+    for (int f = 0; f < 6; ++f)
+      writeBigEndian16(r + 18 + 2 * f, static_cast<std::uint16_t>(fields[f]));
   }
   return image;
 }
@@ -104,7 +107,8 @@ void BM_ChannelDumpAgainstPrintingLines(benchmark::State& state) {
   const std::string imagePath = (folder / "full.bin").string();
   const std::vector<std::uint8_t> image = fullTablesImage();
   std::ofstream(imagePath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
   const NumberMode mode = state.range(0) ? NumberMode::Hexadecimal : NumberMode::Decimal;
 
   std::ostringstream expected, warnings;
@@ -122,12 +126,14 @@ void BM_ChannelDumpAgainstPrintingLines(benchmark::State& state) {
       std::ostringstream err;
       benchmark::DoNotOptimize(dumpChannelTables(imagePath, mode, sink, err));
       sink.flush();
-      dumpSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      dumpSeconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
       start = std::chrono::steady_clock::now();
       for (const std::string& line : lines) sink << line << '\n';
       sink.flush();
-      printSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      printSeconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
   }
   const double n = static_cast<double>(state.iterations());

@@ -31,8 +31,7 @@ public:
 // One job run straight on the calling thread: no guard loop, no ticks.
 struct JobBench {
   explicit JobBench(const std::string& folder)
-      : sim(makeSimulator("")),
-        core(host, caller, *sim, clock, folder + "/bench.LRF") {
+      : sim(makeSimulator("")), core(host, caller, *sim, clock, folder + "/bench.LRF") {
     core.areaOffsets = table.offsets.data();
     core.areaModes = table.modes.data();
   }
@@ -110,11 +109,13 @@ void BM_WriteOneChangedArea(benchmark::State& state) {
     JobBench bench(folder);
     std::vector<uint8_t> image = bench.sim->flash().image();
     std::ofstream(folder + "/bench.LRF", std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
     for (uint32_t o = kAreaStartOffsets[kChangedArea]; o < kAreaStartOffsets[kChangedArea + 1]; ++o)
       image[o] = static_cast<uint8_t>(o * 7);
     std::ofstream(folder + "/program.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
     for (uint32_t& word : bench.table.modes) word |= AreaBits::Cached;
     bench.core.files.setFirst(folder + "/program.bin");
     const uint64_t a0 = bench.portAccesses(), t0 = bench.transfers();
@@ -135,14 +136,16 @@ void BM_WriteOneChangedArea(benchmark::State& state) {
   // The least any write of this area can do: one sector erase (six command
   // cycles and a status read) and, per word, four command cycles and a read
   // that verifies it.
-  const double areaWords = (kAreaStartOffsets[kChangedArea + 1] - kAreaStartOffsets[kChangedArea]) / 4.0;
+  const double areaWords =
+      (kAreaStartOffsets[kChangedArea + 1] - kAreaStartOffsets[kChangedArea]) / 4.0;
   const double minimumTransfers = 7 + 5 * areaWords;
   const double n = static_cast<double>(state.iterations());
   state.counters["port_accesses"] = static_cast<double>(accesses) / n;
   state.counters["transfers"] = static_cast<double>(transfers) / n;
   state.counters["minimum_transfers"] = minimumTransfers;
   state.counters["transfers_to_minimum"] = static_cast<double>(transfers) / n / minimumTransfers;
-  state.counters["port_accesses_per_transfer"] = static_cast<double>(accesses) / static_cast<double>(transfers);
+  state.counters["port_accesses_per_transfer"] =
+      static_cast<double>(accesses) / static_cast<double>(transfers);
   state.counters["erases"] = static_cast<double>(erases) / n;
   std::filesystem::remove_all(folder);
 }

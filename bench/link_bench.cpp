@@ -53,10 +53,12 @@ void measure(benchmark::State& state, Transfer transfer) {
     transfer(link, words);
     ++words;
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const uint64_t accesses = bench.accesses() - before;
   state.counters["words_per_s"] = benchmark::Counter(static_cast<double>(words) / seconds);
-  state.counters["port_accesses_per_word"] = static_cast<double>(accesses) / static_cast<double>(words);
+  state.counters["port_accesses_per_word"] =
+      static_cast<double>(accesses) / static_cast<double>(words);
   state.counters["engine_to_raw_time"] = seconds / rawSeconds(accesses);
 }
 

@@ -67,8 +67,8 @@ void applyAreaModesText(AreaModeWords& modes, std::string_view text) {
   size_t start = 0;
   while (true) {
     const size_t comma = text.find(',', start);
-    const std::string_view entry =
-        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view entry = text.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (static_cast<int>(parsed.size()) == kAreaSlots)
       throw std::invalid_argument("more than " + std::to_string(kAreaSlots) +
                                   " entries; areas are numbered 0 to " +

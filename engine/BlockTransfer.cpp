@@ -7,9 +7,9 @@
 #include <string>
 
 #include "ByteOrder.h"
+#include "JobEnding.h"
 #include "Jobs.h"
 #include "TargetSetup.h"
-#include "JobEnding.h"
 
 namespace quorix {
 
@@ -94,8 +94,8 @@ void walkBlock(GuardCore& core, uint32_t first, uint32_t count, TransferWord tra
 }
 
 void runBlockJob(GuardCore& core, const BlockJob& job, const std::string& file, uint32_t first,
-                 uint32_t count, void (*body)(GuardCore&, Target&, const std::string&, uint32_t,
-                                              uint32_t)) {
+                 uint32_t count,
+                 void (*body)(GuardCore&, Target&, const std::string&, uint32_t, uint32_t)) {
   Target target(core);
   target.linkInit();
   try {

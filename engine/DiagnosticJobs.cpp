@@ -58,7 +58,10 @@ void echoUntilBreak(GuardCore& core, Link& link, uint8_t byte) {
 // The line functions 9 to 16: one line switched, the level shown as sent.
 bool switchLine(PortLines& lines, int function) {
   switch (function) {
-    case 9: lines.setLines(Line::DataInput); lines.setLines(Line::Read); return true;
+    case 9:
+      lines.setLines(Line::DataInput);
+      lines.setLines(Line::Read);
+      return true;
     case 10: lines.clearLines(Line::Read); return true;
     case 11: lines.setLines(Line::TxAck); return true;
     case 12: lines.clearLines(Line::TxAck); return true;
@@ -87,15 +90,33 @@ bool carryOut(GuardCore& core, GuardMessage& record) {
       link.ackReceivedByte();
       showWord(record, record.value, 2);
       return true;
-    case 4: link.sendByte(low); waitAckIfRaised(core, link); return true;
-    case 5: link.ackReceivedByte(); waitAckIfRaised(core, link); return true;
+    case 4:
+      link.sendByte(low);
+      waitAckIfRaised(core, link);
+      return true;
+    case 5:
+      link.ackReceivedByte();
+      waitAckIfRaised(core, link);
+      return true;
     case 6: core.link.portBase = static_cast<uint16_t>(record.address & 0xFFFF); return true;
-    case 7: lines.setLines(Line::DataInput); showWord(record, lines.readData(), 2); return true;
-    case 8: lines.clearLines(Line::DataInput); lines.writeData(low); return true;
+    case 7:
+      lines.setLines(Line::DataInput);
+      showWord(record, lines.readData(), 2);
+      return true;
+    case 8:
+      lines.clearLines(Line::DataInput);
+      lines.writeData(low);
+      return true;
     case 17: showStatusBit(record, lines, Status::DataValid); return true;
     case 18: showStatusBit(record, lines, Status::RxAck); return true;
-    case 19: link.loopbackOn(); core.reply("LOOPBACK ENABLED"); return true;
-    case 20: link.loopbackOff(); core.reply("LOOPBACK DISABLED"); return true;
+    case 19:
+      link.loopbackOn();
+      core.reply("LOOPBACK ENABLED");
+      return true;
+    case 20:
+      link.loopbackOff();
+      core.reply("LOOPBACK DISABLED");
+      return true;
     case 21: runLoopbackTest(core, LoopbackTest::Ack, record.value != 0); return true;
     case 22: runLoopbackTest(core, LoopbackTest::Data, record.value != 0); return true;
     case 23: runLoopbackTest(core, LoopbackTest::Flow, record.value != 0); return true;

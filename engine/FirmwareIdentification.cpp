@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "GuardMessage.h"
 #include "FileByteSource.h"
+#include "GuardMessage.h"
 
 namespace quorix {
 
@@ -32,8 +32,10 @@ private:
   // The marker's only 'B' is its first byte, so after a mismatch a new match
   // can start at the mismatching byte itself and nowhere earlier.
   void advanceMatch(char c) {
-    if (c == kMarker[matched_]) ++matched_;
-    else matched_ = (c == kMarker[0]) ? 1 : 0;
+    if (c == kMarker[matched_])
+      ++matched_;
+    else
+      matched_ = (c == kMarker[0]) ? 1 : 0;
   }
   bool collect(uint8_t byte) {
     if (byte == 0) return true;

@@ -5,8 +5,8 @@
 #include "ByteOrder.h"
 #include "FirmwareIdentification.h"
 #include "FirmwareWriteJob.h"
-#include "Jobs.h"
 #include "JobEnding.h"
+#include "Jobs.h"
 
 namespace quorix {
 
@@ -97,7 +97,8 @@ int FirmwareWriteJob::programArea(int k, const std::vector<uint8_t>& wanted,
   int errors = 0;
   bool failed = false;
   size_t index = 0;
-  for (uint32_t a = areas_.start(k); a < areas_.end(k) && !core_.breakRaised(); a += 4, index += 4) {
+  for (uint32_t a = areas_.start(k); a < areas_.end(k) && !core_.breakRaised();
+       a += 4, index += 4) {
     if ((a & mask) == 0) core_.areaEvent(k, AreaEvent::AreaProgress);
     if (!flash.programWord(a, readLittleEndian32(&wanted[index]))) {
       ++errors;

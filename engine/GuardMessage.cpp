@@ -23,10 +23,10 @@ GuardMessage GuardMessage::withText(std::string_view s) {
 
 const char* notificationName(int32_t code) {
   static const char* const names[] = {
-      "Notification0",     "SignatureResult", "StatusText",        "CommandRejected",
-      "FirmwareId",        "JobFinished",     "DiagValue",         "DiagBit",
-      "DiagDone",          "LoopbackProgress", "LinkBroken",       "ProgrammingEnable",
-      "OpenInEditor",      "BlockModeToggle", "StoppedOnError",    "LoopbackConfirm",
+      "Notification0",      "SignatureResult",  "StatusText",     "CommandRejected",
+      "FirmwareId",         "JobFinished",      "DiagValue",      "DiagBit",
+      "DiagDone",           "LoopbackProgress", "LinkBroken",     "ProgrammingEnable",
+      "OpenInEditor",       "BlockModeToggle",  "StoppedOnError", "LoopbackConfirm",
       "AreaWriteProtected", "AreaStatusLine"};
   if (code >= 1 && code <= 17) return names[code];
   return "Notification";
@@ -34,9 +34,9 @@ const char* notificationName(int32_t code) {
 
 const char* areaEventName(AreaEvent event) {
   static const char* const names[kAreaEventCount] = {
-      "AreaProgress",       "AreaReset",         "AreaReadStarted", "AreaReadOK",
-      "AreaReadError",      "AreaEraseStarted",  "AreaErased",      "AreaEraseFailed",
-      "AreaProgramStarted", "AreaProgrammedOK",  "AreaProgramFailed", "AreaSkipped",
+      "AreaProgress",       "AreaReset",        "AreaReadStarted",   "AreaReadOK",
+      "AreaReadError",      "AreaEraseStarted", "AreaErased",        "AreaEraseFailed",
+      "AreaProgramStarted", "AreaProgrammedOK", "AreaProgramFailed", "AreaSkipped",
       "AreaUpToDate",       "AreaNeedsUpdate"};
   const int i = static_cast<int>(event);
   return (i >= 0 && i < kAreaEventCount) ? names[i] : "AreaEvent";

@@ -7,7 +7,8 @@ void endJob(GuardCore& core, const JobEnding& ending) {
   record.setText(ending.text);
   record.code = static_cast<int32_t>(Notification::JobFinished);
   record.value = ending.style;
-  if (ending.flag != JobEnding::Flag::Keep) record.flag = ending.flag == JobEnding::Flag::Stopped ? 1 : 0;
+  if (ending.flag != JobEnding::Flag::Keep)
+    record.flag = ending.flag == JobEnding::Flag::Stopped ? 1 : 0;
   if (ending.console == JobEnding::Console::Echo) core.replyRecord(record);
   const bool linkBroken = core.link.linkDepth.load() != 0;
   if (ending.onBrokenLink == JobEnding::OnBrokenLink::LeaveToGuard && linkBroken) return;

@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "Link.h"
 #include "JobEnding.h"
+#include "Link.h"
 
 namespace quorix {
 
@@ -82,8 +82,8 @@ void runLoopbackTest(GuardCore& core, LoopbackTest test, bool longTest) {
   const bool passed = runRounds(core, test, longTest ? kTransfersLong : kTransfersShort);
 
   const std::string result = std::string(testName(test)) + (passed ? " succeeded." : " failed.");
-  endJob(core, {result, passed ? StatusStyle::Success : StatusStyle::Failure, JobEnding::Flag::Clear,
-                JobEnding::Console::Echo});
+  endJob(core, {result, passed ? StatusStyle::Success : StatusStyle::Failure,
+                JobEnding::Flag::Clear, JobEnding::Console::Echo});
   progress(core, 0);
   record.code = 0;
 }

@@ -13,27 +13,52 @@ using namespace EepromRegister;
 // Pin configuration (c2 c1 c0) per pin: 5 = the controller's pin, 1 or 3 =
 // port output, 0 = input. The sequences below move pins between those.
 constexpr std::array<RegisterWrite, 7> kSetupPins{{
-    {OutputSet, 7}, {Config0Clear, 2}, {Config0Set, 5}, {Config1Clear, 2},
-    {Config1Set, 5}, {Config2Clear, 5}, {Config2Set, 2},
+    {OutputSet, 7},
+    {Config0Clear, 2},
+    {Config0Set, 5},
+    {Config1Clear, 2},
+    {Config1Set, 5},
+    {Config2Clear, 5},
+    {Config2Set, 2},
 }};
 
 constexpr std::array<RegisterWrite, 4> kRelease{{
-    {Config2Clear, 7}, {Config1Clear, 7}, {Config0Clear, 7}, {OutputClear, 7},
+    {Config2Clear, 7},
+    {Config1Clear, 7},
+    {Config0Clear, 7},
+    {OutputClear, 7},
 }};
 
 // Data falls while the clock is high, then the controller takes all pins.
 constexpr std::array<RegisterWrite, 13> kStart{{
-    {OutputSet, 7}, {Config2Clear, 5}, {Config2Set, 2}, {Config1Clear, 2},
-    {Config1Set, 5}, {Config0Clear, 2}, {Config0Set, 5}, {OutputSet, 5},
-    {OutputClear, 1}, {OutputClear, 4}, {Config0Set, 7}, {Config1Set, 7},
+    {OutputSet, 7},
+    {Config2Clear, 5},
+    {Config2Set, 2},
+    {Config1Clear, 2},
+    {Config1Set, 5},
+    {Config0Clear, 2},
+    {Config0Set, 5},
+    {OutputSet, 5},
+    {OutputClear, 1},
+    {OutputClear, 4},
+    {Config0Set, 7},
+    {Config1Set, 7},
     {Config2Set, 7},
 }};
 
 // Both lines low as port outputs, the clock rises, then data rises.
 constexpr std::array<RegisterWrite, 11> kStop{{
-    {OutputClear, 4}, {OutputSet, 3}, {Config2Clear, 5}, {Config2Set, 2},
-    {Config1Clear, 2}, {Config1Set, 5}, {Config0Clear, 2}, {Config0Set, 5},
-    {OutputClear, 5}, {OutputSet, 4}, {OutputSet, 1},
+    {OutputClear, 4},
+    {OutputSet, 3},
+    {Config2Clear, 5},
+    {Config2Set, 2},
+    {Config1Clear, 2},
+    {Config1Set, 5},
+    {Config0Clear, 2},
+    {Config0Set, 5},
+    {OutputClear, 5},
+    {OutputSet, 4},
+    {OutputSet, 1},
 }};
 
 constexpr uint32_t kFrameMode = 0x318;
@@ -43,7 +68,9 @@ constexpr uint32_t kReceiveFull = 0x1;
 
 // The controller stopped, at 300 baud, without interrupts, then in frame mode.
 constexpr std::array<RegisterWrite, 4> kControllerSetup{{
-    {SerialControl, 0}, {SerialBaud, kBaud300}, {SerialInterruptEnable, 0},
+    {SerialControl, 0},
+    {SerialBaud, kBaud300},
+    {SerialInterruptEnable, 0},
     {SerialControl, kFrameMode},
 }};
 

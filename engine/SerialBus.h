@@ -38,11 +38,11 @@ inline constexpr int kEepromPageSize = 16;
 // 9-bit frames: bits 8-1 carry a byte (most significant bit first on the bus),
 // bit 0 is the acknowledge slot; a 1 there leaves the slot to the other side.
 namespace Frame {
-inline constexpr uint32_t DeviceWrite = 0x141;     // 0xA0, block 0
+inline constexpr uint32_t DeviceWrite = 0x141;  // 0xA0, block 0
 inline constexpr uint32_t WordAddressZero = 0x001;
-inline constexpr uint32_t DeviceRead = 0x143;      // 0xA1
+inline constexpr uint32_t DeviceRead = 0x143;  // 0xA1
 inline constexpr uint32_t ReadAndAcknowledge = 0x1FE;
-inline constexpr uint32_t ReadLast = 0x1FF;        // no acknowledge: the read ends
+inline constexpr uint32_t ReadLast = 0x1FF;  // no acknowledge: the read ends
 
 // Device address 0xA0 carrying the 256-byte block (address bits 10-8) of byte i.
 constexpr uint32_t deviceWriteFor(uint32_t i) { return DeviceWrite | ((i >> 6) & 0x1C); }
@@ -70,7 +70,7 @@ public:
   void release();         // every pin back to input, outputs low
   void startCondition();  // ends with all three pins handed to the controller
   void stopCondition();
-  bool waitBusFree();     // false only when the break flag ended the wait
+  bool waitBusFree();  // false only when the break flag ended the wait
 
   bool sendFrame(uint32_t frame, FrameCheck check);
   // The byte clocked in; empty when the break flag ended a wait.

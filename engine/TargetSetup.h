@@ -21,8 +21,8 @@ public:
   // The guard's link and selected board; replies go to the window.
   explicit Target(GuardCore& core);
 
-  void linkInit();              // port init, reset pulse, memory-interface init
-  void memoryInterfaceInit();   // writes the board's register table
+  void linkInit();             // port init, reset pulse, memory-interface init
+  void memoryInterfaceInit();  // writes the board's register table
 
   uint32_t chipBase() const { return board_.chipBase; }  // whatever the flash base alias
   uint32_t firstCommandAddress() const { return chipBase() + 0x1554; }

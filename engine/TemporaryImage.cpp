@@ -9,7 +9,8 @@ namespace quorix {
 
 IoStatus createFilledTemporaryImage(const std::string& path) {
   std::array<uint8_t, 4096> block{};
-  for (size_t i = 0; i < block.size(); i += 4) writeLittleEndian32(&block[i], kTemporaryImageFillWord);
+  for (size_t i = 0; i < block.size(); i += 4)
+    writeLittleEndian32(&block[i], kTemporaryImageFillWord);
   FileByteSource file;
   if (const IoStatus created = file.create(path); !created) return created;
   for (uint32_t offset = 0; offset < kTemporaryImageFillSize; offset += block.size()) {

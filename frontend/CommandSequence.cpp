@@ -22,8 +22,8 @@ bool isFirmwareRead(const GuardMessage& command) {
 
 bool isProgramming(const GuardMessage& command) {
   const std::string text = command.getText();
-  for (const char* word : {"PREVIEW FIRMWARE", "PFW", "WRITE FIRMWARE", "WFW", "EEWRITE", "EEERASE",
-                           "BOOTCODE"})
+  for (const char* word :
+       {"PREVIEW FIRMWARE", "PFW", "WRITE FIRMWARE", "WFW", "EEWRITE", "EEERASE", "BOOTCODE"})
     if (text == word) return true;
   return false;
 }
@@ -91,8 +91,9 @@ bool CommandSequence::signatureNeededBefore(const std::vector<GuardMessage>& com
 }
 
 void CommandSequence::readSignature(const GuardMessage& reason) {
-  if (note) note("Reading the flash signature first: programming needs a recognised chip (" +
-                 reason.getText() + ")");
+  if (note)
+    note("Reading the flash signature first: programming needs a recognised chip (" +
+         reason.getText() + ")");
   postAndWait(GuardMessage::withText("SIGNATURE"), false);
 }
 

@@ -73,7 +73,8 @@ void GuardSession::timerTick() {
 
 void GuardSession::restart(uint32_t* areaModes, const uint32_t* areaOffsets) {
   finish();  // an old guard that still runs reports what it has and ends
-  guard_ = TQuorixThread::createAgain(*guard_, static_cast<GuardHost&>(*this), caller_, port_, clock_);
+  guard_ =
+      TQuorixThread::createAgain(*guard_, static_cast<GuardHost&>(*this), caller_, port_, clock_);
   guard_->setAreaOffsets(areaOffsets);
   guard_->setAreaModes(areaModes);
   tracking_ = false;

@@ -37,7 +37,8 @@ void OutcomeTracker::notification(const GuardMessage& record, bool commandReturn
     case Notification::JobFinished:
       // The block jobs keep a stale flag on success, so the flag only
       // tells an abort from a failure.
-      if (commandReturned) worsen(JobOutcome::Aborted);
+      if (commandReturned)
+        worsen(JobOutcome::Aborted);
       else if (record.value == StatusStyle::Failure)
         worsen(record.flag != 0 ? JobOutcome::Aborted : JobOutcome::Failed);
       break;

@@ -14,7 +14,8 @@ std::string details(const GuardMessage& r) {
     case Notification::DiagValue: return " [value " + hex8(r.value) + "]";
     case Notification::DiagBit: return " [level " + std::to_string(r.value) + "]";
     case Notification::LoopbackProgress: return "round " + std::to_string(r.value);
-    case Notification::ProgrammingEnable: return r.param ? "programming enabled" : "programming disabled";
+    case Notification::ProgrammingEnable:
+      return r.param ? "programming enabled" : "programming disabled";
     default: return "";
   }
 }

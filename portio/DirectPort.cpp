@@ -1,10 +1,10 @@
 #include "DirectPort.h"
-#include "FailedPort.h"
-#include "HexText.h"
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <set>
+#include "FailedPort.h"
+#include "HexText.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -46,16 +46,14 @@ namespace {
   return directAccessRefusal(address, error, error == EPERM && kernelLockedDown());
 }
 
-} // namespace
+}  // namespace
 
 #ifdef QUORIX_HAVE_PORT_INSTRUCTIONS
 
 std::string X86DirectIo::grant(uint16_t address) {
   thread_local std::set<uint16_t> granted;
-  if (granted.contains(address))
-    return {};
-  if (::ioperm(address, 1, 1) != 0)
-    return refusal(address, errno);
+  if (granted.contains(address)) return {};
+  if (::ioperm(address, 1, 1) != 0) return refusal(address, errno);
   granted.insert(address);
   return {};
 }
@@ -78,8 +76,7 @@ DirectPort::DirectPort(std::unique_ptr<DirectIo> io) : io_(std::move(io)) {}
 
 void DirectPort::ensureAccess(uint16_t address) {
   const std::string refused = io_->grant(address);
-  if (!refused.empty())
-    throw PortAccessError("direct: " + refused);
+  if (!refused.empty()) throw PortAccessError("direct: " + refused);
 }
 
 uint8_t DirectPort::in(uint16_t address) {
@@ -95,8 +92,7 @@ void DirectPort::out(uint16_t address, uint8_t value) {
 std::unique_ptr<PortIO> openDirectPort(std::unique_ptr<DirectIo> io) {
   for (uint16_t address : {0x378, 0x379, 0x37A, 0x77A}) {
     const std::string refused = io->grant(address);
-    if (!refused.empty())
-      return std::make_unique<FailedPort>("direct: " + refused);
+    if (!refused.empty()) return std::make_unique<FailedPort>("direct: " + refused);
   }
   return std::make_unique<DirectPort>(std::move(io));
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "PortIO.h"
 #include <utility>
+#include "PortIO.h"
 
 namespace quorix {
 

@@ -26,8 +26,7 @@ PluginPort::PluginPort(const std::string& path, const std::string& options) : pa
 }
 
 PluginPort::~PluginPort() {
-  if (close_)
-    close_();
+  if (close_) close_();
 }
 
 void* PluginPort::symbol(const char* name) const { return ::dlsym(library_.get(), name); }

@@ -1,9 +1,9 @@
 #pragma once
-#include "PortIO.h"
-#include "quorix_port_plugin.h"
 #include <memory>
 #include <mutex>
 #include <string>
+#include "PortIO.h"
+#include "quorix_port_plugin.h"
 
 namespace quorix {
 

@@ -1,11 +1,11 @@
 #include "PortFactory.h"
+#include <charconv>
+#include <stdexcept>
 #include "DirectPort.h"
 #include "FailedPort.h"
 #include "PluginPort.h"
 #include "PpdevDevice.h"
 #include "PpdevPort.h"
-#include <charconv>
-#include <stdexcept>
 
 namespace quorix {
 
@@ -28,8 +28,7 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 constexpr unsigned kHighestBase = 0xFFFF - 0x402;
 
 uint16_t parseBase(const std::string& portText, std::string text) {
-  if (startsWith(text, "0x") || startsWith(text, "0X"))
-    text.erase(0, 2);
+  if (startsWith(text, "0x") || startsWith(text, "0X")) text.erase(0, 2);
   unsigned base = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), base, 16);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
@@ -44,8 +43,7 @@ PortChoice parsePpdev(const std::string& portText, const std::string& rest) {
     parsed.path = rest.substr(0, at);
     parsed.base = parseBase(portText, rest.substr(at + 1));
   }
-  if (parsed.path.empty())
-    reject(portText, "name the ppdev device, like ppdev:/dev/parport0");
+  if (parsed.path.empty()) reject(portText, "name the ppdev device, like ppdev:/dev/parport0");
   return parsed;
 }
 
@@ -55,8 +53,7 @@ PortChoice parsePlugin(const std::string& portText, const std::string& rest) {
     parsed.path = rest.substr(0, mark);
     parsed.options = rest.substr(mark + 1);
   }
-  if (parsed.path.empty())
-    reject(portText, "name the plug-in library, like plugin:/path/lib.so");
+  if (parsed.path.empty()) reject(portText, "name the plug-in library, like plugin:/path/lib.so");
   return parsed;
 }
 
@@ -65,15 +62,12 @@ std::unique_ptr<PortIO> openPpdev(const PortChoice& choice) {
   return std::make_unique<PpdevPort>(std::make_unique<PpdevDevice>(choice.path), choice.base, name);
 }
 
-} // namespace
+}  // namespace
 
 PortChoice parsePortChoice(const std::string& portText) {
-  if (portText == "direct")
-    return {PortChoice::Kind::Direct, {}, 0, {}};
-  if (startsWith(portText, "ppdev:"))
-    return parsePpdev(portText, portText.substr(6));
-  if (startsWith(portText, "plugin:"))
-    return parsePlugin(portText, portText.substr(7));
+  if (portText == "direct") return {PortChoice::Kind::Direct, {}, 0, {}};
+  if (startsWith(portText, "ppdev:")) return parsePpdev(portText, portText.substr(6));
+  if (startsWith(portText, "plugin:")) return parsePlugin(portText, portText.substr(7));
   if (portText == "sim" || startsWith(portText, "sim:"))
     reject(portText, "the simulator is not opened here");
   reject(portText, "unknown port");
@@ -83,14 +77,15 @@ std::unique_ptr<PortIO> openPort(const std::string& text) {
   const PortChoice choice = parsePortChoice(text);
   try {
     switch (choice.kind) {
-    case PortChoice::Kind::Ppdev: return openPpdev(choice);
-    case PortChoice::Kind::Plugin: return std::make_unique<PluginPort>(choice.path, choice.options);
-    case PortChoice::Kind::Direct: return openDirectPort(std::make_unique<X86DirectIo>());
+      case PortChoice::Kind::Ppdev: return openPpdev(choice);
+      case PortChoice::Kind::Plugin:
+        return std::make_unique<PluginPort>(choice.path, choice.options);
+      case PortChoice::Kind::Direct: return openDirectPort(std::make_unique<X86DirectIo>());
     }
   } catch (const PortAccessError& error) {
     return std::make_unique<FailedPort>(error.what());
   }
-  return nullptr; // not reached: every kind is handled above
+  return nullptr;  // not reached: every kind is handled above
 }
 
 }  // namespace quorix

@@ -1,8 +1,8 @@
 #pragma once
-#include "PortIO.h"
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "PortIO.h"
 
 namespace quorix {
 
@@ -18,9 +18,9 @@ namespace quorix {
 struct PortChoice {
   enum class Kind { Ppdev, Direct, Plugin };
   Kind kind = Kind::Direct;
-  std::string path;     // device or library
-  uint16_t base = 0x378; // ppdev only
-  std::string options;  // plugin only
+  std::string path;       // device or library
+  uint16_t base = 0x378;  // ppdev only
+  std::string options;    // plugin only
 };
 
 // Throws std::invalid_argument with a message listing the accepted forms.

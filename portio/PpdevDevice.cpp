@@ -1,11 +1,11 @@
 #include "PpdevDevice.h"
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace quorix {
 
@@ -16,14 +16,14 @@ bool exists(const char* path) {
   return ::stat(path, &info) == 0;
 }
 
-} // namespace
+}  // namespace
 
 PpdevDevice::PpdevDevice(std::string path) : path_(std::move(path)) {
   access_.load();
   access_.start();
   if (!access_.accessEnabled()) {
     const std::string why = access_.problem();
-    stopAndRemove(); // the destructor will not run for a half-built object
+    stopAndRemove();  // the destructor will not run for a half-built object
     throw PortAccessError(why);
   }
 }
@@ -32,28 +32,27 @@ PpdevDevice::~PpdevDevice() { access_.end(); }
 
 std::string PpdevDevice::openDevice() {
   fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd_ >= 0)
-    return {};
+  if (fd_ >= 0) return {};
   switch (errno) {
-  case ENOENT: return path_ + " does not exist.";
-  case EACCES:
-  case EPERM:
-    return "No permission to open " + path_ +
-           " (add the user to the group that owns it, usually lp, or run as root).";
-  case ENXIO:
-  case ENODEV: return "There is no parallel port behind " + path_ + ".";
-  default: return "Cannot open " + path_ + ": " + std::strerror(errno) + ".";
+    case ENOENT: return path_ + " does not exist.";
+    case EACCES:
+    case EPERM:
+      return "No permission to open " + path_ +
+             " (add the user to the group that owns it, usually lp, or run as root).";
+    case ENXIO:
+    case ENODEV: return "There is no parallel port behind " + path_ + ".";
+    default: return "Cannot open " + path_ + ": " + std::strerror(errno) + ".";
   }
 }
 
 // Loading kernel modules is the administrator's business: this only finds out
 // which part is missing so the message can say what to do.
 std::string PpdevDevice::installAndStart() {
-  if (exists(path_.c_str()))
-    return {};
+  if (exists(path_.c_str())) return {};
   if (!exists("/sys/class/ppdev"))
-    return path_ + " does not exist: the ppdev driver is not loaded (as root: modprobe ppdev)"
-                   " or the machine has no parallel port.";
+    return path_ +
+           " does not exist: the ppdev driver is not loaded (as root: modprobe ppdev)"
+           " or the machine has no parallel port.";
   return path_ + " does not exist: the machine has no parallel port with that number.";
 }
 
@@ -64,22 +63,20 @@ std::string PpdevDevice::enable() {
     return {};
   }
   switch (errno) {
-  case ENOTTY:
-  case EINVAL: return path_ + " is not a parallel port device (ppdev).";
-  case ENXIO:
-  case EBUSY:
-    return "Cannot claim " + path_ +
-           ": the port is gone or another driver holds it (e.g. the printer driver lp).";
-  default: return "Cannot claim " + path_ + ": " + std::strerror(errno) + ".";
+    case ENOTTY:
+    case EINVAL: return path_ + " is not a parallel port device (ppdev).";
+    case ENXIO:
+    case EBUSY:
+      return "Cannot claim " + path_ +
+             ": the port is gone or another driver holds it (e.g. the printer driver lp).";
+    default: return "Cannot claim " + path_ + ": " + std::strerror(errno) + ".";
   }
 }
 
 void PpdevDevice::stopAndRemove() {
-  if (claimed_)
-    ::ioctl(fd_, PPRELEASE);
+  if (claimed_) ::ioctl(fd_, PPRELEASE);
   claimed_ = false;
-  if (fd_ >= 0)
-    ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
+#include <string>
 #include "DriverAccess.h"
 #include "PpdevPort.h"
-#include <string>
 
 namespace quorix {
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "PortIO.h"
 #include <memory>
 #include <mutex>
 #include <string>
+#include "PortIO.h"
 
 namespace quorix {
 
@@ -46,7 +46,7 @@ private:
   std::unique_ptr<PpdevLines> lines_;
   uint16_t base_;
   std::string name_;
-  uint8_t control_; // the last value written to base+2, as a read of it returns
+  uint8_t control_;  // the last value written to base+2, as a read of it returns
 };
 
 }  // namespace quorix

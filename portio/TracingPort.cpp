@@ -6,13 +6,11 @@ namespace quorix {
 TracingPort::TracingPort(std::unique_ptr<PortIO> inner, const std::string& traceFile)
     : inner_(std::move(inner)), fileName_(traceFile) {
   file_.open(traceFile, std::ios::out | std::ios::trunc);
-  if (!file_)
-    throw PortAccessError("Cannot create the port trace file " + traceFile + ".");
+  if (!file_) throw PortAccessError("Cannot create the port trace file " + traceFile + ".");
 }
 
 TracingPort::~TracingPort() {
-  if (!file_)
-    return; // the failure was already thrown at the access that met it
+  if (!file_) return;  // the failure was already thrown at the access that met it
   try {
     flush();
   } catch (const PortAccessError& error) {
@@ -58,8 +56,7 @@ void TracingPort::record(char direction, uint16_t address, uint8_t value) {
 // A trace with silent holes would mislead whoever reads it, so a full disk
 // stops the job instead.
 void TracingPort::checkWritten() {
-  if (!file_)
-    throw PortAccessError("Writing the port trace file " + fileName_ + " failed.");
+  if (!file_) throw PortAccessError("Writing the port trace file " + fileName_ + " failed.");
 }
 
 }  // namespace quorix

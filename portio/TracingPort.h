@@ -1,9 +1,9 @@
 #pragma once
-#include "PortIO.h"
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include "PortIO.h"
 
 namespace quorix {
 
@@ -32,7 +32,7 @@ private:
   std::unique_ptr<PortIO> inner_;
   std::string fileName_;
   std::ofstream file_;
-  std::mutex mutex_; // the status display reads from another thread
+  std::mutex mutex_;  // the status display reads from another thread
 };
 
 }  // namespace quorix

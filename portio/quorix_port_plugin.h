@@ -37,12 +37,12 @@ extern "C" {
 
 uint8_t quorix_port_in(uint16_t address);
 void quorix_port_out(uint16_t address, uint8_t value);
-int quorix_port_open(const char *options);
+int quorix_port_open(const char* options);
 void quorix_port_close(void);
 
 typedef uint8_t (*quorix_port_in_fn)(uint16_t address);
 typedef void (*quorix_port_out_fn)(uint16_t address, uint8_t value);
-typedef int (*quorix_port_open_fn)(const char *options);
+typedef int (*quorix_port_open_fn)(const char* options);
 typedef void (*quorix_port_close_fn)(void);
 
 #ifdef __cplusplus

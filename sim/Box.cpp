@@ -132,8 +132,7 @@ void Box::transferByte(uint8_t byte) {
       }
       return raise(kRxAck);
     case Phase::Command:
-    case Phase::SendData:
-      return;
+    case Phase::SendData: return;
   }
 }
 

@@ -92,7 +92,7 @@ private:
   bool dataValid_ = false;
   unsigned hiddenReads_ = 0;
   std::optional<uint8_t> driven_;
-  uint8_t noise_ = 0;             // bits flipped in the byte the PC sees now
+  uint8_t noise_ = 0;                            // bits flipped in the byte the PC sees now
   uint64_t noiseState_ = 0x5157'0A1C'E5EE'D001;  // fixed seed: noisy runs repeat
 
   bool loopback_ = false;

@@ -28,8 +28,8 @@ constexpr uint16_t kNone = 0xFFFF;
 constexpr uint8_t kActive = 0x04, kFavourite = 0x02, kParental = 0x01;
 
 constexpr Transponder kTransponders[] = {
-    {11778000, 1101, 1, 2, 2, false}, {11836000, 1102, 1, 2, 2, true},
-    {11953000, 1103, 1, 2, 2, true},  {12188000, 1104, 133, 2, 2, true},
+    {11778000, 1101, 1, 2, 2, false},   {11836000, 1102, 1, 2, 2, true},
+    {11953000, 1103, 1, 2, 2, true},    {12188000, 1104, 133, 2, 2, true},
     {12480000, 1105, 133, 2, 2, false}, {12604000, 1106, 133, 0, 3, true},
 };
 
@@ -107,7 +107,8 @@ void fillCode(std::vector<uint8_t>& image, uint32_t from, uint32_t to, uint32_t 
 }
 
 // A table section: 32 bytes not read by anyone, the marker, then the length word.
-Writer beginSection(std::vector<uint8_t>& image, uint32_t section, const char marker[4], uint32_t length) {
+Writer beginSection(std::vector<uint8_t>& image, uint32_t section, const char marker[4],
+                    uint32_t length) {
   std::fill(image.begin() + section, image.begin() + section + 0x40, 0);
   Writer out(image, section + 0x20);
   for (int i = 0; i < 4; ++i) out.byte(uint8_t(marker[i]));
@@ -143,7 +144,8 @@ void writeChannelTable(std::vector<uint8_t>& image) {
     out.text(channel.name, 16);
     out.byte(channel.flags);
     out.byte(channel.transponder);
-    for (uint16_t field : {channel.sid, channel.vpid, channel.apid, channel.vecm, channel.aecm, channel.pcr})
+    for (uint16_t field :
+         {channel.sid, channel.vpid, channel.apid, channel.vecm, channel.aecm, channel.pcr})
       out.big16(field);
   }
 }

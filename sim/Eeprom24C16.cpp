@@ -1,8 +1,8 @@
 #include "Eeprom24C16.h"
 
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace quorix {
 
@@ -75,64 +75,62 @@ void Eeprom24C16::onClockRise(bool data) {
 
 void Eeprom24C16::onClockFall() {
   switch (phase_) {
-  case Phase::Receive:
-    if (bitCount_ == 8) {
-      if (acceptByte(shift_)) {
-        pullDataLow_ = true;
-        phase_ = Phase::AcknowledgeOut;
-      } else {
-        phase_ = Phase::Idle;
+    case Phase::Receive:
+      if (bitCount_ == 8) {
+        if (acceptByte(shift_)) {
+          pullDataLow_ = true;
+          phase_ = Phase::AcknowledgeOut;
+        } else {
+          phase_ = Phase::Idle;
+        }
       }
-    }
-    break;
-  case Phase::AcknowledgeOut:
-    pullDataLow_ = false;
-    if (reading_) {
-      beginTransmitByte();
-    } else {
-      phase_ = Phase::Receive;
-      bitCount_ = 0;
-      shift_ = 0;
-    }
-    break;
-  case Phase::Transmit:
-    ++bitCount_;
-    if (bitCount_ == 8) {
-      pullDataLow_ = false;  // the master's acknowledge slot
-      masterAcknowledged_ = false;
-      phase_ = Phase::AcknowledgeIn;
-    } else {
-      driveTransmitBit();
-    }
-    break;
-  case Phase::AcknowledgeIn:
-    if (masterAcknowledged_) {
-      beginTransmitByte();
-    } else {
-      phase_ = Phase::Idle;  // no acknowledge: the master is done reading
-    }
-    break;
-  case Phase::Idle:
-    break;
+      break;
+    case Phase::AcknowledgeOut:
+      pullDataLow_ = false;
+      if (reading_) {
+        beginTransmitByte();
+      } else {
+        phase_ = Phase::Receive;
+        bitCount_ = 0;
+        shift_ = 0;
+      }
+      break;
+    case Phase::Transmit:
+      ++bitCount_;
+      if (bitCount_ == 8) {
+        pullDataLow_ = false;  // the master's acknowledge slot
+        masterAcknowledged_ = false;
+        phase_ = Phase::AcknowledgeIn;
+      } else {
+        driveTransmitBit();
+      }
+      break;
+    case Phase::AcknowledgeIn:
+      if (masterAcknowledged_) {
+        beginTransmitByte();
+      } else {
+        phase_ = Phase::Idle;  // no acknowledge: the master is done reading
+      }
+      break;
+    case Phase::Idle: break;
   }
 }
 
 bool Eeprom24C16::acceptByte(uint8_t byte) {
   switch (expect_) {
-  case Expect::DeviceAddress:
-    return acceptDeviceAddress(byte);
-  case Expect::WordAddress:
-    address_ = static_cast<uint16_t>((writeBlock_ << 8) | byte);
-    pageBase_ = static_cast<uint16_t>(address_ & ~(kPageSize - 1));
-    pageOffset_ = address_ & (kPageSize - 1);
-    clearPageBuffer();
-    expect_ = Expect::Data;
-    return true;
-  case Expect::Data:
-    pageBuffer_[pageOffset_] = byte;
-    pageBufferUsed_[pageOffset_] = true;
-    pageOffset_ = (pageOffset_ + 1) % kPageSize;  // wraps inside the page
-    return true;
+    case Expect::DeviceAddress: return acceptDeviceAddress(byte);
+    case Expect::WordAddress:
+      address_ = static_cast<uint16_t>((writeBlock_ << 8) | byte);
+      pageBase_ = static_cast<uint16_t>(address_ & ~(kPageSize - 1));
+      pageOffset_ = address_ & (kPageSize - 1);
+      clearPageBuffer();
+      expect_ = Expect::Data;
+      return true;
+    case Expect::Data:
+      pageBuffer_[pageOffset_] = byte;
+      pageBufferUsed_[pageOffset_] = true;
+      pageOffset_ = (pageOffset_ + 1) % kPageSize;  // wraps inside the page
+      return true;
   }
   return false;
 }
@@ -162,9 +160,7 @@ void Eeprom24C16::beginTransmitByte() {
   driveTransmitBit();
 }
 
-void Eeprom24C16::driveTransmitBit() {
-  pullDataLow_ = (shift_ & (0x80 >> bitCount_)) == 0;
-}
+void Eeprom24C16::driveTransmitBit() { pullDataLow_ = (shift_ & (0x80 >> bitCount_)) == 0; }
 
 void Eeprom24C16::commitPage() {
   bool anyByte = false;
@@ -185,8 +181,6 @@ void Eeprom24C16::commitPage() {
   }
 }
 
-void Eeprom24C16::clearPageBuffer() {
-  pageBufferUsed_.fill(false);
-}
+void Eeprom24C16::clearPageBuffer() { pageBufferUsed_.fill(false); }
 
 }  // namespace quorix

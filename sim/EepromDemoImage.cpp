@@ -26,11 +26,11 @@ void fillSettingsBlock(std::vector<uint8_t>& image) {
   image[0x010] = 0x01;  // layout version
   image[0x011] = 0x02;
   put(image, 0x012, "SN0004711042");
-  put(image, 0x020, "ENG");    // menu language
-  image[0x023] = 0x01;         // TV standard: PAL
-  image[0x024] = 0x02;         // video output: RGB
-  image[0x025] = 0x28;         // volume
-  putWord(image, 0x026, 7);    // last channel
+  put(image, 0x020, "ENG");       // menu language
+  image[0x023] = 0x01;            // TV standard: PAL
+  image[0x024] = 0x02;            // video output: RGB
+  image[0x025] = 0x28;            // volume
+  putWord(image, 0x026, 7);       // last channel
   putWord(image, 0x028, 0x1234);  // parental PIN
   putWord(image, 0x02A, 9750);    // LNB low oscillator, MHz
   putWord(image, 0x02C, 10600);   // LNB high oscillator, MHz

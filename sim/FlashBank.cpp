@@ -14,7 +14,8 @@ namespace {
 ChipIdentity identityFor(int hardwareType, SimChipKind kind) {
   constexpr uint16_t amd = 0x0001, st = 0x0020;
   switch (kind) {
-    case SimChipKind::AmdBottomBoot: return {amd, uint16_t(hardwareType == 0 ? 0x225B : 0x22AB), false};
+    case SimChipKind::AmdBottomBoot:
+      return {amd, uint16_t(hardwareType == 0 ? 0x225B : 0x22AB), false};
     case SimChipKind::AmdTopBoot: return {amd, uint16_t(hardwareType == 0 ? 0x22DA : 0x2223), true};
     case SimChipKind::StBottomBoot: return {st, 0x005B, false};
     case SimChipKind::StTopBoot: return {st, 0x00D7, true};
@@ -49,7 +50,8 @@ bool FlashBank::write(uint32_t address, uint32_t value) {
   uint32_t wordAddress = 0;
   if (!decode(address, wordAddress) || !memoryInterface_.flashEnabled()) return false;
   auto lowStarted = low_.write(wordAddress, static_cast<uint16_t>(value));
-  auto highStarted = high_.write(wordAddress, busToUpperChip(type_, static_cast<uint16_t>(value >> 16)));
+  auto highStarted =
+      high_.write(wordAddress, busToUpperChip(type_, static_cast<uint16_t>(value >> 16)));
   auto started = lowStarted != FlashChip::Started::Nothing ? lowStarted : highStarted;
   if (started == FlashChip::Started::Erase) ++erases_;
   if (started == FlashChip::Started::Program) ++programs_;
@@ -78,8 +80,8 @@ std::vector<uint8_t> FlashBank::image() const {
 
 void FlashBank::loadImage(const std::vector<uint8_t>& bytes) {
   if (bytes.size() != size())
-    throw std::invalid_argument("flash image of " + std::to_string(bytes.size()) + " bytes, the bank holds " +
-                                std::to_string(size()));
+    throw std::invalid_argument("flash image of " + std::to_string(bytes.size()) +
+                                " bytes, the bank holds " + std::to_string(size()));
   for (uint32_t offset = 0; offset < size(); offset += 4) {
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i) value |= uint32_t(bytes[offset + i]) << (8 * i);
@@ -97,7 +99,8 @@ std::vector<uint32_t> FlashBank::sectorOffsets() const {
 void FlashBank::checkOffset(uint32_t offset) const {
   if (offset >= size()) {
     char text[96];
-    std::snprintf(text, sizeof text, "sector offset %X lies outside the %X-byte flash", offset, size());
+    std::snprintf(text, sizeof text, "sector offset %X lies outside the %X-byte flash", offset,
+                  size());
     throw std::invalid_argument(text);
   }
 }

@@ -31,7 +31,8 @@ public:
   uint32_t size() const { return sizeFor(type_); }
   uint32_t word(uint32_t offset) const;
   std::vector<uint8_t> image() const;
-  void loadImage(const std::vector<uint8_t>& bytes);  // throws std::invalid_argument on a wrong size
+  void loadImage(
+      const std::vector<uint8_t>& bytes);  // throws std::invalid_argument on a wrong size
 
   std::vector<uint32_t> sectorOffsets() const;
   bool isProtected(uint32_t offset) const;

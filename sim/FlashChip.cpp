@@ -42,12 +42,9 @@ uint16_t FlashChip::read(uint32_t wordAddress) {
   wordAddress %= sizeWords();
   switch (mode_) {
     case Mode::Busy:
-    case Mode::Failed:
-      return status();
-    case Mode::Autoselect:
-      return autoselect(wordAddress);
-    case Mode::ReadArray:
-      break;
+    case Mode::Failed: return status();
+    case Mode::Autoselect: return autoselect(wordAddress);
+    case Mode::ReadArray: break;
   }
   return cells_[wordAddress];
 }
@@ -68,28 +65,40 @@ FlashChip::Started FlashChip::command(uint32_t wordAddress, uint8_t byte, uint16
   bool atFirst = unlockAddress == kFirstUnlock, atSecond = unlockAddress == kSecondUnlock;
   switch (cycle_) {
     case Cycle::Idle:
-      if (byte == 0xAA && atFirst) cycle_ = Cycle::Unlock1;
-      else abandonSequence();  // includes the plain 0xF0 reset at any address
+      if (byte == 0xAA && atFirst)
+        cycle_ = Cycle::Unlock1;
+      else
+        abandonSequence();  // includes the plain 0xF0 reset at any address
       return Started::Nothing;
     case Cycle::Unlock1:
-      if (byte == 0x55 && atSecond) cycle_ = Cycle::Unlock2;
-      else abandonSequence();
+      if (byte == 0x55 && atSecond)
+        cycle_ = Cycle::Unlock2;
+      else
+        abandonSequence();
       return Started::Nothing;
     case Cycle::Unlock2:
       cycle_ = Cycle::Idle;
       if (!atFirst) return abandonSequence(), Started::Nothing;
-      if (byte == 0x90) mode_ = Mode::Autoselect;
-      else if (byte == 0xA0) cycle_ = Cycle::ProgramSetup;
-      else if (byte == 0x80) cycle_ = Cycle::EraseSetup;
-      else abandonSequence();  // 0xF0 lands here too: back to the array
+      if (byte == 0x90)
+        mode_ = Mode::Autoselect;
+      else if (byte == 0xA0)
+        cycle_ = Cycle::ProgramSetup;
+      else if (byte == 0x80)
+        cycle_ = Cycle::EraseSetup;
+      else
+        abandonSequence();  // 0xF0 lands here too: back to the array
       return Started::Nothing;
     case Cycle::EraseSetup:
-      if (byte == 0xAA && atFirst) cycle_ = Cycle::EraseUnlock1;
-      else abandonSequence();
+      if (byte == 0xAA && atFirst)
+        cycle_ = Cycle::EraseUnlock1;
+      else
+        abandonSequence();
       return Started::Nothing;
     case Cycle::EraseUnlock1:
-      if (byte == 0x55 && atSecond) cycle_ = Cycle::EraseUnlock2;
-      else abandonSequence();
+      if (byte == 0x55 && atSecond)
+        cycle_ = Cycle::EraseUnlock2;
+      else
+        abandonSequence();
       return Started::Nothing;
     case Cycle::EraseUnlock2:
       cycle_ = Cycle::Idle;
@@ -143,8 +152,10 @@ void FlashChip::finish() {
 uint16_t FlashChip::status() {
   toggle_ = !toggle_;
   uint16_t bits = toggle_ ? kDq6 : 0;
-  if (operation_.kind == Started::Program) bits |= ~operation_.data & kDq7;
-  else bits |= kDq3;
+  if (operation_.kind == Started::Program)
+    bits |= ~operation_.data & kDq7;
+  else
+    bits |= kDq3;
   if (mode_ == Mode::Failed) return bits | kDq5;
   if (--operation_.pollsLeft == 0) finish();
   return bits;

@@ -12,14 +12,15 @@ namespace fs = std::filesystem;
 std::optional<std::vector<uint8_t>> loadImageFile(const std::string& path, size_t expectedSize) {
   std::error_code error;
   if (!fs::exists(path, error)) {
-    if (error) throw std::runtime_error("cannot look at image file " + path + ": " + error.message());
+    if (error)
+      throw std::runtime_error("cannot look at image file " + path + ": " + error.message());
     return std::nullopt;
   }
   auto size = fs::file_size(path, error);
   if (error) throw std::runtime_error("cannot read image file " + path + ": " + error.message());
   if (size != expectedSize)
-    throw std::runtime_error("image file " + path + " holds " + std::to_string(size) + " bytes, expected " +
-                             std::to_string(expectedSize));
+    throw std::runtime_error("image file " + path + " holds " + std::to_string(size) +
+                             " bytes, expected " + std::to_string(expectedSize));
   std::vector<uint8_t> bytes(expectedSize);
   std::ifstream in(path, std::ios::binary);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -32,7 +33,8 @@ void saveImageFileAtomically(const std::string& path, const std::vector<uint8_t>
   std::string temporary = path + ".saving";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       std::error_code ignored;

@@ -30,9 +30,9 @@ private:
   bool type1Enabled() const;
 
   int type_;
-  std::map<uint32_t, uint32_t> plain_;          // type 0 registers by address
-  std::array<uint32_t, 4> staging_{};           // type 1 data registers
-  uint32_t selector_ = 0;                       // type 1 last selector written
+  std::map<uint32_t, uint32_t> plain_;                 // type 0 registers by address
+  std::array<uint32_t, 4> staging_{};                  // type 1 data registers
+  uint32_t selector_ = 0;                              // type 1 last selector written
   std::map<uint32_t, std::array<uint32_t, 4>> banks_;  // type 1 committed banks
 };
 

@@ -12,11 +12,11 @@ constexpr uint32_t kClearOffset = 8;
 
 uint32_t* PortPins::registerFor(uint32_t base) {
   switch (base) {
-  case kOutput: return &output_;
-  case kConfig0: return &config0_;
-  case kConfig1: return &config1_;
-  case kConfig2: return &config2_;
-  default: return nullptr;
+    case kOutput: return &output_;
+    case kConfig0: return &config0_;
+    case kConfig1: return &config1_;
+    case kConfig2: return &config2_;
+    default: return nullptr;
   }
 }
 

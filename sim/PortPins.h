@@ -26,11 +26,11 @@ class PortPins {
 public:
   enum class Function { Input, Output, Peripheral };
 
-  static constexpr uint32_t kOutput = 0x2000D000;     // read back the latch
+  static constexpr uint32_t kOutput = 0x2000D000;  // read back the latch
   static constexpr uint32_t kOutputSet = 0x2000D004;
   static constexpr uint32_t kOutputClear = 0x2000D008;
   static constexpr uint32_t kInput = 0x2000D010;
-  static constexpr uint32_t kConfig0 = 0x2000D020;    // read back; +4 set, +8 clear
+  static constexpr uint32_t kConfig0 = 0x2000D020;  // read back; +4 set, +8 clear
   static constexpr uint32_t kConfig1 = 0x2000D030;
   static constexpr uint32_t kConfig2 = 0x2000D040;
 

@@ -9,46 +9,39 @@ constexpr uint32_t kFrameMask = 0x1FF;
 
 bool SerialController::write(uint32_t address, uint32_t value) {
   switch (address) {
-  case kBaud:
-    baud_ = value;
-    return true;
-  case kTransmit:
-    if (control_ == kFrameMode) {
-      clockFrame(value & kFrameMask);
-    }
-    return true;
-  case kReceive:
-  case kStatus:
-    return true;  // read-only
-  case kControl:
-    control_ = value;
-    if (control_ != kFrameMode) {
-      stop();
-    }
-    return true;
-  case kInterruptEnable:
-    interruptEnable_ = value;
-    return true;
-  default:
-    return false;
+    case kBaud: baud_ = value; return true;
+    case kTransmit:
+      if (control_ == kFrameMode) {
+        clockFrame(value & kFrameMask);
+      }
+      return true;
+    case kReceive:
+    case kStatus: return true;  // read-only
+    case kControl:
+      control_ = value;
+      if (control_ != kFrameMode) {
+        stop();
+      }
+      return true;
+    case kInterruptEnable: interruptEnable_ = value; return true;
+    default: return false;
   }
 }
 
 bool SerialController::read(uint32_t address, uint32_t& value) {
   switch (address) {
-  case kBaud: value = baud_; return true;
-  case kTransmit: value = 0; return true;
-  case kReceive:
-    value = received_;
-    receiveFull_ = false;
-    return true;
-  case kControl: value = control_; return true;
-  case kInterruptEnable: value = interruptEnable_; return true;
-  case kStatus:
-    value = kStatusTransmitEmpty | (receiveFull_ ? kStatusReceiveFull : 0);
-    return true;
-  default:
-    return false;
+    case kBaud: value = baud_; return true;
+    case kTransmit: value = 0; return true;
+    case kReceive:
+      value = received_;
+      receiveFull_ = false;
+      return true;
+    case kControl: value = control_; return true;
+    case kInterruptEnable: value = interruptEnable_; return true;
+    case kStatus:
+      value = kStatusTransmitEmpty | (receiveFull_ ? kStatusReceiveFull : 0);
+      return true;
+    default: return false;
   }
 }
 

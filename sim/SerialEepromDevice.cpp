@@ -37,9 +37,7 @@ void SerialEepromDevice::receiverReset() {
   eeprom_.finishWriteCycle();
 }
 
-void SerialEepromDevice::controllerOutputs(bool, bool) {
-  driveBus();
-}
+void SerialEepromDevice::controllerOutputs(bool, bool) { driveBus(); }
 
 bool SerialEepromDevice::receiveLevel() {
   // A receive pin not handed to the controller leaves its input floating high.

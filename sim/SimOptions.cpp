@@ -20,7 +20,8 @@ uint64_t parseNumber(std::string_view key, std::string_view value, int base, uin
     digits.remove_prefix(2);
   uint64_t result = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), result, base);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || result > max)
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+      result > max)
     badValue(key, value);
   return result;
 }
@@ -69,7 +70,8 @@ double parseRate(std::string_view key, std::string_view value) {
 }
 
 bool isDecimalNumber(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Area numbers are checked once the whole list is read, so that receiver=
@@ -98,7 +100,8 @@ struct Parser {
     bool hasValue = equals != std::string_view::npos;
     if (!hasValue && isDecimalNumber(text)) return continueProtectList(text);
     inProtectList = false;
-    apply(text.substr(0, equals), hasValue ? text.substr(equals + 1) : std::string_view(), hasValue);
+    apply(text.substr(0, equals), hasValue ? text.substr(equals + 1) : std::string_view(),
+          hasValue);
   }
 
   void continueProtectList(std::string_view number) {

@@ -17,7 +17,7 @@ enum class SimBoxKind { Own, Compatible, Unknown, None };
 enum class SimChipKind { AmdBottomBoot, AmdTopBoot, StBottomBoot, StTopBoot };
 
 struct SimOptions {
-  int hardwareType = 0;               // receiver=dsx|dsi or type=0|1
+  int hardwareType = 0;  // receiver=dsx|dsi or type=0|1
   SimBoxKind box = SimBoxKind::Own;
   SimChipKind chip = SimChipKind::AmdBottomBoot;
   uint16_t portBase = 0x378;
@@ -28,7 +28,7 @@ struct SimOptions {
   bool deadBox = false;
   unsigned lateAcks = 0;
   uint8_t flipDataBits = 0;
-  double noiseRate = 0;               // 0: no noise
+  double noiseRate = 0;  // 0: no noise
   // Area numbers, each checked against the receiver's area count. The demo
   // receiver has its boot sector (area 0) protected.
   std::vector<int> protectedAreas{0};
@@ -46,7 +46,7 @@ inline constexpr unsigned kLoopbackEchoesPerRound = 1000;
 // Flash areas of each receiver and where they start, in bytes from the flash
 // base: 32, 16, 16 and 64 KiB, then 128 KiB each. The simulator keeps its own
 // copy of the receiver's area map; one sector erase clears exactly one area.
-int simAreaCount(int hardwareType);   // 19 on type 0, 11 on type 1
+int simAreaCount(int hardwareType);     // 19 on type 0, 11 on type 1
 uint32_t simAreaStartOffset(int area);  // std::invalid_argument outside 0..18
 
 // Parses the option list; throws std::invalid_argument naming the bad option.

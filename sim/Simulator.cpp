@@ -35,8 +35,8 @@ std::unique_ptr<SerialEepromDevice> makeEeprom(const SimOptions& options, bool& 
     }
   }
   if (image.empty()) image = demoEepromImage();
-  return std::make_unique<SerialEepromDevice>(Eeprom24C16(std::move(image)),
-                                              EepromBusFaults{options.eepromAbsent, options.busStuck});
+  return std::make_unique<SerialEepromDevice>(
+      Eeprom24C16(std::move(image)), EepromBusFaults{options.eepromAbsent, options.busStuck});
 }
 
 }  // namespace

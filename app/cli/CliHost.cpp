@@ -38,7 +38,8 @@ void CliHost::notify(GuardMessage& record) {
 bool CliHost::confirmLoopback() {
   if (loopbackAnswer_ == LoopbackAnswer::Yes) return true;
   if (loopbackAnswer_ == LoopbackAnswer::No) return false;
-  output_.infoLine("Loopback test: are only the PC and the Quorix interface connected (no receiver)? [y/N]");
+  output_.infoLine(
+      "Loopback test: are only the PC and the Quorix interface connected (no receiver)? [y/N]");
   std::string answer;
   if (!std::getline(std::cin, answer)) return false;
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');

@@ -8,7 +8,7 @@ namespace quorix {
 std::atomic<int> CliInterrupts::interrupts{0};
 
 void CliInterrupts::install() {
-  struct sigaction action{};
+  struct sigaction action {};
   // Only async-signal-safe work in the handler: count, or leave at once.
   action.sa_handler = [](int) {
     if (interrupts.fetch_add(1) >= 1) std::_Exit(130);

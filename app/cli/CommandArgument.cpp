@@ -46,11 +46,17 @@ GuardMessage parseCommandArgument(const std::string& line) {
     const auto equals = field.find('=');
     const std::string key = field.substr(0, equals);
     const std::string digits = equals == std::string::npos ? "" : field.substr(equals + 1);
-    if (key == "param") command.param = static_cast<int32_t>(parseNumber(field, digits, 10));
-    else if (key == "control") command.control = parseNumber(field, digits, 10);
-    else if (key == "address") command.address = parseNumber(field, digits, 16);
-    else if (key == "value") command.value = parseNumber(field, digits, 16);
-    else throw std::invalid_argument("unknown field \"" + field + "\" (param, address, value, control)");
+    if (key == "param")
+      command.param = static_cast<int32_t>(parseNumber(field, digits, 10));
+    else if (key == "control")
+      command.control = parseNumber(field, digits, 10);
+    else if (key == "address")
+      command.address = parseNumber(field, digits, 16);
+    else if (key == "value")
+      command.value = parseNumber(field, digits, 16);
+    else
+      throw std::invalid_argument("unknown field \"" + field +
+                                  "\" (param, address, value, control)");
   }
   return command;
 }

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   GuiOptions options;
   QString error;
-  if (!parseGuiOptions(arguments, options, error)) return fail(error + QStringLiteral(" (see quorix --help)"), 2);
+  if (!parseGuiOptions(arguments, options, error))
+    return fail(error + QStringLiteral(" (see quorix --help)"), 2);
   if (options.help) {
     std::fputs(qPrintable(guiUsage()), stdout);
     return 0;

@@ -76,7 +76,8 @@ char* putSeparator(char* out) {
 }
 
 char* putNumber(char* out, std::uint16_t value, NumberMode mode) {
-  if (value == kNoValue) return mode == NumberMode::Decimal ? putText(out, "    -") : putText(out, "   - ");
+  if (value == kNoValue)
+    return mode == NumberMode::Decimal ? putText(out, "    -") : putText(out, "   - ");
   if (mode == NumberMode::Decimal) return putDecimal(out, value, kNumberWidth);
   putHexDigits(out, value, 4);
   out[4] = ' ';
@@ -87,7 +88,8 @@ char* putNumber(char* out, std::uint16_t value, NumberMode mode) {
 // itself, anything else as a blank.
 constexpr std::array<char, 256> kShownNameBytes = [] {
   std::array<char, 256> shown{};
-  for (int b = 0; b < 256; ++b) shown[b] = (b >= 0x20 && b <= 0x7E && b != ';') ? static_cast<char>(b) : ' ';
+  for (int b = 0; b < 256; ++b)
+    shown[b] = (b >= 0x20 && b <= 0x7E && b != ';') ? static_cast<char>(b) : ' ';
   return shown;
 }();
 
@@ -97,7 +99,8 @@ constexpr std::array<char, 256> kShownNameBytes = [] {
 // can be anything.
 void putChannelName(char* out, std::span<const std::uint8_t, 16> name) {
   std::size_t first = 0;
-  while (first < name.size() && name[first] != 0 && !isVisible(kShownNameBytes[name[first]])) ++first;
+  while (first < name.size() && name[first] != 0 && !isVisible(kShownNameBytes[name[first]]))
+    ++first;
   bool ended = false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const std::size_t from = first + i;
@@ -192,8 +195,10 @@ std::uint64_t displayedFrequencyKhz(const TransponderRecord& t) {
 
 void writeTransponderLine(char* out, int number, const TransponderRecord& t, NumberMode mode) {
   char* p = out;
-  if (number >= 0) p = putDecimal(p, static_cast<std::uint32_t>(number), 4);
-  else p = putText(p, "####");
+  if (number >= 0)
+    p = putDecimal(p, static_cast<std::uint32_t>(number), 4);
+  else
+    p = putText(p, "####");
   p = putText(putSeparator(p), "  ");
   // The largest stored value still fits the 11-character frequency column.
   p = putSeparator(putMegahertz(p, displayedFrequencyKhz(t)));

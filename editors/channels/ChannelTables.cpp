@@ -133,8 +133,8 @@ private:
   }
 
   void addChannel(std::uint32_t offset, const std::uint8_t* bytes) {
-    const ChannelRecord channel =
-        ChannelRecord::decode(std::span<const std::uint8_t, kChannelRecordSize>(bytes, kChannelRecordSize));
+    const ChannelRecord channel = ChannelRecord::decode(
+        std::span<const std::uint8_t, kChannelRecordSize>(bytes, kChannelRecordSize));
     const bool emptySlot = channel.tpIndex == kEmptySlotTpIndex;
     if (!emptySlot && channel.tpIndex > highestLinkedTpIndex_)
       highestLinkedTpIndex_ = channel.tpIndex;
@@ -152,8 +152,7 @@ private:
     if (transponder.tid == 0 && transponder.nid == 0 && transponder.channels == 0 &&
         listed < highestLinkedTpIndex_) {
       warn("TPT Interpreter failure detected.\n\nTPT last Index = " + std::to_string(listed) +
-           "\nLink needed for TPT Index = " + std::to_string(highestLinkedTpIndex_) +
-           "\nTID=0");
+           "\nLink needed for TPT Index = " + std::to_string(highestLinkedTpIndex_) + "\nTID=0");
     }
     writeTransponderLine(line_.data(), listed + 1, transponder, mode_);
     rows_.transponderRow(offset | kTransponderRowBit,

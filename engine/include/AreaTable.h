@@ -5,7 +5,6 @@
 
 namespace quorix {
 
-
 // The flash area table as data: where each area starts and what is wanted of
 // it. The window (or quorix-cli) owns one FlashAreaTable and hands the guard
 // `offsets.data()` and `modes.data()`; the guard reads the offsets and mode
@@ -22,11 +21,11 @@ namespace AreaBits {
 inline constexpr uint32_t ModeMask = 0x3;  // bits 0-1: the wanted action
 inline constexpr uint32_t Pgm = 0;         // program from the file
 inline constexpr uint32_t Clr = 1;         // erase only
-inline constexpr uint32_t Skip = 2;        // leave alone (3, only from a settings file, acts on nothing)
+inline constexpr uint32_t Skip = 2;  // leave alone (3, only from a settings file, acts on nothing)
 inline constexpr uint32_t IconMask = 0x3FC;  // bits 2-9: the window's lock-cell icon
 inline constexpr int IconShift = 2;
-inline constexpr uint32_t Cached = 0x1000;          // flash content is in the temporary image
-inline constexpr uint32_t NeedsUpdate = 0x8000;     // differs from the wanted content
+inline constexpr uint32_t Cached = 0x1000;       // flash content is in the temporary image
+inline constexpr uint32_t NeedsUpdate = 0x8000;  // differs from the wanted content
 inline constexpr uint32_t WriteProtected = 0x800000;
 }  // namespace AreaBits
 
@@ -38,10 +37,10 @@ constexpr uint32_t withAreaMode(uint32_t word, uint32_t mode) {
 // 32, 16, 16 and 64 KiB, then 128 KiB areas: the sector map of the two chips
 // side by side, so that one sector erase clears exactly one area. Entry 19 only
 // ends area 18; 19 areas cover 2 MiB, the first 11 cover 1 MiB.
-inline constexpr AreaOffsets kAreaStartOffsets = {
-    0x000000, 0x008000, 0x00C000, 0x010000, 0x020000, 0x040000, 0x060000,
-    0x080000, 0x0A0000, 0x0C0000, 0x0E0000, 0x100000, 0x120000, 0x140000,
-    0x160000, 0x180000, 0x1A0000, 0x1C0000, 0x1E0000, 0x200000};
+inline constexpr AreaOffsets kAreaStartOffsets = {0x000000, 0x008000, 0x00C000, 0x010000, 0x020000,
+                                                  0x040000, 0x060000, 0x080000, 0x0A0000, 0x0C0000,
+                                                  0x0E0000, 0x100000, 0x120000, 0x140000, 0x160000,
+                                                  0x180000, 0x1A0000, 0x1C0000, 0x1E0000, 0x200000};
 
 struct FlashAreaTable {
   AreaOffsets offsets = kAreaStartOffsets;

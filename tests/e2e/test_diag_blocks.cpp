@@ -61,8 +61,9 @@ TEST_F(BlockE2E, SmallReadWritesTheBytesWithoutProgressLines) {
   EXPECT_EQ(rows[1].value, 0u);
   EXPECT_EQ(rows[1].param, 0xE0E0E0);
   EXPECT_EQ(rows[1].address, 0u);
-  EXPECT_THAT(host.areaEvents(), ElementsAre(Pair(0, AreaEvent::AreaReset), Pair(0, AreaEvent::AreaProgress),
-                                             Pair(0, AreaEvent::AreaReset)));
+  EXPECT_THAT(host.areaEvents(),
+              ElementsAre(Pair(0, AreaEvent::AreaReset), Pair(0, AreaEvent::AreaProgress),
+                          Pair(0, AreaEvent::AreaReset)));
   const auto finished = notificationsWithCode(Notification::JobFinished);
   ASSERT_EQ(finished.size(), 1u);
   EXPECT_EQ(finished[0].value, StatusStyle::Success);

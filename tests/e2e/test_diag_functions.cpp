@@ -36,9 +36,10 @@ TEST_F(DiagE2E, UnknownFunctionRepliesAndStillCompletes) {
     SCOPED_TRACE(function);
     const auto lines = run(diag(function, 0x1234, 0xABCD));
     const std::string pid = function == 0 ? " 0" : "25";
-    EXPECT_THAT(lines, ElementsAre("DIAG", "IN:    PID: " + pid + "   Adr=00001234   Dat=0000ABCD",
-                                   "UNKNOWN DIAGNOSTIC COMMAND",
-                                   "OUT:   PID: " + pid + "   Adr=00001234   Dat=0000ABCD   CALLBACK:  0"));
+    EXPECT_THAT(
+        lines, ElementsAre("DIAG", "IN:    PID: " + pid + "   Adr=00001234   Dat=0000ABCD",
+                           "UNKNOWN DIAGNOSTIC COMMAND",
+                           "OUT:   PID: " + pid + "   Adr=00001234   Dat=0000ABCD   CALLBACK:  0"));
     const auto notes = host.notifications();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].code, static_cast<int32_t>(Notification::DiagDone));
@@ -125,14 +126,15 @@ TEST_F(LoopbackE2E, EveryTestPassesAHealthyBoxInAHundredRounds) {
   std::vector<uint32_t> rounds{0};
   for (uint32_t r = 1; r <= 100; ++r) rounds.push_back(r);
   rounds.push_back(0);
-  for (const Case& c : {Case{21, "Loopback ACK-test succeeded."},
-                        Case{22, "Loopback DATA-test succeeded."},
-                        Case{23, "Loopback FLOW-test succeeded."}}) {
+  for (const Case& c :
+       {Case{21, "Loopback ACK-test succeeded."}, Case{22, "Loopback DATA-test succeeded."},
+        Case{23, "Loopback FLOW-test succeeded."}}) {
     SCOPED_TRACE(c.function);
     const auto started = std::chrono::steady_clock::now();
     const auto lines = run(diag(c.function, 1, 0));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - started).count();
+                        std::chrono::steady_clock::now() - started)
+                        .count();
     std::cout << "[ timing ] " << c.result << " 100 x 1000 transfers: " << ms << " ms\n";
 
     EXPECT_THAT(lines, Contains(c.result));

@@ -44,14 +44,14 @@ TEST_F(FirmwareIdentificationTest, NearMissesAndEdgeContents) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"BEGINNBEGINNING_IDok" + kZero, "ok"},            // a failed attempt restarts in itself
-      {at(4093, "BEGBEGINNING_IDx") + kZero, "x"},        // ... also across a chunk boundary
+      {"BEGINNBEGINNING_IDok" + kZero, "ok"},       // a failed attempt restarts in itself
+      {at(4093, "BEGBEGINNING_IDx") + kZero, "x"},  // ... also across a chunk boundary
       {"BEGINNING_I" + kZero + "D", std::nullopt},
-      {kMarker + kZero + "rest", ""},                     // an empty name is a name
-      {kMarker + "no terminator", std::nullopt},          // the file ends first
+      {kMarker + kZero + "rest", ""},             // an empty name is a name
+      {kMarker + "no terminator", std::nullopt},  // the file ends first
       {"", std::nullopt},
       {kMarker + std::string(150, 'N') + kZero, std::string(100, 'N')},
-      {"beginning_idlower" + kZero, std::nullopt},         // bytes compare exactly
+      {"beginning_idlower" + kZero, std::nullopt},  // bytes compare exactly
       {kMarker + "first" + kZero + kMarker + "second" + kZero, "first"},
   };
   for (const Case& c : cases) EXPECT_EQ(find(c.content), c.expected) << c.content.substr(0, 30);

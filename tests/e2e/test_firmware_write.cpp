@@ -13,7 +13,7 @@ using ::testing::Not;
 
 namespace {
 
-constexpr uint32_t kArea2 = 0xC000;  // 16 KiB
+constexpr uint32_t kArea2 = 0xC000;   // 16 KiB
 constexpr uint32_t kArea3 = 0x10000;  // 64 KiB
 
 class FirmwareWriteTest : public SimGuardFixture {
@@ -206,9 +206,10 @@ TEST_F(FirmwareWriteTest, SectorThatFailsToProgramWithAndWithoutStopOnError) {
       EXPECT_THAT(replies, Contains("Process stopped on error."));
       const auto stopped = notificationsWithCode(Notification::StoppedOnError);
       ASSERT_EQ(stopped.size(), 1u);
-      EXPECT_EQ(stopped[0].getText(),
-                "Process stopped on error.\r\rSelect \"Config\" - \"Stop on Error\" to disable this "
-                "function!");
+      EXPECT_EQ(
+          stopped[0].getText(),
+          "Process stopped on error.\r\rSelect \"Config\" - \"Stop on Error\" to disable this "
+          "function!");
       EXPECT_THAT(jobFinishedTexts(),
                   ElementsAre("Job aborted and Quorix guard ready to start new job !"));
       expectEnd(replies, "Operation aborted.");
@@ -280,8 +281,9 @@ TEST_F(FirmwareWriteTest, BreakDuringTheCheckPassLeavesNoCacheBitsAndNoMarks) {
   EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), IsEmpty());
   for (int i = 0; i < kAreaSlots; ++i)
     EXPECT_FALSE(has(i, AreaBits::Cached) || has(i, AreaBits::NeedsUpdate)) << i;
-  EXPECT_THAT(jobFinishedTexts(), ElementsAre("Function Failed - Job aborted.",
-                                              "Job aborted and Quorix guard ready to start new job !"));
+  EXPECT_THAT(jobFinishedTexts(),
+              ElementsAre("Function Failed - Job aborted.",
+                          "Job aborted and Quorix guard ready to start new job !"));
   EXPECT_EQ(notificationsWithCode(Notification::JobFinished).at(0).flag, 1);
   expectEnd(replies, "Operation aborted.");
 }
@@ -326,9 +328,9 @@ TEST_F(FirmwareWriteTest, UnusableFilesEndTheJobWithTheirNameAndAnAbortReport) {
   for (const std::string& unusable : {path("absent.bin"), path("")}) {
     guard->setFirstFileName(unusable);
     auto replies = run("WFW");
-    EXPECT_THAT(replies, ElementsAre("WFW", "PROGRAMMING FILE " + unusable,
-                                     "*** EXCEPTION ON PROGRAMMING FILE " + unusable,
-                                     "Operation aborted."));
+    EXPECT_THAT(replies,
+                ElementsAre("WFW", "PROGRAMMING FILE " + unusable,
+                            "*** EXCEPTION ON PROGRAMMING FILE " + unusable, "Operation aborted."));
     EXPECT_THAT(jobFinishedTexts(),
                 ElementsAre("Job aborted and Quorix guard ready to start new job !"));
   }
@@ -337,8 +339,9 @@ TEST_F(FirmwareWriteTest, UnusableFilesEndTheJobWithTheirNameAndAnAbortReport) {
   writeFile(path("program.bin"), flash());
   guard->setFirstFileName(path("program.bin"));
   auto replies = run("PFW");
-  EXPECT_THAT(replies, ElementsAre("PFW", "*** EXCEPTION ON TEMPORARY FILE " + path("missing/quorix.LRF"),
-                                   "Operation aborted."));
+  EXPECT_THAT(replies,
+              ElementsAre("PFW", "*** EXCEPTION ON TEMPORARY FILE " + path("missing/quorix.LRF"),
+                          "Operation aborted."));
   EXPECT_THAT(jobFinishedTexts(),
               ElementsAre("Job aborted and Quorix guard ready to start new job !"));
 }

@@ -74,8 +74,9 @@ TEST(AreaTableTest, AreasTextSetsLeadingAreasAndKeepsTheRest) {
   EXPECT_EQ(modesOf(modes), "PSCSCCCCCCCCCCCCCCCC");
   EXPECT_EQ(modes[0], AreaBits::Pgm | AreaBits::Cached);
 
-  applyAreaModesText(modes, "SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,"
-                            "SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,PGM");
+  applyAreaModesText(modes,
+                     "SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,"
+                     "SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,SKIP,PGM");
   EXPECT_EQ(modesOf(modes), "SSSSSSSSSSSSSSSSSSSP");
 }
 

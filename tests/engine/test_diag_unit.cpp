@@ -61,8 +61,8 @@ TEST_F(DiagUnitTest, StatusAndDataFunctionsShowWhatThePortReads) {
     uint32_t shown;
   };
   const Case cases[] = {
-      {17, 0x08, Notification::DiagBit, 1},  {17, 0x10, Notification::DiagBit, 0},
-      {18, 0x10, Notification::DiagBit, 1},  {18, 0x08, Notification::DiagBit, 0},
+      {17, 0x08, Notification::DiagBit, 1},     {17, 0x10, Notification::DiagBit, 0},
+      {18, 0x10, Notification::DiagBit, 1},     {18, 0x08, Notification::DiagBit, 0},
       {3, 0x18, Notification::DiagValue, 0x5A},  // DataValid: the byte is taken
       {7, 0x00, Notification::DiagValue, 0x5A},
   };

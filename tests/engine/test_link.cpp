@@ -93,8 +93,10 @@ TEST_F(LinkTest, LaptopVariantFramesEachByteWithFFAndTwoDataReads) {
   size_t dataReads = 0;
   for (const auto& a : port.accesses()) {
     if (a.address != 0x378) continue;
-    if (a.isOut) dataWrites.push_back(a.value);
-    else ++dataReads;
+    if (a.isOut)
+      dataWrites.push_back(a.value);
+    else
+      ++dataReads;
   }
   EXPECT_THAT(dataWrites, ElementsAre(0xFF, 0x3C));
   EXPECT_EQ(dataReads, 2u);
@@ -115,7 +117,8 @@ TEST_F(LinkTest, PortBaseMovesEveryAccess) {
   core.link.portBase = 0x278;
   port.base = 0x278;
   PortLines(core.link).init();
-  for (const auto& a : port.accesses()) EXPECT_TRUE(a.address == 0x278 + 0x402 || (a.address >= 0x278 && a.address <= 0x27A));
+  for (const auto& a : port.accesses())
+    EXPECT_TRUE(a.address == 0x278 + 0x402 || (a.address >= 0x278 && a.address <= 0x27A));
 }
 
 TEST_F(LinkTest, CommandWordsFollowTheBoardWiring) {
@@ -124,9 +127,12 @@ TEST_F(LinkTest, CommandWordsFollowTheBoardWiring) {
     uint32_t type0;
     uint32_t type1;
   };
-  const Case cases[] = {{0xAA, 0x005500AA, 0x444400AA}, {0x55, 0x00AA0055, 0x11110055},
-                        {0xF0, 0x000F00F0, 0x550000F0}, {0x90, 0x00090090, 0x41000090},
-                        {0x80, 0x00010080, 0x40000080}, {0x30, 0x000C0030, 0x05000030},
+  const Case cases[] = {{0xAA, 0x005500AA, 0x444400AA},
+                        {0x55, 0x00AA0055, 0x11110055},
+                        {0xF0, 0x000F00F0, 0x550000F0},
+                        {0x90, 0x00090090, 0x41000090},
+                        {0x80, 0x00010080, 0x40000080},
+                        {0x30, 0x000C0030, 0x05000030},
                         {0xA0, 0x000500A0, 0x440000A0},
                         // not a command: the protection code both chips answer with
                         {0x01, 0x00800001, 0x00010001}};

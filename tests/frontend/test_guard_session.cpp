@@ -50,7 +50,8 @@ class GuardSessionTest : public ::testing::Test {
 protected:
   void start(const std::string& port) {
     this->port = openPortByName(port, "");
-    session = std::make_unique<GuardSession>(*this->port, clock, "/tmp/quorix-session-test.LRF", view);
+    session =
+        std::make_unique<GuardSession>(*this->port, clock, "/tmp/quorix-session-test.LRF", view);
   }
   JobOutcome runAll(const std::vector<GuardMessage>& commands) {
     CommandSequence sequence(*session);
@@ -76,7 +77,8 @@ TEST_F(GuardSessionTest, OutcomesOfWholeCommands) {
   EXPECT_EQ(runAll({command("SIGNATURE")}), JobOutcome::Succeeded);
   EXPECT_EQ(runAll({command("rfw")}), JobOutcome::Failed);
   EXPECT_EQ(runAll({command("DEADLOCK"), command("STOP")}), JobOutcome::Aborted);
-  EXPECT_EQ(runAll({command("VERSION")}), JobOutcome::Succeeded);  // the abort stayed with its command
+  EXPECT_EQ(runAll({command("VERSION")}),
+            JobOutcome::Succeeded);  // the abort stayed with its command
 }
 
 TEST_F(GuardSessionTest, BusyGuardRejectsAPost) {
@@ -107,7 +109,8 @@ TEST_F(GuardSessionTest, WatchdogBreaksAStalledLinkOnlyUnderTimeoutControl) {
       session->requestBreak();
     }
     waitForEnd();
-    EXPECT_EQ(session->lastOutcome(), timeoutControl ? JobOutcome::LinkBroken : JobOutcome::Aborted);
+    EXPECT_EQ(session->lastOutcome(),
+              timeoutControl ? JobOutcome::LinkBroken : JobOutcome::Aborted);
     session.reset();
   }
 }
@@ -123,7 +126,7 @@ TEST_F(GuardSessionTest, ClosingWhileTheGuardWaitsInAWindowCallEndsCleanly) {
     {
       GuardSession closing(*port, clock, "/tmp/quorix-session-test.LRF", windowView);
       closing.setWakeUp([&] { callWaiting = true; });
-      closing.pumpFor(50);  // start-up lines
+      closing.pumpFor(50);                              // start-up lines
       EXPECT_TRUE(closing.post(command("ENABLEPGM")));  // notifies the window
       while (!callWaiting) std::this_thread::sleep_for(1ms);
     }  // closed without running the call

@@ -25,7 +25,8 @@ TEST(ProgramFiles, NamesFollowTheFullStopRules) {
 // A files folder takes the names made from the program's own file name: a
 // full stop in the folder's path never moves a file out of it.
 TEST(ProgramFiles, NamesInAFilesFolderStayInIt) {
-  EXPECT_EQ(temporaryImageNameIn("a/my.dir/sub", "/opt/q.tools/quorix-cli"), "a/my.dir/sub/quorix-cli.LRF");
+  EXPECT_EQ(temporaryImageNameIn("a/my.dir/sub", "/opt/q.tools/quorix-cli"),
+            "a/my.dir/sub/quorix-cli.LRF");
   EXPECT_EQ(temporaryImageNameIn("/var/q/", "/opt/quorix.v2.bin"), "/var/q/quorix.LRF");
   EXPECT_EQ(programRelativeNameIn("/var/q", "/opt/quorix.v2.bin", "INI"), "/var/q/quorix.v2.INI");
 }

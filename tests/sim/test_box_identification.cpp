@@ -30,13 +30,14 @@ TEST_P(BoxIdentificationTest, EachBoxKindGivesItsResult) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BoxIdentificationTest,
-                         ::testing::Values(IdentificationCase{"box=own", "TORVEK (REV B)"},
-                                           IdentificationCase{"box=compatible", "H2DEETOO COMPATIBLE"},
-                                           IdentificationCase{"box=unknown", "CAN NOT DETECT WHICH TYPE OF"},
-                                           IdentificationCase{"box=none", "NO"},
-                                           IdentificationCase{"dead", "H2DEETOO COMPATIBLE"},
-                                           IdentificationCase{"flip=02", "CAN NOT DETECT WHICH TYPE OF"}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BoxIdentificationTest,
+    ::testing::Values(IdentificationCase{"box=own", "TORVEK (REV B)"},
+                      IdentificationCase{"box=compatible", "H2DEETOO COMPATIBLE"},
+                      IdentificationCase{"box=unknown", "CAN NOT DETECT WHICH TYPE OF"},
+                      IdentificationCase{"box=none", "NO"},
+                      IdentificationCase{"dead", "H2DEETOO COMPATIBLE"},
+                      IdentificationCase{"flip=02", "CAN NOT DETECT WHICH TYPE OF"}));
 
 struct LoopbackTest : ::testing::Test {
   std::unique_ptr<SimLink> rig;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Simulator.h"
 #include "SimLink.h"
+#include "Simulator.h"
 
 namespace quorix {
 
@@ -27,7 +27,8 @@ struct BoxLinkTest : ::testing::Test {
   // takes without an acknowledge and answers with the first data byte.
   void beginRead(uint32_t address) {
     link->sendByte(0x01), link->waitAck();
-    for (int i = 0; i < 4; ++i) link->sendByte(uint8_t(address >> (8 * i))), i < 3 ? link->waitAck() : void();
+    for (int i = 0; i < 4; ++i)
+      link->sendByte(uint8_t(address >> (8 * i))), i < 3 ? link->waitAck() : void();
   }
 };
 
@@ -50,7 +51,8 @@ TEST_F(BoxLinkTest, AddressBytesMostSignificantFirstMissTheWord) {
   for (uint8_t byte : {0x80, 0x00, 0x00}) link->sendByte(byte), link->waitAck();
   link->sendByte(0x10);
   uint32_t word = 0;
-  for (int i = 0; i < 4; ++i) word |= uint32_t(link->receiveByte()) << (8 * i), link->ackReceivedByte();
+  for (int i = 0; i < 4; ++i)
+    word |= uint32_t(link->receiveByte()) << (8 * i), link->ackReceivedByte();
   EXPECT_FALSE(broken());
   EXPECT_NE(word, 0x12345678u);
 }
@@ -100,7 +102,8 @@ TEST_F(BoxLinkTest, LateAcknowledgesShowAfterTheGivenNumberOfStatusReads) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(lines->readStatus() & 0x10, 0) << i;
   EXPECT_EQ(lines->readStatus() & 0x10, 0x10);
   lines->readDataStrobed();
-  for (int i = 0; i < 4; ++i) link->sendByte(uint8_t(kRam >> (8 * i))), i < 3 ? link->waitAck() : void();
+  for (int i = 0; i < 4; ++i)
+    link->sendByte(uint8_t(kRam >> (8 * i))), i < 3 ? link->waitAck() : void();
   for (int i = 0; i < 4; ++i) link->receiveByte(), link->ackReceivedByte();
   link->writeWord(kRam, 0x0BADCAFE);
   EXPECT_EQ(link->readWord(kRam), 0x0BADCAFEu);

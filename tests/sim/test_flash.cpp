@@ -17,7 +17,8 @@ struct FlashTest : ::testing::Test {
   // The simulator with the lines as they power up, nothing set up.
   void open(int hardwareType, const std::string& extra = "") {
     type = hardwareType;
-    rig = std::make_unique<SimLink>("type=" + std::to_string(type) + (extra.empty() ? "" : "," + extra));
+    rig = std::make_unique<SimLink>("type=" + std::to_string(type) +
+                                    (extra.empty() ? "" : "," + extra));
     sim = rig->sim.get();
     link = &rig->link;
     target = std::make_unique<Target>(rig->target(type));
@@ -84,7 +85,9 @@ struct SignatureCase {
   uint32_t deviceMask;
 };
 
-void PrintTo(const SignatureCase& c, std::ostream* os) { *os << "type " << c.type << " " << c.chip; }
+void PrintTo(const SignatureCase& c, std::ostream* os) {
+  *os << "type " << c.type << " " << c.chip;
+}
 
 class SignatureTest : public FlashTest, public ::testing::WithParamInterface<SignatureCase> {};
 
@@ -101,17 +104,18 @@ TEST_P(SignatureTest, AutoselectShowsTheCodesThroughTheBoardWiring) {
 
 // An ST chip on a type 1 board: its maker code 0x0020 reaches bit 26 through
 // the interleaved wiring, so the board reads 0x04000020.
-INSTANTIATE_TEST_SUITE_P(Chips, SignatureTest,
-                         ::testing::Values(SignatureCase{0, "bb", 0x00800001, 0x44DA225B, 0xFFFFFFFF},
-                                           SignatureCase{0, "bt", 0x00800001, 0x445B22DA, 0xFFFFFFFF},
-                                           SignatureCase{0, "m29ab", 0x00040020, 0x00DA005B, 0xFFFFFFFF},
-                                           SignatureCase{0, "m29at", 0x00040020, 0x00EB00D7, 0xFFFFFFFF},
-                                           SignatureCase{1, "bb", 0x00010001, 0x22AB, 0xFFFF},
-                                           SignatureCase{1, "bt", 0x00010001, 0x2223, 0xFFFF},
-                                           SignatureCase{1, "m29ab", 0x04000020, 0x005B, 0xFFFF}),
-                         [](const ::testing::TestParamInfo<SignatureCase>& info) {
-                           return "type" + std::to_string(info.param.type) + "_" + info.param.chip;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Chips, SignatureTest,
+    ::testing::Values(SignatureCase{0, "bb", 0x00800001, 0x44DA225B, 0xFFFFFFFF},
+                      SignatureCase{0, "bt", 0x00800001, 0x445B22DA, 0xFFFFFFFF},
+                      SignatureCase{0, "m29ab", 0x00040020, 0x00DA005B, 0xFFFFFFFF},
+                      SignatureCase{0, "m29at", 0x00040020, 0x00EB00D7, 0xFFFFFFFF},
+                      SignatureCase{1, "bb", 0x00010001, 0x22AB, 0xFFFF},
+                      SignatureCase{1, "bt", 0x00010001, 0x2223, 0xFFFF},
+                      SignatureCase{1, "m29ab", 0x04000020, 0x005B, 0xFFFF}),
+    [](const ::testing::TestParamInfo<SignatureCase>& info) {
+      return "type" + std::to_string(info.param.type) + "_" + info.param.chip;
+    });
 
 TEST_F(FlashTest, WrongCommandWordsOrAddressesAreNotAccepted) {
   start(0);
@@ -124,7 +128,8 @@ TEST_F(FlashTest, WrongCommandWordsOrAddressesAreNotAccepted) {
   uint32_t mixed = link->readWord(at(0));
   EXPECT_NE(mixed, 0x00800001u) << "type 1 words on a type 0 board";
   EXPECT_EQ(mixed >> 16, array >> 16) << "the second chip saw no command";
-  target->writeCommand(0xAA, at(0x1558)), target->writeCommand(0x55, target->secondCommandAddress()), command(0x90);
+  target->writeCommand(0xAA, at(0x1558)),
+      target->writeCommand(0x55, target->secondCommandAddress()), command(0x90);
   EXPECT_EQ(link->readWord(at(0)), array) << "unlock at the wrong address";
   target->unlock(), command(0x90);
   EXPECT_NE(link->readWord(at(0)), array) << "the right sequence does enter autoselect";
@@ -219,7 +224,8 @@ TEST(FlashAreaOptionsTest, AreaNumbersSelectTheSectorAtTheAreaStart) {
   for (const char* receiver : {"dsx", "dsi"}) {
     const int areas = std::string(receiver) == "dsx" ? 19 : 11;
     for (int area = 0; area < areas; ++area) {
-      auto sim = makeSimulator(std::string("receiver=") + receiver + ",protect=" + std::to_string(area));
+      auto sim =
+          makeSimulator(std::string("receiver=") + receiver + ",protect=" + std::to_string(area));
       for (uint32_t offset : sim->flash().sectorOffsets())
         EXPECT_EQ(sim->flash().isProtected(offset), offset == starts[area])
             << receiver << " area " << area << " sector " << std::hex << offset;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "ByteOrder.h"
 #include "DemoImage.h"
@@ -39,7 +39,8 @@ TEST_P(DemoImageTest, HoldsIdentificationAndLinkedTables) {
   ASSERT_EQ(little32(image, 0x10020), 0x00545054u);  // "TPT"
   ASSERT_EQ(little32(image, 0x20020), 0x00534354u);  // "TCS"
   EXPECT_NE(little32(image, 0x30020), 0x00534354u);
-  uint32_t transponderBytes = little32(image, 0x10040) - 4, channelBytes = little32(image, 0x20040) - 4;
+  uint32_t transponderBytes = little32(image, 0x10040) - 4,
+           channelBytes = little32(image, 0x20040) - 4;
   ASSERT_EQ(transponderBytes % 12, 0u);
   ASSERT_EQ(channelBytes % 30, 0u);
   uint32_t transponders = transponderBytes / 12;
@@ -47,7 +48,8 @@ TEST_P(DemoImageTest, HoldsIdentificationAndLinkedTables) {
   EXPECT_GE(channelBytes / 30, 24u);
   for (uint32_t i = 0; i < transponders; ++i) {
     const uint8_t* record = &image[0x10044 + 12 * i];
-    EXPECT_TRUE(record[4] | record[5] | record[6] | record[7] | record[8]) << "transponder " << i + 1;
+    EXPECT_TRUE(record[4] | record[5] | record[6] | record[7] | record[8])
+        << "transponder " << i + 1;
   }
   for (uint32_t at = 0x20044; at < 0x20044 + channelBytes; at += 30) {
     uint8_t tp = image[at + 17];
@@ -83,7 +85,8 @@ TEST_F(ImageFileTest, ChangesSurviveTheSimulator) {
   }
   EXPECT_EQ(fs::file_size(file("flash.bin")), 0x200000u);
   EXPECT_EQ(fs::file_size(file("ee.bin")), 2048u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "no leftovers";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2)
+      << "no leftovers";
   auto again = makeSimulator(options);
   EXPECT_EQ(again->flash().word(0x40000), 0xFFFFFFFFu);
   EXPECT_EQ(again->eeprom().eeprom().contents(), demoEepromImage());
@@ -106,7 +109,8 @@ TEST_F(ImageFileTest, WrongSizeIsRefusedNamingTheFile) {
 
 TEST_F(ImageFileTest, SaveKeepsAnExistingFileUntouchedWhenNothingChanged) {
   std::vector<uint8_t> zeros(0x100000, 0);
-  std::ofstream(file("zero.bin"), std::ios::binary).write(reinterpret_cast<const char*>(zeros.data()), 0x100000);
+  std::ofstream(file("zero.bin"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(zeros.data()), 0x100000);
   auto time = fs::last_write_time(file("zero.bin"));
   auto sim = makeSimulator("type=1,flash=" + file("zero.bin"));
   EXPECT_EQ(sim->flash().word(0x1234), 0u);

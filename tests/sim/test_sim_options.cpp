@@ -19,8 +19,10 @@ TEST(SimOptionsTest, EmptyTextGivesTheDemoReceiver) {
 
 TEST(SimOptionsTest, ReadsEveryOption) {
   SimOptions options = parseSimOptions(
-      "type=1,box=compatible,chip=m29at,base=278,flash=a.bin,eeprom=dir/b.bin,eeprom-absent,bus-stuck,"
-      "dead,late-acks=3,flip=0x81,noise=0.001,erase-fail=5,erase-fail=6,program-fail=10,protect=none,polls=7,"
+      "type=1,box=compatible,chip=m29at,base=278,flash=a.bin,eeprom=dir/"
+      "b.bin,eeprom-absent,bus-stuck,"
+      "dead,late-acks=3,flip=0x81,noise=0.001,erase-fail=5,erase-fail=6,program-fail=10,protect="
+      "none,polls=7,"
       "loopback-wrong=5");
   EXPECT_EQ(options.hardwareType, 1);
   EXPECT_EQ(options.box, SimBoxKind::Compatible);
@@ -70,22 +72,41 @@ TEST(SimOptionsTest, BadOptionsAreNamed) {
     const char* named;
   };
   const Case cases[] = {
-      {"type=2", "type"},          {"box=other", "box"},           {"colour=red", "colour"},
-      {"dead=1", "dead"},          {"polls=x", "polls"},           {"flip=100", "flip"},
-      {"flash=", "flash"},         {"type=0,,box=own", "empty"},   {"loopback-wrong=0", "loopback-wrong"},
-      {"late-acks=-1", "late-acks"}, {"base=12345", "base"},       {"chip", "chip"},
-      {"receiver=dsy", "receiver"}, {"bad-sector=C000", "bad-sector"}, {"protect=C000", "protect"},
-      {"protect=19", "area 19"},    {"protect=11,receiver=dsi", "area 11"}, {"erase-fail=19", "erase-fail"},
-      {"program-fail=-1", "program-fail"}, {"protect=1,x2", "x2"},  {"box=own,3", "'3'"},
-      {"protect=none,3", "'3'"},    {"noise=0", "noise"},           {"noise=1.5", "noise"},
-      {"noise=nan", "noise"},       {"noise=0.1x", "noise"},        {"protect=", "protect"},
+      {"type=2", "type"},
+      {"box=other", "box"},
+      {"colour=red", "colour"},
+      {"dead=1", "dead"},
+      {"polls=x", "polls"},
+      {"flip=100", "flip"},
+      {"flash=", "flash"},
+      {"type=0,,box=own", "empty"},
+      {"loopback-wrong=0", "loopback-wrong"},
+      {"late-acks=-1", "late-acks"},
+      {"base=12345", "base"},
+      {"chip", "chip"},
+      {"receiver=dsy", "receiver"},
+      {"bad-sector=C000", "bad-sector"},
+      {"protect=C000", "protect"},
+      {"protect=19", "area 19"},
+      {"protect=11,receiver=dsi", "area 11"},
+      {"erase-fail=19", "erase-fail"},
+      {"program-fail=-1", "program-fail"},
+      {"protect=1,x2", "x2"},
+      {"box=own,3", "'3'"},
+      {"protect=none,3", "'3'"},
+      {"noise=0", "noise"},
+      {"noise=1.5", "noise"},
+      {"noise=nan", "noise"},
+      {"noise=0.1x", "noise"},
+      {"protect=", "protect"},
   };
   for (const Case& c : cases) {
     try {
       parseSimOptions(c.text);
       ADD_FAILURE() << c.text << " was accepted";
     } catch (const std::invalid_argument& error) {
-      EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << c.text << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos)
+          << c.text << ": " << error.what();
     }
   }
 }

@@ -67,8 +67,8 @@ public:
     return ended_;
   }
 
-  TQuorixThread* guard = nullptr;                   // for the current area index
-  std::function<void(GuardMessage&)> onNotify;      // set before the guard runs
+  TQuorixThread* guard = nullptr;               // for the current area index
+  std::function<void(GuardMessage&)> onNotify;  // set before the guard runs
 
 private:
   mutable std::mutex mutex_;
@@ -146,9 +146,12 @@ public:
   uint8_t in(uint16_t address) override {
     std::lock_guard<std::mutex> lock(mutex_);
     uint8_t v = 0xFF;
-    if (address == base + 1) v = status;
-    else if (address == base) v = dataByte;
-    else if (address == base + 2) v = controlRead;
+    if (address == base + 1)
+      v = status;
+    else if (address == base)
+      v = dataByte;
+    else if (address == base + 2)
+      v = controlRead;
     accesses_.push_back({false, address, v});
     return v;
   }
@@ -157,7 +160,8 @@ public:
     accesses_.push_back({true, address, value});
     if (address == base) lastData_ = value;
     // A write strobe rises: bit 2 of the control register (not inverted).
-    if (address == base + 2 && (value & 0x04) && !(lastControl_ & 0x04)) strobed_.push_back(lastData_);
+    if (address == base + 2 && (value & 0x04) && !(lastControl_ & 0x04))
+      strobed_.push_back(lastData_);
     if (address == base + 2) lastControl_ = value;
   }
   std::vector<Access> accesses() const {

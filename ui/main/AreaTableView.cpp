@@ -17,7 +17,8 @@ QRect cellRect(int column, int top, int bottom) {
 }
 }  // namespace
 
-AreaTableView::AreaTableView(AreaDisplay& display, QWidget* parent) : QWidget(parent), display_(display) {
+AreaTableView::AreaTableView(AreaDisplay& display, QWidget* parent)
+    : QWidget(parent), display_(display) {
   setFixedSize(kWidth, kHeight);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(dialogFont());
@@ -57,8 +58,8 @@ void AreaTableView::paintHeading(QPainter& painter) {
     }
     const QString heading = QString::fromLatin1(kHeadings[column]);
     painter.setPen(Qt::white);
-    painter.drawText(centredLeft(column, metrics.horizontalAdvance(heading)), kHeadingTop + 3 + metrics.ascent(),
-                     heading);
+    painter.drawText(centredLeft(column, metrics.horizontalAdvance(heading)),
+                     kHeadingTop + 3 + metrics.ascent(), heading);
   }
   painter.setFont(font());
 }
@@ -73,9 +74,11 @@ void AreaTableView::paintRow(QPainter& painter, int row) {
   const bool inUse = row < display_.areaCount();
 
   for (int column = 0; column < kColumnCount; ++column)
-    painter.fillRect(cellRect(column, top, bottom), column == Process ? colourOf(state.colour) : grey);
+    painter.fillRect(cellRect(column, top, bottom),
+                     column == Process ? colourOf(state.colour) : grey);
 
-  const int lockIcon = display_.activeRow() == row ? iconIndex(Icon::BlueArrow) : display_.lockIcon(row);
+  const int lockIcon =
+      display_.activeRow() == row ? iconIndex(Icon::BlueArrow) : display_.lockIcon(row);
   if (lockIcon != 0) icons.draw(painter, kColumns[LockCell].left + 4, top + 2, lockIcon);
   if (!inUse) return;
 
@@ -86,7 +89,8 @@ void AreaTableView::paintRow(QPainter& painter, int row) {
   // pixel smaller, two 8-digit addresses fit the column.
   painter.setFont(addressFont_);
   painter.drawText(kColumns[AddressRange].left + 10, textY,
-                   QString::fromStdString(display_.addressRange(row, display_.displayBase(dsiFirmwareSelected_))));
+                   QString::fromStdString(
+                       display_.addressRange(row, display_.displayBase(dsiFirmwareSelected_))));
   painter.setFont(font());
 
   for (int piece = 0; piece < AreaDisplay::kProgressPieces; ++piece) {

@@ -50,7 +50,8 @@ ConsolePage::ConsolePage(QWidget* parent) : QWidget(parent) {
   look.setColor(QPalette::Base, colourOf(ColourWord::LightGrey));
   look.setColor(QPalette::Text, Qt::black);
   // The selection stays visible when the console loses the focus.
-  look.setColor(QPalette::Inactive, QPalette::Highlight, look.color(QPalette::Active, QPalette::Highlight));
+  look.setColor(QPalette::Inactive, QPalette::Highlight,
+                look.color(QPalette::Active, QPalette::Highlight));
   look.setColor(QPalette::Inactive, QPalette::HighlightedText,
                 look.color(QPalette::Active, QPalette::HighlightedText));
   console_->setPalette(look);

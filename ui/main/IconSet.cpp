@@ -66,25 +66,33 @@ IconSet::IconSet() {
     Icon icon;
     const char* file;
   } pictures[] = {
-      {Icon::Padlock, "padlock"},          {Icon::BlueArrow, "blue-arrow"},
-      {Icon::BlankPage, "blank-page"},     {Icon::RedCross, "red-cross"},
-      {Icon::GreenTick, "green-tick"},     {Icon::NoEntry, "no-entry"},
-      {Icon::Hourglass, "hourglass"},      {Icon::YellowQuestion, "yellow-question"},
-      {Icon::BlueQuestion, "blue-question"}, {Icon::GreyChip, "grey-chip"},
-      {Icon::RunningFigure, "running-figure"}, {Icon::LightBulb, "light-bulb"},
+      {Icon::Padlock, "padlock"},
+      {Icon::BlueArrow, "blue-arrow"},
+      {Icon::BlankPage, "blank-page"},
+      {Icon::RedCross, "red-cross"},
+      {Icon::GreenTick, "green-tick"},
+      {Icon::NoEntry, "no-entry"},
+      {Icon::Hourglass, "hourglass"},
+      {Icon::YellowQuestion, "yellow-question"},
+      {Icon::BlueQuestion, "blue-question"},
+      {Icon::GreyChip, "grey-chip"},
+      {Icon::RunningFigure, "running-figure"},
+      {Icon::LightBulb, "light-bulb"},
       {Icon::YellowTriangle, "yellow-triangle"},
   };
   for (const auto& picture : pictures)
-    icons_[iconIndex(picture.icon)] =
-        renderSvg(QStringLiteral(":/quorix/icons/%1.svg").arg(QLatin1String(picture.file)), QSize(16, 16));
+    icons_[iconIndex(picture.icon)] = renderSvg(
+        QStringLiteral(":/quorix/icons/%1.svg").arg(QLatin1String(picture.file)), QSize(16, 16));
   for (int level = 0; level <= 3; ++level) {
     icons_[iconIndex(Icon::ProgressLeft) + level] = progressPiece(PieceKind::Left, level);
     icons_[iconIndex(Icon::ProgressMiddle) + level] = progressPiece(PieceKind::Middle, level);
-    if (level <= 2) icons_[iconIndex(Icon::ProgressRight) + level] = progressPiece(PieceKind::Right, level);
+    if (level <= 2)
+      icons_[iconIndex(Icon::ProgressRight) + level] = progressPiece(PieceKind::Right, level);
   }
   const char* lampFiles[] = {"lamp-off", "lamp-off-pressed", "lamp-lit", "lamp-lit-pressed"};
   for (int i = 0; i < 4; ++i)
-    lamps_[i] = renderSvg(QStringLiteral(":/quorix/lamps/%1.svg").arg(QLatin1String(lampFiles[i])), QSize(50, 20));
+    lamps_[i] = renderSvg(QStringLiteral(":/quorix/lamps/%1.svg").arg(QLatin1String(lampFiles[i])),
+                          QSize(50, 20));
 }
 
 const QPixmap& IconSet::icon(int index) const {

@@ -33,7 +33,8 @@ constexpr int kStatusBarHeight = 22;
 
 // A tool button's glyph: one of our icons, with a short badge where the
 // icon alone would not tell the buttons apart.
-QIcon toolGlyph(Icon base, const QString& badge = {}, QColor badgeColour = QColor(0x1f, 0x5f, 0xbf)) {
+QIcon toolGlyph(Icon base, const QString& badge = {},
+                QColor badgeColour = QColor(0x1f, 0x5f, 0xbf)) {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
@@ -65,7 +66,8 @@ QFrame* horizontalLine(QWidget* parent, int y) {
 }  // namespace
 
 const QString& MainWindow::caption() {
-  static const QString text = QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek");
+  static const QString text =
+      QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek");
   return text;
 }
 
@@ -74,7 +76,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       prompts_(setup.prompts),
       portName_(QString::fromStdString(setup.port)),
-      logbookPath_(QString::fromStdString(programRelativeNameIn(setup.filesFolder, setup.programPath, "LOG"))),
+      logbookPath_(QString::fromStdString(
+          programRelativeNameIn(setup.filesFolder, setup.programPath, "LOG"))),
       firstFile_(setup.firstFile) {
   if (!prompts_) {
     ownPrompts_ = std::make_unique<QtPrompts>(this);
@@ -88,7 +91,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
   setProgrammingControls(false);
   refreshStatus();
 
-  session_.reset(new GuardSession(*port_, clock_, temporaryImageNameIn(setup.filesFolder, setup.programPath), static_cast<SessionView&>(*this)));
+  session_.reset(new GuardSession(*port_, clock_,
+                                  temporaryImageNameIn(setup.filesFolder, setup.programPath),
+                                  static_cast<SessionView&>(*this)));
   startGuard();
 
   // Escape anywhere in the window breaks the running job; the key is used up.
@@ -160,36 +165,77 @@ void MainWindow::buildToolBar(QWidget* strip) {
     bool programming;
   };
   const std::vector<Button> buttons = {
-      {8, 39, toolGlyph(Icon::GreyChip), QStringLiteral("Read chip signature. Also use to check your Quorix interface."),
+      {8, 39, toolGlyph(Icon::GreyChip),
+       QStringLiteral("Read chip signature. Also use to check your Quorix interface."),
        [this] { readSignature(); }, true},
-      {48, 23, toolGlyph(Icon::BlueArrow, QStringLiteral("W")), QStringLiteral("Select file and start programming."),
-       {}, true},
-      {72, 23, toolGlyph(Icon::BlueArrow, QStringLiteral("P")),
-       QStringLiteral("Select file to program without start programming."), {}, true},
-      {96, 23, toolGlyph(Icon::BlankPage, QStringLiteral("R")), QStringLiteral("Read firmware and write to file."),
-       [this] { readFirmware(); }, true},
+      {48,
+       23,
+       toolGlyph(Icon::BlueArrow, QStringLiteral("W")),
+       QStringLiteral("Select file and start programming."),
+       {},
+       true},
+      {72,
+       23,
+       toolGlyph(Icon::BlueArrow, QStringLiteral("P")),
+       QStringLiteral("Select file to program without start programming."),
+       {},
+       true},
+      {96, 23, toolGlyph(Icon::BlankPage, QStringLiteral("R")),
+       QStringLiteral("Read firmware and write to file."), [this] { readFirmware(); }, true},
       {136, 23, toolGlyph(Icon::None, QStringLiteral("PG"), QColor(0x2e, 0x8b, 0x3a)),
-       QStringLiteral("Set all areas to program mode."), [this] { display_.setAll(AreaBits::Pgm); areaView_->refreshAll(); },
+       QStringLiteral("Set all areas to program mode."),
+       [this] {
+         display_.setAll(AreaBits::Pgm);
+         areaView_->refreshAll();
+       },
        false},
       {160, 23, toolGlyph(Icon::None, QStringLiteral("CL"), QColor(0xc0, 0x6a, 0x10)),
-       QStringLiteral("Set all areas to erase/clear mode."), [this] { display_.setAll(AreaBits::Clr); areaView_->refreshAll(); },
+       QStringLiteral("Set all areas to erase/clear mode."),
+       [this] {
+         display_.setAll(AreaBits::Clr);
+         areaView_->refreshAll();
+       },
        false},
       {184, 23, toolGlyph(Icon::None, QStringLiteral("SK"), QColor(0x80, 0x80, 0x80)),
        QStringLiteral("Set all areas to skip erasing or programming."),
-       [this] { display_.setAll(AreaBits::Skip); areaView_->refreshAll(); }, false},
-      {224, 23, toolGlyph(Icon::GreyChip, QStringLiteral("V")), QStringLiteral("Read and view configuration Eeprom in hexeditor."),
-       {}, true},
-      {248, 23, toolGlyph(Icon::GreyChip, QStringLiteral("W")),
-       QStringLiteral("Select file and start programming configuration Eeprom."), {}, true},
+       [this] {
+         display_.setAll(AreaBits::Skip);
+         areaView_->refreshAll();
+       },
+       false},
+      {224,
+       23,
+       toolGlyph(Icon::GreyChip, QStringLiteral("V")),
+       QStringLiteral("Read and view configuration Eeprom in hexeditor."),
+       {},
+       true},
+      {248,
+       23,
+       toolGlyph(Icon::GreyChip, QStringLiteral("W")),
+       QStringLiteral("Select file and start programming configuration Eeprom."),
+       {},
+       true},
       {272, 23, toolGlyph(Icon::GreyChip, QStringLiteral("E"), QColor(0xc0, 0x20, 0x20)),
        QStringLiteral("Erase configuration Eeprom."),
-       [this] { postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE"); },
+       [this] {
+         postJob(iconIndex(Icon::YellowTriangle),
+                 QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE");
+       },
        true},
-      {296, 23, toolGlyph(Icon::GreyChip, QStringLiteral("R")), QStringLiteral("Read configuration Eeprom and write to file."),
-       {}, true},
-      {584, 23, toolGlyph(Icon::YellowTriangle), QStringLiteral("Reset Quorix Interface and device (when RESET connected)"),
-       [this] { postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reset Quorix Interface."), "RST"); }, false},
-      {608, 23, toolGlyph(Icon::BlueQuestion), QStringLiteral("Supplies some tests to check your hardware."),
+      {296,
+       23,
+       toolGlyph(Icon::GreyChip, QStringLiteral("R")),
+       QStringLiteral("Read configuration Eeprom and write to file."),
+       {},
+       true},
+      {584, 23, toolGlyph(Icon::YellowTriangle),
+       QStringLiteral("Reset Quorix Interface and device (when RESET connected)"),
+       [this] {
+         postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reset Quorix Interface."), "RST");
+       },
+       false},
+      {608, 23, toolGlyph(Icon::BlueQuestion),
+       QStringLiteral("Supplies some tests to check your hardware."),
        [this] { pages_->setCurrentIndex(DiagnosticsPageIndex); }, false},
   };
   for (const Button& b : buttons) {
@@ -228,8 +274,9 @@ void MainWindow::buildMenus() {
   hinted(flash->addAction(QStringLiteral("Read Signature"), this, &MainWindow::readSignature),
          "Read chip signature. Also use to check your Quorix interface.");
   flash->addSeparator();
-  readFirmwareAction_ = hinted(flash->addAction(QStringLiteral("Read Firmware"), this, &MainWindow::readFirmware),
-                               "Read user selected firmware areas.");
+  readFirmwareAction_ =
+      hinted(flash->addAction(QStringLiteral("Read Firmware"), this, &MainWindow::readFirmware),
+             "Read user selected firmware areas.");
   programmingActions_.push_back(readFirmwareAction_);
   flash->addSeparator();
   flash->addAction(QStringLiteral("Select data areas"), this, [this] {
@@ -248,27 +295,32 @@ void MainWindow::buildMenus() {
     const char* text;
     const char* hint;
     uint32_t mode;
-  } setAll[] = {{"Set all areas to &PGM", "Set all areas to program mode.", AreaBits::Pgm},
-                {"Set all areas to &CLR", "Set all areas to erase/clear mode.", AreaBits::Clr},
-                {"Set all areas to &SKIP", "Set all areas to skip erasing or programming.", AreaBits::Skip}};
+  } setAll[] = {
+      {"Set all areas to &PGM", "Set all areas to program mode.", AreaBits::Pgm},
+      {"Set all areas to &CLR", "Set all areas to erase/clear mode.", AreaBits::Clr},
+      {"Set all areas to &SKIP", "Set all areas to skip erasing or programming.", AreaBits::Skip}};
   for (const auto& entry : setAll) {
     const uint32_t mode = entry.mode;
-    hinted(flash->addAction(QString::fromUtf8(entry.text), this, [this, mode] {
-             display_.setAll(mode);
-             areaView_->refreshAll();
-           }),
+    hinted(flash->addAction(QString::fromUtf8(entry.text), this,
+                            [this, mode] {
+                              display_.setAll(mode);
+                              areaView_->refreshAll();
+                            }),
            entry.hint);
   }
   flash->addSeparator();
-  hinted(flash->addAction(QStringLiteral("Exit"), this, &QWidget::close), "Exit Quorix interface software.");
+  hinted(flash->addAction(QStringLiteral("Exit"), this, &QWidget::close),
+         "Exit Quorix interface software.");
 
   eepromMenu_ = bar->addMenu(QStringLiteral("Eeprom"));
-  eepromMenu_->menuAction()->setStatusTip(QStringLiteral("Configuration eeprom related functions ..."));
-  hinted(eepromMenu_->addAction(QStringLiteral("Erase Configuration"), this,
-                                [this] {
-                                  postJob(iconIndex(Icon::YellowTriangle),
-                                          QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE");
-                                }),
+  eepromMenu_->menuAction()->setStatusTip(
+      QStringLiteral("Configuration eeprom related functions ..."));
+  hinted(eepromMenu_->addAction(
+             QStringLiteral("Erase Configuration"), this,
+             [this] {
+               postJob(iconIndex(Icon::YellowTriangle),
+                       QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE");
+             }),
          "Erase configuration Eeprom.");
   programmingActions_.push_back(eepromMenu_->menuAction());
 
@@ -279,9 +331,10 @@ void MainWindow::buildMenus() {
     const char* text;
     const char* hint;
     Device device;
-  } deviceEntries[] = {{"On DSX6071/6072", "Select Quorix connected to DSX devices.", OnDsx},
-                       {"On DSI185D (Firmware)", "Select Quorix connected to DSI devices.", OnDsiFirmware},
-                       {"On DSI185D (Channellist)", "", OnDsiChannelList}};
+  } deviceEntries[] = {
+      {"On DSX6071/6072", "Select Quorix connected to DSX devices.", OnDsx},
+      {"On DSI185D (Firmware)", "Select Quorix connected to DSI devices.", OnDsiFirmware},
+      {"On DSI185D (Channellist)", "", OnDsiChannelList}};
   for (const auto& entry : deviceEntries) {
     QAction* action = hinted(quorix->addAction(QString::fromUtf8(entry.text)), entry.hint);
     action->setCheckable(true);
@@ -293,20 +346,31 @@ void MainWindow::buildMenus() {
   deviceActions_[OnDsx]->setChecked(true);
   quorix->addSeparator();
   hinted(quorix->addAction(QStringLiteral("Reset Interface"), this,
-                           [this] { postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reset Quorix Interface."), "RST"); }),
+                           [this] {
+                             postJob(iconIndex(Icon::YellowTriangle),
+                                     QStringLiteral("Reset Quorix Interface."), "RST");
+                           }),
          "Reset Quorix Interface and device (when RESET connected)");
   quorix->addSeparator();
   QMenu* priority = quorix->addMenu(QStringLiteral("Quorix Guard"));
   priority->menuAction()->setStatusTip(QStringLiteral("Set Quorix Guard operation priority ..."));
   auto* priorities = new QActionGroup(this);
-  QAction* idle = hinted(priority->addAction(QStringLiteral("Idle priority"), this, [this] {
-                           postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Set Quorix Guard to use CPU Idle priority."), "IPRIO");
-                         }),
-                         "Only use Idle CPU time to operate.");
-  QAction* high = hinted(priority->addAction(QStringLiteral("High priority"), this, [this] {
-                           postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Set Quorix Guard to use CPU High priority."), "HPRIO");
-                         }),
-                         "Use more CPU time to operate.");
+  QAction* idle = hinted(
+      priority->addAction(QStringLiteral("Idle priority"), this,
+                          [this] {
+                            postJob(iconIndex(Icon::YellowTriangle),
+                                    QStringLiteral("Set Quorix Guard to use CPU Idle priority."),
+                                    "IPRIO");
+                          }),
+      "Only use Idle CPU time to operate.");
+  QAction* high = hinted(
+      priority->addAction(QStringLiteral("High priority"), this,
+                          [this] {
+                            postJob(iconIndex(Icon::YellowTriangle),
+                                    QStringLiteral("Set Quorix Guard to use CPU High priority."),
+                                    "HPRIO");
+                          }),
+      "Use more CPU time to operate.");
   for (QAction* action : {idle, high}) {
     action->setCheckable(true);
     action->setActionGroup(priorities);
@@ -316,7 +380,8 @@ void MainWindow::buildMenus() {
   hinted(quorix->addAction(QStringLiteral("Diagnostics ..."), this,
                            [this] { pages_->setCurrentIndex(DiagnosticsPageIndex); }),
          "Supplies some tests to check your hardware.");
-  loopbackEnabled_ = hinted(quorix->addAction(QStringLiteral("Loopback enabled")), "Test hardware through external loopback.");
+  loopbackEnabled_ = hinted(quorix->addAction(QStringLiteral("Loopback enabled")),
+                            "Test hardware through external loopback.");
   loopbackEnabled_->setCheckable(true);
 
   QMenu* config = bar->addMenu(QStringLiteral("Config"));
@@ -325,13 +390,15 @@ void MainWindow::buildMenus() {
                            "When checked operations have limited time to succeed.");
   timeoutControl_->setCheckable(true);
   timeoutControl_->setChecked(true);
-  connect(timeoutControl_, &QAction::toggled, this, [this](bool on) { session_->setTimeoutControl(on); });
+  connect(timeoutControl_, &QAction::toggled, this,
+          [this](bool on) { session_->setTimeoutControl(on); });
   config->addSeparator();
   stopOnError_ = hinted(config->addAction(QStringLiteral("Stop on error")),
                         "Stop when an error occured while reading, erasing or programming.");
   stopOnError_->setCheckable(true);
   stopOnError_->setChecked(true);
-  connect(stopOnError_, &QAction::toggled, this, [this](bool on) { session_->guard().setStopOnError(on); });
+  connect(stopOnError_, &QAction::toggled, this,
+          [this](bool on) { session_->guard().setStopOnError(on); });
 
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   help->menuAction()->setStatusTip(QStringLiteral("Help related functions ..."));
@@ -350,7 +417,12 @@ void MainWindow::showAbout() {
 void MainWindow::startGuard() {
   session_->setWakeUp([this] {
     // Runs on the guard thread: the GUI thread pumps as soon as it can.
-    QMetaObject::invokeMethod(this, [this] { if (session_) session_->pump(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (session_) session_->pump();
+        },
+        Qt::QueuedConnection);
   });
   session_->setTimeoutControl(timeoutControl_->isChecked());
   session_->guard().setAreaModes(display_.table().modes.data());
@@ -390,7 +462,8 @@ bool MainWindow::postJob(int icon, const QString& statusText, const char* comman
 void MainWindow::readSignature() {
   status_.removeHint();
   pages_->setCurrentIndex(FlashromsPage);
-  postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reading signature, please wait ..."), "SIGNATURE");
+  postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reading signature, please wait ..."),
+          "SIGNATURE");
 }
 
 void MainWindow::readFirmware() {
@@ -401,13 +474,15 @@ void MainWindow::readFirmware() {
     areaView_->refreshAll();
   }
   letPendingMessagesRun();
-  const QString file = prompts_->saveFile(QStringLiteral("Save readed firmware as ..."),
-                                          QStringLiteral("Binary Firmware files|*.bin"), lastReadFirmwarePath_);
+  const QString file =
+      prompts_->saveFile(QStringLiteral("Save readed firmware as ..."),
+                         QStringLiteral("Binary Firmware files|*.bin"), lastReadFirmwarePath_);
   if (file.isEmpty()) return;
   lastReadFirmwarePath_ = file;
   session_->guard().setSecondFileName(file.toStdString());
   display_.setLocked(true);
-  if (!postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reading firmware, please wait ..."), "RFW") &&
+  if (!postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reading firmware, please wait ..."),
+               "RFW") &&
       session_->guard().state() != GuardState::Busy) {
     // No job of ours will send the report that unlocks the table.
     display_.setLocked(false);
@@ -442,7 +517,8 @@ void MainWindow::sendCommand(const QString& text) {
     return;
   }
   if (!session_->post(GuardMessage::withText(text.toStdString())))
-    prompts_->warning(QStringLiteral("Information"), QStringLiteral("Quorix Interface Guard not responding !"));
+    prompts_->warning(QStringLiteral("Information"),
+                      QStringLiteral("Quorix Interface Guard not responding !"));
 }
 
 void MainWindow::waitForCommand(int ms) {
@@ -460,7 +536,8 @@ void MainWindow::restartGuard() {
   display_.syncModes();
   QElapsedTimer waited;
   waited.start();
-  while (session_->guard().state() != GuardState::Idle && waited.elapsed() < 100) session_->pumpFor(5);
+  while (session_->guard().state() != GuardState::Idle && waited.elapsed() < 100)
+    session_->pumpFor(5);
   session_->post(GuardMessage::withText("RESTART"));
   waitForCommand(2000);
   selectDevice(device_);
@@ -471,7 +548,8 @@ bool MainWindow::writeLogbook() {
   std::vector<std::string> lines;
   for (const QString& line : console_->lines()) lines.push_back(line.toStdString());
   if (appendToLogbook(logbookPath_.toStdString(), lines)) return true;
-  prompts_->warning(QStringLiteral("Error"), QString::fromStdString(logbookErrorText(logbookPath_.toStdString())));
+  prompts_->warning(QStringLiteral("Error"),
+                    QString::fromStdString(logbookErrorText(logbookPath_.toStdString())));
   return false;
 }
 
@@ -500,7 +578,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (jobRunning()) {
     // Cutting a flash write in the middle can leave a receiver that no
     // longer starts: stop the job cleanly first.
-    if (!prompts_->question(QStringLiteral("Confirm"), QStringLiteral("A job is still running. Stop it and quit?"))) {
+    if (!prompts_->question(QStringLiteral("Confirm"),
+                            QStringLiteral("A job is still running. Stop it and quit?"))) {
       event->ignore();
       return;
     }

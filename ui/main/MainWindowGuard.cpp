@@ -41,7 +41,8 @@ void MainWindow::consoleReply(const GuardMessage& reply) {
 }
 
 void MainWindow::repliesLost(uint64_t count) {
-  console_->addLine(QStringLiteral("%1 console line(s) lost: the guard's reply queue was full").arg(count));
+  console_->addLine(
+      QStringLiteral("%1 console line(s) lost: the guard's reply queue was full").arg(count));
 }
 
 void MainWindow::afterHandler() {
@@ -110,9 +111,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
       // control number; the page has none of those yet, and a control that
       // is not there is left alone.
       break;
-    case Notification::DiagDone:
-      showStatus(iconIndex(Icon::GreenTick), text);
-      break;
+    case Notification::DiagDone: showStatus(iconIndex(Icon::GreenTick), text); break;
     case Notification::LoopbackProgress: {
       diagnostics_->gauge()->setValue(static_cast<int>(std::min<uint32_t>(record.value, 100)));
       const bool idle = record.value == 0;
@@ -121,21 +120,23 @@ void MainWindow::handleNotification(GuardMessage& record) {
       break;
     }
     case Notification::LinkBroken:
-      showStatus(iconIndex(Icon::RedCross), QStringLiteral("May be you MUST reset the device connected with your Quorix."));
+      showStatus(iconIndex(Icon::RedCross),
+                 QStringLiteral("May be you MUST reset the device connected with your Quorix."));
       letPendingMessagesRun();
       box(QStringLiteral("Timeout"), text);
       break;
-    case Notification::ProgrammingEnable:
-      setProgrammingControls(record.param != 0);
-      break;
+    case Notification::ProgrammingEnable: setProgrammingControls(record.param != 0); break;
     case Notification::OpenInEditor:
       // The File Editor is not part of this program yet: say where the
       // configuration went instead of opening it.
-      console_->addLine(QStringLiteral("Configuration saved to %1 (the File Editor is not available yet)").arg(text));
+      console_->addLine(
+          QStringLiteral("Configuration saved to %1 (the File Editor is not available yet)")
+              .arg(text));
       showStatus(iconIndex(Icon::GreenTick), QStringLiteral("Ready."));
       break;
     case Notification::BlockModeToggle:
-      diagnostics_->blockModeLabel()->setVisible(!diagnostics_->blockModeLabel()->isVisibleTo(diagnostics_));
+      diagnostics_->blockModeLabel()->setVisible(
+          !diagnostics_->blockModeLabel()->isVisibleTo(diagnostics_));
       break;
     case Notification::StoppedOnError:
       showStatus(iconIndex(Icon::RedCross), QStringLiteral("Stopped on error."));
@@ -143,11 +144,13 @@ void MainWindow::handleNotification(GuardMessage& record) {
       break;
     case Notification::LoopbackConfirm: {
       const bool go =
-          !closing_ && prompts_->question(
-                           QStringLiteral("Confirm"),
-                           QStringLiteral("DIAGNOSTIC LOOPBACK TEST\r\rThese tests can DAMAGE a connected device to your "
-                                          "Quorix.\rPlease, be sure that only a PC and Quorix are connect together.\r\rDo "
-                                          "you want to continue ?"));
+          !closing_ &&
+          prompts_->question(
+              QStringLiteral("Confirm"),
+              QStringLiteral(
+                  "DIAGNOSTIC LOOPBACK TEST\r\rThese tests can DAMAGE a connected device to your "
+                  "Quorix.\rPlease, be sure that only a PC and Quorix are connect together.\r\rDo "
+                  "you want to continue ?"));
       if (!go) requestBreak();
       break;
     }
@@ -184,7 +187,8 @@ void MainWindow::guardEnded() {
     HandlerScope scope(handlerDepth_);
     breakButton_->setEnabled(false);
     box(QStringLiteral("Information"),
-        QStringLiteral("Quorix Guard is stopped !\rRestart the guard on tabsheet \"Quorix Guard\""));
+        QStringLiteral(
+            "Quorix Guard is stopped !\rRestart the guard on tabsheet \"Quorix Guard\""));
     console_->restartButton()->setEnabled(true);
   }
   emit guardStopped();

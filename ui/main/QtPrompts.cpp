@@ -24,7 +24,8 @@ void QtPrompts::warning(const QString& caption, const QString& text) {
 }
 
 bool QtPrompts::question(const QString& caption, const QString& text) {
-  return QMessageBox::question(owner_, caption, withLineBreaks(text), QMessageBox::Yes | QMessageBox::No,
+  return QMessageBox::question(owner_, caption, withLineBreaks(text),
+                               QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -13,7 +13,8 @@ const QByteArray kAwake = "awake\n";
 }  // namespace
 
 QString SingleInstance::captionDigest(const QString& caption) {
-  return QString::fromLatin1(QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+  return QString::fromLatin1(
+      QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 QString SingleInstance::serverName(const QString& caption) {
@@ -24,7 +25,8 @@ QString SingleInstance::serverName(const QString& caption) {
   return folder + QStringLiteral("/quorix-") + captionDigest(caption);
 }
 
-SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {
+SingleInstance::SingleInstance(QString name, QObject* parent)
+    : QObject(parent), name_(std::move(name)) {
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
 }
 

@@ -21,7 +21,8 @@ void SplashWindow::paintEvent(QPaintEvent*) {
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->geometry().center() - rect().center());
   timer_.start(kShowMs);  // every showing gets its own 6 s
   QWidget::showEvent(event);
 }

@@ -9,10 +9,12 @@
 
 namespace quorix {
 
-StatusBarPanels::StatusBarPanels(StatusBarState& state, QWidget* parent) : QWidget(parent), state_(state) {
+StatusBarPanels::StatusBarPanels(StatusBarState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
   setFont(dialogFont());
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setStatusTip(QStringLiteral("This is the statusbar, shows hard- and software related information."));
+  setStatusTip(
+      QStringLiteral("This is the statusbar, shows hard- and software related information."));
 }
 
 void StatusBarPanels::refreshNow() { repaint(); }
@@ -36,7 +38,8 @@ void StatusBarPanels::paintEvent(QPaintEvent*) {
   paintPanel(painter, panelRect(2), state_.firmwarePanel());
 }
 
-void StatusBarPanels::paintPanel(QPainter& painter, const QRect& rect, const StatusBarState::PanelLook& look) {
+void StatusBarPanels::paintPanel(QPainter& painter, const QRect& rect,
+                                 const StatusBarState::PanelLook& look) {
   QColor fill = palette().window().color();
   if (look.fill == StatusBarState::Fill::LightGreen) fill = colourOf(ColourWord::LightGreen);
   if (look.fill == StatusBarState::Fill::LightRed) fill = colourOf(ColourWord::LightRed);
@@ -55,7 +58,8 @@ void StatusBarPanels::paintPanel(QPainter& painter, const QRect& rect, const Sta
   const QFontMetrics metrics(font());
   // Long texts (a firmware identification in the narrow last panel) end in
   // an ellipsis; the tool tip shows them whole.
-  const QString text = metrics.elidedText(QString::fromStdString(look.text), Qt::ElideRight, rect.width() - 27);
+  const QString text =
+      metrics.elidedText(QString::fromStdString(look.text), Qt::ElideRight, rect.width() - 27);
   painter.drawText(rect.left() + 25, rect.top() + 2 + metrics.ascent(), text);
   if (look.icon != 0) IconSet::instance().draw(painter, rect.left() + 4, rect.top() + 1, look.icon);
   painter.restore();
@@ -68,11 +72,12 @@ namespace quorix {
 bool StatusBarPanels::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   const QPoint at = static_cast<QHelpEvent*>(event)->pos();
-  const StatusBarState::PanelLook looks[] = {state_.devicePanel(), state_.messagePanel(), state_.firmwarePanel()};
+  const StatusBarState::PanelLook looks[] = {state_.devicePanel(), state_.messagePanel(),
+                                             state_.firmwarePanel()};
   for (int panel = 0; panel < 3; ++panel) {
     if (!panelRect(panel).contains(at)) continue;
-    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QString::fromStdString(looks[panel].text), this,
-                       panelRect(panel));
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                       QString::fromStdString(looks[panel].text), this, panelRect(panel));
     return true;
   }
   QToolTip::hideText();

@@ -15,7 +15,6 @@ namespace quorix {
 
 namespace fs = std::filesystem;
 
-
 struct Result {
   int exitCode;
   std::string out;

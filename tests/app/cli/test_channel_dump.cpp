@@ -68,11 +68,12 @@ TEST_F(ChannelDumpTest, ListsTheLastChannelTableThenTheTransponders) {
 // row arrives once, in the load's order, with its tag.
 TEST_F(ChannelDumpTest, PrintsEveryRowOfALongTableInOrder) {
   std::vector<ChannelFields> channels;
-  for (int i = 0; i < 3000; ++i) channels.push_back({.name = "CH" + std::to_string(i), .tpIndex = 1});
+  for (int i = 0; i < 3000; ++i)
+    channels.push_back({.name = "CH" + std::to_string(i), .tpIndex = 1});
   const TestImage image = usualImage(channels, std::vector<TransponderFields>(40));
   ASSERT_EQ(dump(image, NumberMode::Hexadecimal), 0) << err_.str();
-  const ChannelTables tables = loadChannelTables(std::span<const std::uint8_t>(image.bytes),
-                                                 NumberMode::Hexadecimal);
+  const ChannelTables tables =
+      loadChannelTables(std::span<const std::uint8_t>(image.bytes), NumberMode::Hexadecimal);
   std::vector<std::string> expected;
   for (const auto* rows : {&tables.channels, &tables.transponders})
     for (const TableRow& row : *rows) expected.push_back(hex8(row.tag) + " " + row.text);

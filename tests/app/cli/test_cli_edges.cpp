@@ -74,7 +74,8 @@ TEST_F(CliProgram, NoWriteThroughALinkThatCannotBeTrusted) {
   ASSERT_EQ(flash.size(), 0x200000u);
   writeFile(dir / "program.bin", randomBytes(flash.size(), 3));
 
-  const Result r = run("--plain --port 'sim:flip=01,flash=whole.bin' --firmware-in program.bin WFW");
+  const Result r =
+      run("--plain --port 'sim:flip=01,flash=whole.bin' --firmware-in program.bin WFW");
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_THAT(r.out, HasSubstr("WFW refused: the flash chip was not recognised"));
   EXPECT_THAT(r.out, Not(HasSubstr("ERASE")));

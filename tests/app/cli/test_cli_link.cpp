@@ -33,7 +33,8 @@ TEST_F(CliProgram, IdentifiesEachKindOfBox) {
   for (const auto& [port, text] : kinds) {
     const Result r = run(std::string("--plain --port '") + port + "' QUORIX");
     EXPECT_EQ(r.exitCode, 0) << port << r.out << r.err;
-    EXPECT_THAT(r.out, HasSubstr(std::string("\n") + text + " QUORIX INTERFACE CONNECTED\n")) << port;
+    EXPECT_THAT(r.out, HasSubstr(std::string("\n") + text + " QUORIX INTERFACE CONNECTED\n"))
+        << port;
   }
 }
 

@@ -19,9 +19,10 @@ TEST_F(CliProgram, AnswersVersionWithPlainLines) {
 TEST_F(CliProgram, StopBreaksTheRunningCommand) {
   const Result r = run("--plain DEADLOCK STOP");
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_THAT(r.out, testing::EndsWith("DEADLOCK TEST\nABORT DEADLOCK\n"
-                                       "JobFinished: Job aborted and Quorix guard ready to start new job !\n"
-                                       "Operation aborted.\n"));
+  EXPECT_THAT(r.out, testing::EndsWith(
+                         "DEADLOCK TEST\nABORT DEADLOCK\n"
+                         "JobFinished: Job aborted and Quorix guard ready to start new job !\n"
+                         "Operation aborted.\n"));
 }
 
 TEST_F(CliProgram, EveryBadOptionExitsWithTwo) {
@@ -35,7 +36,8 @@ TEST_F(CliProgram, EveryBadOptionExitsWithTwo) {
 
 TEST_F(CliProgram, StampsLinesUnlessPlain) {
   const Result r = run("VERSION");
-  EXPECT_THAT(r.out, testing::ContainsRegex("[0-9]{2}-[0-9]{2}-[0-9]{4} @ [0-9]{2}:[0-9]{2}:[0-9]{2} - VERSION"));
+  EXPECT_THAT(r.out, testing::ContainsRegex(
+                         "[0-9]{2}-[0-9]{2}-[0-9]{4} @ [0-9]{2}:[0-9]{2}:[0-9]{2} - VERSION"));
 }
 
 TEST_F(CliProgram, UnknownCommandFailsAndBadFieldRunsNothing) {
@@ -76,7 +78,8 @@ TEST_F(CliProgram, ReceiverSelectionDropsWhatTheGuardKnewOfTheAreas) {
       ++n;
     return n;
   };
-  Result r = run("--plain --areas " + onlyArea0 + " --firmware-out f.bin --firmware-in f.bin RFW PFW");
+  Result r =
+      run("--plain --areas " + onlyArea0 + " --firmware-out f.bin --firmware-in f.bin RFW PFW");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(readsOfArea0(r.out), 1u) << "the preview trusts what the read just cached";
   r = run("--plain --areas " + onlyArea0 +

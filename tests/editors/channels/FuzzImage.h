@@ -29,7 +29,8 @@ inline std::vector<std::uint8_t> fuzzInputFromImage(const std::vector<std::uint8
   std::vector<std::uint8_t> input;
   for (std::size_t i = 1; i <= 3; ++i) {
     const std::size_t at = i * kFuzzSectionSpacing;
-    for (std::size_t k = 0; k < part; ++k) input.push_back(at + k < image.size() ? image[at + k] : 0);
+    for (std::size_t k = 0; k < part; ++k)
+      input.push_back(at + k < image.size() ? image[at + k] : 0);
   }
   return input;
 }

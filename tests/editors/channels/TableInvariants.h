@@ -33,11 +33,13 @@ inline std::string tableInvariantViolation(const ChannelTables& tables, std::siz
     if (auto bad = checkSeparators(row.text, channelSeparators); !bad.empty()) return bad;
   }
   for (const TableRow& row : tables.transponders) {
-    if (row.text.size() != kTransponderLineLength) return "transponder line width: '" + row.text + "'";
+    if (row.text.size() != kTransponderLineLength)
+      return "transponder line width: '" + row.text + "'";
     if ((row.tag & 0xFF000000u) != kTransponderRowBit) return "transponder tag without its bit";
     if (auto bad = checkSeparators(row.text, transponderSeparators); !bad.empty()) return bad;
   }
-  if (tables.ok() && (tables.transponders.empty() || tables.transponders.back().text != kEmptyChannelLine))
+  if (tables.ok() &&
+      (tables.transponders.empty() || tables.transponders.back().text != kEmptyChannelLine))
     return "completed load without the Empty Channel line";
   return "";
 }

@@ -88,7 +88,8 @@ public:
 
 // The usual layout: transponders at 0x10000, channels at 0x20000.
 inline TestImage usualImage(const std::vector<ChannelFields>& channels = {ChannelFields{}},
-                            const std::vector<TransponderFields>& transponders = {TransponderFields{}}) {
+                            const std::vector<TransponderFields>& transponders = {
+                                TransponderFields{}}) {
   TestImage image;
   image.transponders(0x10000, transponders).channels(0x20000, channels);
   return image;

@@ -27,12 +27,16 @@ struct WindowUnderTest {
 
   QString file(const QString& name) const { return folder.filePath(name); }
 
-  bool waitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
+  bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
+    return QTest::qWaitFor(condition, ms);
+  }
   bool waitUntilIdle(int ms = 20000) {
     return waitFor([this] { return !window->jobRunning(); }, ms);
   }
   QString message() const { return QString::fromStdString(window->statusState().messageText()); }
-  QString rowText(int row) const { return QString::fromStdString(window->areaDisplay().row(row).statusText); }
+  QString rowText(int row) const {
+    return QString::fromStdString(window->areaDisplay().row(row).statusText);
+  }
 
   bool readSignature() {
     window->readSignature();
@@ -49,6 +53,8 @@ struct WindowUnderTest {
   std::unique_ptr<MainWindow> window;
 };
 
-inline QColor pixelOf(QWidget* widget, int x, int y) { return widget->grab().toImage().pixelColor(x, y); }
+inline QColor pixelOf(QWidget* widget, int x, int y) {
+  return widget->grab().toImage().pixelColor(x, y);
+}
 
 }  // namespace quorix

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
 
   auto waitFor = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 30000); };
   window.readSignature();
-  const bool signature = waitFor([&] { return window.statusState().deviceState() != 0 && !window.jobRunning(); });
+  const bool signature =
+      waitFor([&] { return window.statusState().deviceState() != 0 && !window.jobRunning(); });
   window.readFirmware();
   const bool firmware = waitFor([&] { return window.statusState().messageText() == "Ready"; });
   if (!signature || !firmware) {

@@ -7,7 +7,9 @@
 using namespace quorix;
 
 namespace {
-QPoint lampOf(int row, int column) { return {AreaGrid::kFirstLampLeft + 50 * column + 25, AreaGrid::rowTop(row) + 10}; }
+QPoint lampOf(int row, int column) {
+  return {AreaGrid::kFirstLampLeft + 50 * column + 25, AreaGrid::rowTop(row) + 10};
+}
 uint32_t modeOf(MainWindow& w, int row) { return areaMode(w.areaDisplay().table().modes[row]); }
 // A cell is empty when every pixel of it has its background colour.
 bool cellIsPlain(const QImage& image, int column, int row, QColor background) {
@@ -34,7 +36,7 @@ void AreaTableViewTest::paintsHeadingsRowsAndLampsAtTheirPlaces() {
   WindowUnderTest t;
   QImage image = t.window->areaTable()->grab().toImage();
   QCOMPARE(image.size(), QSize(696, 433));
-  QCOMPARE(image.pixelColor(6, 6), colourOf(ColourWord::Teal));           // heading of "Area"
+  QCOMPARE(image.pixelColor(6, 6), colourOf(ColourWord::Teal));  // heading of "Area"
   QCOMPARE(image.pixelColor(45, 6), t.window->areaTable()->palette().window().color());  // the gap
   QCOMPARE(image.pixelColor(390, AreaGrid::rowTop(0) + 1), colourOf(ColourWord::LightGrey));
   QVERIFY(!cellIsPlain(image, AreaGrid::AddressRange, 0, colourOf(ColourWord::LightGrey)));
@@ -106,17 +108,22 @@ void AreaTableViewTest::elevenAreasLeaveTheLowerRowsEmptyAndDead() {
   const QImage image = w.areaTable()->grab().toImage();
   const QColor grey = colourOf(ColourWord::LightGrey);
   for (int row = 11; row < 19; ++row)
-    for (int column : {AreaGrid::Number, AreaGrid::AddressRange, AreaGrid::Progress, AreaGrid::PgmLamp})
-      QVERIFY2(cellIsPlain(image, column, row, grey), qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
+    for (int column :
+         {AreaGrid::Number, AreaGrid::AddressRange, AreaGrid::Progress, AreaGrid::PgmLamp})
+      QVERIFY2(cellIsPlain(image, column, row, grey),
+               qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
   QVERIFY(!cellIsPlain(image, AreaGrid::AddressRange, 10, grey));
-  QCOMPARE(w.areaDisplay().addressRange(0, w.areaDisplay().displayBase(true)), std::string("7FF00000...7FF07FFF"));
+  QCOMPARE(w.areaDisplay().addressRange(0, w.areaDisplay().displayBase(true)),
+           std::string("7FF00000...7FF07FFF"));
 }
 
 void AreaTableViewTest::progressPiecesAreDrawnAsTheyFill() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
   const int y = AreaGrid::rowTop(4) + 1 + 8;
-  const auto pieceColour = [&](int piece) { return pixelOf(w.areaTable(), AreaGrid::pieceLeft(piece) + 2, y); };
+  const auto pieceColour = [&](int piece) {
+    return pixelOf(w.areaTable(), AreaGrid::pieceLeft(piece) + 2, y);
+  };
   const QColor empty = pieceColour(0);
   for (int step = 0; step < 3; ++step) w.areaDisplay().stepProgress(4);
   w.areaTable()->refreshRow(4);

@@ -37,7 +37,8 @@ void MainWindowConsoleTest::typedCommandsAreUpperCaseAndEnterSends() {
   QCOMPARE(w.session().lastOutcome(), JobOutcome::Succeeded);
   // Every line carries the console's time stamp.
   const QRegularExpression stamped(QStringLiteral(R"(^\d\d-\d\d-\d{4} @ \d\d:\d\d:\d\d - )"));
-  for (const QString& line : w.consolePage()->lines()) QVERIFY2(stamped.match(line).hasMatch(), qPrintable(line));
+  for (const QString& line : w.consolePage()->lines())
+    QVERIFY2(stamped.match(line).hasMatch(), qPrintable(line));
 }
 
 void MainWindowConsoleTest::stopBreaksTheJobAndNeverReachesTheGuard() {
@@ -81,8 +82,9 @@ void MainWindowConsoleTest::exitStopsTheGuardAndRestartBringsItBack() {
   QTest::mouseClick(w.consolePage()->sendButton(), Qt::LeftButton);
   QVERIFY(stopped.wait(10000));
   QVERIFY(consoleText(w).contains("Quorix Guard is stopped."));
-  QCOMPARE(t.prompts.last()->text,
-           QStringLiteral("Quorix Guard is stopped !\rRestart the guard on tabsheet \"Quorix Guard\""));
+  QCOMPARE(
+      t.prompts.last()->text,
+      QStringLiteral("Quorix Guard is stopped !\rRestart the guard on tabsheet \"Quorix Guard\""));
   QVERIFY(!w.breakButton()->isEnabled());
   QVERIFY(w.consolePage()->restartButton()->isEnabled());
 
@@ -113,7 +115,8 @@ void MainWindowConsoleTest::labelClickAppendsToTheLogbookAndEmptiesTheConsole() 
   QTest::mouseClick(w.consolePage()->logbookLabel(), Qt::LeftButton);
   QVERIFY(w.consolePage()->lines().isEmpty());
   QVERIFY(logbook.open(QIODevice::ReadOnly));
-  QCOMPARE(QString::fromUtf8(logbook.readAll()), QStringLiteral("an older line\r\n") + lines.join("\r\n") + "\r\n");
+  QCOMPARE(QString::fromUtf8(logbook.readAll()),
+           QStringLiteral("an older line\r\n") + lines.join("\r\n") + "\r\n");
   QVERIFY(t.prompts.shown.empty());
 }
 

@@ -26,7 +26,8 @@ private slots:
 void MainWindowJobsTest::startsWithTheFrameAndNoSignature() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
-  QCOMPARE(w.windowTitle(), QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek"));
+  QCOMPARE(w.windowTitle(),
+           QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek"));
   QCOMPARE(w.client()->size(), QSize(735, 520));
   QCOMPARE(w.pages()->count(), 3);
   QCOMPARE(w.pages()->tabText(0), QStringLiteral("Flashroms"));
@@ -42,7 +43,8 @@ void MainWindowJobsTest::startsWithTheFrameAndNoSignature() {
   QCOMPARE(w.statusState().devicePanel().text, std::string(kSignaturePrompt));
   QCOMPARE(w.statusState().firmwarePanel().text, std::string("Version 2.99a"));
   // The guard's start lines reach the console through the main timer.
-  QVERIFY(t.waitFor([&] { return w.consolePage()->lines().join('\n').contains("QUORIX GUARD RUNNING"); }));
+  QVERIFY(t.waitFor(
+      [&] { return w.consolePage()->lines().join('\n').contains("QUORIX GUARD RUNNING"); }));
 }
 
 void MainWindowJobsTest::signatureEnablesTheProgrammingControls() {
@@ -67,7 +69,8 @@ void MainWindowJobsTest::signatureWithoutABoxTurnsTheDevicePanelRed() {
   QCOMPARE(w.statusState().deviceState(), iconIndex(Icon::RedCross));
   QVERIFY(!w.programmingEnabled());
   QVERIFY(t.waitFor([&] { return t.prompts.count("Information") > 0; }));
-  QCOMPARE(t.prompts.shown.front().text, QStringLiteral("Read signature can not read correct signature."));
+  QCOMPARE(t.prompts.shown.front().text,
+           QStringLiteral("Read signature can not read correct signature."));
   QCOMPARE(pixelOf(w.statusPanels(), 240, 11), colourOf(ColourWord::LightRed));
 }
 
@@ -81,7 +84,8 @@ void MainWindowJobsTest::firmwareReadFillsEveryRow() {
   QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
   QCOMPARE(t.prompts.shown.at(0).caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Information"));
-  QVERIFY2(t.prompts.last()->text.contains("completed successful"), qPrintable(t.prompts.last()->text));
+  QVERIFY2(t.prompts.last()->text.contains("completed successful"),
+           qPrintable(t.prompts.last()->text));
   QVERIFY(!w.areaDisplay().locked());
   QCOMPARE(w.statusState().messageIcon(), iconIndex(Icon::GreenTick));
   for (int row = 0; row < 19; ++row) {
@@ -122,7 +126,8 @@ void MainWindowJobsTest::breakStopsALongJob() {
   QVERIFY(!w.areaDisplay().locked());
   QVERIFY(t.rowText(18) != QStringLiteral("Reading 128K - OK"));
   bool stopped = false;
-  for (int row = 0; row < 19; ++row) stopped |= t.rowText(row) == QStringLiteral("Operation stopped");
+  for (int row = 0; row < 19; ++row)
+    stopped |= t.rowText(row) == QStringLiteral("Operation stopped");
   QVERIFY(stopped);
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Information"));
 }

@@ -1,13 +1,13 @@
 // One quorix per user: a second start wakes the first and ends.
 #include <signal.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "MainWindow.h"
 #include "SingleInstance.h"
@@ -46,9 +46,11 @@ private slots:
 
 void SingleInstanceTest::nameComesFromTheCaptionsDigest() {
   // RFC 1321's own example.
-  QCOMPARE(SingleInstance::captionDigest(QStringLiteral("abc")), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+  QCOMPARE(SingleInstance::captionDigest(QStringLiteral("abc")),
+           QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
   const QString name = SingleInstance::serverName(MainWindow::caption());
-  QVERIFY(name.endsWith(QStringLiteral("/quorix-") + SingleInstance::captionDigest(MainWindow::caption())));
+  QVERIFY(name.endsWith(QStringLiteral("/quorix-") +
+                        SingleInstance::captionDigest(MainWindow::caption())));
   QVERIFY(name.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
 }
 

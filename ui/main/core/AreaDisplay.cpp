@@ -13,7 +13,7 @@ int AreaDisplay::lockIcon(int index) const {
 }
 
 Icon AreaDisplay::pieceIcon(int piece, int level) {
-  const int base = piece == 0 ? iconIndex(Icon::ProgressLeft)
+  const int base = piece == 0                     ? iconIndex(Icon::ProgressLeft)
                    : piece == kProgressPieces - 1 ? iconIndex(Icon::ProgressRight)
                                                   : iconIndex(Icon::ProgressMiddle);
   return static_cast<Icon>(base + level);
@@ -54,7 +54,8 @@ void AreaDisplay::showProcessMessage(int row, int icon, const std::string& text,
 
 void AreaDisplay::setIconField(int row, int icon) {
   uint32_t& word = table_.modes[row];
-  word = (word & ~AreaBits::IconMask) | ((static_cast<uint32_t>(icon) << AreaBits::IconShift) & AreaBits::IconMask);
+  word = (word & ~AreaBits::IconMask) |
+         ((static_cast<uint32_t>(icon) << AreaBits::IconShift) & AreaBits::IconMask);
   shownModes_[row] = (shownModes_[row] & ~AreaBits::IconMask) | (word & AreaBits::IconMask);
 }
 
@@ -62,7 +63,8 @@ void AreaDisplay::markWriteProtected(int row, bool withText) {
   if (!validRow(row)) return;
   setIconField(row, iconIndex(Icon::Padlock));
   markInactive(row);
-  if (withText) showProcessMessage(row, iconIndex(Icon::RedCross), "Write Protected", ColourWord::Orange);
+  if (withText)
+    showProcessMessage(row, iconIndex(Icon::RedCross), "Write Protected", ColourWord::Orange);
 }
 
 void AreaDisplay::clearDisplay() {
@@ -97,7 +99,9 @@ void AreaDisplay::applyAreaEvent(int row, AreaEvent event) {
     case AreaEvent::AreaEraseFailed: done(cross, "Erase failure", ColourWord::LightRed); break;
     case AreaEvent::AreaProgramStarted: started("Programming ..."); break;
     case AreaEvent::AreaProgrammedOK: done(tick, "Programmed - OK", ColourWord::LightGreen); break;
-    case AreaEvent::AreaProgramFailed: done(cross, "Failed Programming", ColourWord::LightRed); break;
+    case AreaEvent::AreaProgramFailed:
+      done(cross, "Failed Programming", ColourWord::LightRed);
+      break;
     case AreaEvent::AreaSkipped: done(iconIndex(Icon::NoEntry), "Skipped"); break;
     case AreaEvent::AreaUpToDate: done(tick, "Up-to-Date - OK", ColourWord::LightGreen); break;
     case AreaEvent::AreaNeedsUpdate: done(cross, "Need update !", ColourWord::LightYellow); break;
@@ -128,7 +132,8 @@ void AreaDisplay::selectData(bool channelListSelected) {
 }
 
 void AreaDisplay::selectChannelList(bool channelListSelected) {
-  applyAreaPreset(table_.modes, receiverSelection(channelListSelected), AreaPreset::ChannelListAreas);
+  applyAreaPreset(table_.modes, receiverSelection(channelListSelected),
+                  AreaPreset::ChannelListAreas);
   syncModes();
 }
 

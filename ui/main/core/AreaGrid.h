@@ -11,9 +11,11 @@ inline constexpr int kHeight = 433;
 
 enum Column { Number, LockCell, AddressRange, Progress, Process, PgmLamp, ClrLamp, SkipLamp };
 inline constexpr int kColumnCount = 8;
-struct Span { int left, right; };
-inline constexpr std::array<Span, kColumnCount> kColumns = {{
-    {5, 45}, {46, 71}, {72, 202}, {203, 387}, {388, 538}, {539, 588}, {589, 638}, {639, 688}}};
+struct Span {
+  int left, right;
+};
+inline constexpr std::array<Span, kColumnCount> kColumns = {
+    {{5, 45}, {46, 71}, {72, 202}, {203, 387}, {388, 538}, {539, 588}, {589, 638}, {639, 688}}};
 inline constexpr std::array<const char*, kColumnCount> kHeadings = {
     "Area", "", "Address Range", "Progress Indicator", "Process", "PGM", "CLR", "SKIP"};
 

@@ -5,7 +5,7 @@ namespace quorix {
 // Places in the main window's icon list. The guard sends some of these as
 // numbers (notification 17, the status style), so the values are fixed.
 enum class Icon : int {
-  None = 0,  // where an icon field says "no icon"; also the empty left progress end
+  None = 0,            // where an icon field says "no icon"; also the empty left progress end
   ProgressLeft = 0,    // + fill level 0..3
   ProgressMiddle = 4,  // + fill level 0..3
   ProgressRight = 8,   // + fill level 0..2

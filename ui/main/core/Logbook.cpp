@@ -13,7 +13,8 @@ bool appendToLogbook(const std::string& path, const std::vector<std::string>& li
   if (!file) return false;
   bool written = true;
   for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fwrite("\r\n", 1, 2, file) != 2) {
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
+        std::fwrite("\r\n", 1, 2, file) != 2) {
       written = false;
       break;
     }
@@ -25,7 +26,8 @@ bool appendToLogbook(const std::string& path, const std::vector<std::string>& li
 
 std::string logbookErrorText(const std::string& logbookPath) {
   const auto stop = logbookPath.find_last_of('.');
-  const std::string stem = stop == std::string::npos ? logbookPath + "." : logbookPath.substr(0, stop + 1);
+  const std::string stem =
+      stop == std::string::npos ? logbookPath + "." : logbookPath.substr(0, stop + 1);
   return "Error writing Quorix Guard logbook. (" + stem + ") !";
 }
 

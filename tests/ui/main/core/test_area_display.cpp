@@ -13,7 +13,8 @@ TEST(AreaProgress, ThirtyTwoStepsFillTheRowAndAThirtyThirdChangesNothing) {
   EXPECT_FALSE(display.stepProgress(4));
   EXPECT_EQ(display.row(4).progress, AreaDisplay::kFullProgress);
   // Pieces fill in order: 0..9 to level 3, the right end to level 2.
-  for (int piece = 0; piece < 10; ++piece) EXPECT_EQ(AreaDisplay::pieceLevel(display.row(4).progress, piece), 3);
+  for (int piece = 0; piece < 10; ++piece)
+    EXPECT_EQ(AreaDisplay::pieceLevel(display.row(4).progress, piece), 3);
   EXPECT_EQ(AreaDisplay::pieceLevel(display.row(4).progress, 10), 2);
   EXPECT_EQ(display.row(3).progress, 0u);
 }
@@ -43,19 +44,27 @@ TEST(AreaEvents, EachEventShowsItsMessageIconAndColour) {
     bool active;
   };
   const Case cases[] = {
-      {AreaEvent::AreaReadStarted, 0, "Reading 32K Data ...", Icon::Hourglass, ColourWord::LightGrey, true},
+      {AreaEvent::AreaReadStarted, 0, "Reading 32K Data ...", Icon::Hourglass,
+       ColourWord::LightGrey, true},
       {AreaEvent::AreaReadOK, 1, "Reading 16K - OK", Icon::GreenTick, ColourWord::LightGrey, false},
-      {AreaEvent::AreaReadOK, 18, "Reading 128K - OK", Icon::GreenTick, ColourWord::LightGrey, false},
+      {AreaEvent::AreaReadOK, 18, "Reading 128K - OK", Icon::GreenTick, ColourWord::LightGrey,
+       false},
       {AreaEvent::AreaReadError, 3, "Read Error", Icon::RedCross, ColourWord::LightRed, false},
-      {AreaEvent::AreaEraseStarted, 3, "Erasing Data ...", Icon::Hourglass, ColourWord::LightGrey, true},
+      {AreaEvent::AreaEraseStarted, 3, "Erasing Data ...", Icon::Hourglass, ColourWord::LightGrey,
+       true},
       {AreaEvent::AreaErased, 3, "Erased", Icon::BlankPage, ColourWord::LightGrey, false},
       {AreaEvent::AreaEraseFailed, 3, "Erase failure", Icon::RedCross, ColourWord::LightRed, false},
-      {AreaEvent::AreaProgramStarted, 3, "Programming ...", Icon::Hourglass, ColourWord::LightGrey, true},
-      {AreaEvent::AreaProgrammedOK, 3, "Programmed - OK", Icon::GreenTick, ColourWord::LightGreen, false},
-      {AreaEvent::AreaProgramFailed, 3, "Failed Programming", Icon::RedCross, ColourWord::LightRed, false},
+      {AreaEvent::AreaProgramStarted, 3, "Programming ...", Icon::Hourglass, ColourWord::LightGrey,
+       true},
+      {AreaEvent::AreaProgrammedOK, 3, "Programmed - OK", Icon::GreenTick, ColourWord::LightGreen,
+       false},
+      {AreaEvent::AreaProgramFailed, 3, "Failed Programming", Icon::RedCross, ColourWord::LightRed,
+       false},
       {AreaEvent::AreaSkipped, 3, "Skipped", Icon::NoEntry, ColourWord::LightGrey, false},
-      {AreaEvent::AreaUpToDate, 3, "Up-to-Date - OK", Icon::GreenTick, ColourWord::LightGreen, false},
-      {AreaEvent::AreaNeedsUpdate, 3, "Need update !", Icon::RedCross, ColourWord::LightYellow, false},
+      {AreaEvent::AreaUpToDate, 3, "Up-to-Date - OK", Icon::GreenTick, ColourWord::LightGreen,
+       false},
+      {AreaEvent::AreaNeedsUpdate, 3, "Need update !", Icon::RedCross, ColourWord::LightYellow,
+       false},
   };
   for (const Case& c : cases) {
     AreaDisplay display;
@@ -111,12 +120,14 @@ TEST(ModeChanges, SetAllTouchesAllTwentyWordsAndPresetsLeaveArea19) {
   display.setAreaCount(11);
   display.table().modes[19] = AreaBits::Clr;
   display.setAll(AreaBits::Pgm);
-  for (int i = 0; i < kAreaSlots; ++i) EXPECT_EQ(areaMode(display.shownMode(i)), AreaBits::Pgm) << i;
+  for (int i = 0; i < kAreaSlots; ++i)
+    EXPECT_EQ(areaMode(display.shownMode(i)), AreaBits::Pgm) << i;
   display.setAreaCount(19);
   display.table().modes[19] = AreaBits::Clr;
   display.selectChannelList(false);
   for (int i = 0; i < 19; ++i)
-    EXPECT_EQ(areaMode(display.shownMode(i)), (i == 3 || i == 4) ? AreaBits::Pgm : AreaBits::Skip) << i;
+    EXPECT_EQ(areaMode(display.shownMode(i)), (i == 3 || i == 4) ? AreaBits::Pgm : AreaBits::Skip)
+        << i;
   EXPECT_EQ(areaMode(display.shownMode(19)), AreaBits::Clr);
 }
 
@@ -141,10 +152,17 @@ TEST(GridPresses, HeadingAndLampCellsAreTheOnlyTargets) {
   };
   using P = AreaDisplay::Press;
   const Case cases[] = {
-      {539, 10, P::SetAll, -1, 0},   {600, 0, P::SetAll, -1, 1},    {688, 26, P::SetAll, -1, 2},
-      {538, 10, P::Nothing, -1, 0},  {689, 10, P::Nothing, -1, 0},  {560, 27, P::RowLamp, 0, 0},
-      {640, 47, P::RowLamp, 0, 2},   {640, 48, P::RowLamp, 1, 2},   {600, 27 + 21 * 10, P::RowLamp, 10, 1},
-      {600, 27 + 21 * 11, P::Nothing, -1, 0},  {100, 100, P::Nothing, -1, 0},
+      {539, 10, P::SetAll, -1, 0},
+      {600, 0, P::SetAll, -1, 1},
+      {688, 26, P::SetAll, -1, 2},
+      {538, 10, P::Nothing, -1, 0},
+      {689, 10, P::Nothing, -1, 0},
+      {560, 27, P::RowLamp, 0, 0},
+      {640, 47, P::RowLamp, 0, 2},
+      {640, 48, P::RowLamp, 1, 2},
+      {600, 27 + 21 * 10, P::RowLamp, 10, 1},
+      {600, 27 + 21 * 11, P::Nothing, -1, 0},
+      {100, 100, P::Nothing, -1, 0},
   };
   for (const Case& c : cases) {
     const P press = display.pressAt(c.x, c.y);

@@ -41,7 +41,8 @@ TEST_F(LogbookTest, AFolderInTheWayIsAFailure) {
 }
 
 TEST(LogbookText, ErrorNamesTheProgramPathUpToItsLastFullStop) {
-  EXPECT_EQ(logbookErrorText("/opt/quorix/quorix.LOG"), "Error writing Quorix Guard logbook. (/opt/quorix/quorix.) !");
+  EXPECT_EQ(logbookErrorText("/opt/quorix/quorix.LOG"),
+            "Error writing Quorix Guard logbook. (/opt/quorix/quorix.) !");
 }
 
 TEST(LogbookText, ConsoleLinesCarryTheTimeStamp) {

@@ -28,7 +28,8 @@ void mutate(std::vector<std::uint8_t>& bytes, std::mt19937& random) {
   const int edits = std::uniform_int_distribution<int>(1, 12)(random);
   for (int i = 0; i < edits; ++i) {
     const std::size_t section = 0x10000 * std::uniform_int_distribution<std::size_t>(1, 3)(random);
-    const std::size_t at = section + std::uniform_int_distribution<std::size_t>(0x20, 0x100)(random);
+    const std::size_t at =
+        section + std::uniform_int_distribution<std::size_t>(0x20, 0x100)(random);
     if (at >= bytes.size()) continue;
     switch (std::uniform_int_distribution<int>(0, 3)(random)) {
       case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;

@@ -1,7 +1,7 @@
 #include "DirectPort.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +91,6 @@ TEST(DirectPort, RefusalSaysWhy) {
   }
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quorix

@@ -21,7 +21,8 @@ protected:
 
   void writeFile(const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path_, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
 
   const std::string path_ = (std::filesystem::temp_directory_path() /
@@ -84,7 +85,8 @@ TEST_F(FileByteSourceTest, AFullDiskIsAFailedWriteWithItsReason) {
   const Transfer transfer = full.writeAt(0, bytes.data(), bytes.size());
   EXPECT_FALSE(transfer);
   EXPECT_EQ(transfer.systemError, ENOSPC);
-  EXPECT_NE(transfer.describe(bytes.size()).find("of 100 bytes, then: No space left"), std::string::npos)
+  EXPECT_NE(transfer.describe(bytes.size()).find("of 100 bytes, then: No space left"),
+            std::string::npos)
       << transfer.describe(bytes.size());
 }
 

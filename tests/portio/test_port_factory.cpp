@@ -1,7 +1,7 @@
-#include "PortFactory.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include "PortFactory.h"
 
 namespace quorix {
 
@@ -94,6 +94,6 @@ TEST(OpenPort, PluginWithOptionsIsReady) {
   EXPECT_EQ(port->in(0x378), 7);
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quorix

@@ -1,10 +1,10 @@
-#include "FailedPort.h"
-#include "TracingPort.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
+#include "FailedPort.h"
+#include "TracingPort.h"
 
 namespace quorix {
 
@@ -13,13 +13,11 @@ namespace {
 // Echoes the low address byte on reads; refuses address 0xDEAD.
 struct EchoPort : PortIO {
   uint8_t in(uint16_t address) override {
-    if (address == 0xDEAD)
-      throw PortAccessError("dead");
+    if (address == 0xDEAD) throw PortAccessError("dead");
     return uint8_t(address);
   }
   void out(uint16_t address, uint8_t) override {
-    if (address == 0xDEAD)
-      throw PortAccessError("dead");
+    if (address == 0xDEAD) throw PortAccessError("dead");
   }
 };
 
@@ -78,13 +76,12 @@ TEST(TracingPortFile, FullDiskIsReportedNotSwallowed) {
   TracingPort port(std::make_unique<EchoPort>(), "/dev/full");
   EXPECT_THROW(
       {
-        for (int i = 0; i < 100000; ++i)
-          port.out(0x378, 0);
+        for (int i = 0; i < 100000; ++i) port.out(0x378, 0);
         port.flush();
       },
       PortAccessError);
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quorix

@@ -1,6 +1,6 @@
-#include "DriverAccess.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "DriverAccess.h"
 
 namespace quorix {
 
@@ -54,7 +54,7 @@ TEST_F(DriverAccessTest, DeviceAlreadyThereIsEnabledAndGivenBackAtEnd) {
   EXPECT_TRUE(access.accessEnabled());
   EXPECT_EQ(access.problem(), "");
   access.end();
-  access.end(); // a second end gives nothing back twice
+  access.end();  // a second end gives nothing back twice
   EXPECT_FALSE(access.driverReady());
 }
 
@@ -107,6 +107,6 @@ TEST_F(DriverAccessTest, RefusedEnableIsReportedAndStillGivenBack) {
   access.end();
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quorix

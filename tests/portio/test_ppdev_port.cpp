@@ -1,7 +1,7 @@
-#include "PpdevPort.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "PpdevPort.h"
 
 namespace quorix {
 
@@ -13,12 +13,23 @@ struct FakeLines : PpdevLines {
   uint8_t data = 0x5A, status = 0x87, control = 0x0B;
 
   explicit FakeLines(std::vector<std::string>& log) : log(log) {}
-  void note(const std::string& what, int value) { log.push_back(what + " " + std::to_string(value)); }
+  void note(const std::string& what, int value) {
+    log.push_back(what + " " + std::to_string(value));
+  }
 
-  uint8_t readData() override { note("PPRDATA", data); return data; }
+  uint8_t readData() override {
+    note("PPRDATA", data);
+    return data;
+  }
   void writeData(uint8_t value) override { note("PPWDATA", value); }
-  uint8_t readStatus() override { note("PPRSTATUS", status); return status; }
-  uint8_t readControl() override { note("PPRCONTROL", control); return control; }
+  uint8_t readStatus() override {
+    note("PPRSTATUS", status);
+    return status;
+  }
+  uint8_t readControl() override {
+    note("PPRCONTROL", control);
+    return control;
+  }
   void writeControl(uint8_t value) override { note("PPWCONTROL", value); }
   void setDataReverse(bool reverse) override { note("PPDATADIR", reverse); }
 };
@@ -44,7 +55,7 @@ TEST_F(PpdevPortTest, DataAndStatusRegistersMapOntoTheirRequests) {
   EXPECT_EQ(port.in(0x378), 0x5A);
   EXPECT_EQ(port.in(0x379), 0x87);
   port.out(0x378, 0xC3);
-  port.out(0x379, 0xFF); // status is read-only: nothing to send
+  port.out(0x379, 0xFF);  // status is read-only: nothing to send
   EXPECT_EQ(takeLog(), (Log{"PPRDATA 90", "PPRSTATUS 135", "PPWDATA 195"}));
 }
 
@@ -64,18 +75,18 @@ TEST_F(PpdevPortTest, PortInitSendsDirectionAndControlLinesSeparately) {
 
 TEST_F(PpdevPortTest, OnlyChangedControlBitsCostARequest) {
   takeLog();
-  port.out(0x37A, 0x0B); // as read at open: nothing changes
-  port.out(0x37A, 0x2B); // only the direction
-  port.out(0x37A, 0x2F); // only a line
-  port.out(0x37A, 0x0F); // only the direction back
+  port.out(0x37A, 0x0B);  // as read at open: nothing changes
+  port.out(0x37A, 0x2B);  // only the direction
+  port.out(0x37A, 0x2F);  // only a line
+  port.out(0x37A, 0x0F);  // only the direction back
   EXPECT_EQ(takeLog(), (Log{"PPDATADIR 1", "PPWCONTROL 15", "PPDATADIR 0"}));
 }
 
 TEST_F(PpdevPortTest, ExtendedControlOnlyGrantsByteMode) {
   takeLog();
   port.out(0x77A, 0x34);
-  EXPECT_THROW(port.out(0x77A, 0x15), PortAccessError); // standard mode
-  EXPECT_THROW(port.out(0x77A, 0x75), PortAccessError); // ECP mode
+  EXPECT_THROW(port.out(0x77A, 0x15), PortAccessError);  // standard mode
+  EXPECT_THROW(port.out(0x77A, 0x75), PortAccessError);  // ECP mode
   EXPECT_THROW(port.in(0x77A), PortAccessError);
   EXPECT_TRUE(takeLog().empty());
 }
@@ -112,6 +123,6 @@ TEST(PpdevPortBase, AnotherBaseMovesEveryRegister) {
   EXPECT_EQ(log, (Log{"PPWDATA 1", "PPRSTATUS 135", "PPDATADIR 1"}));
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quorix

@@ -61,7 +61,8 @@ TEST(TableMarkers, MissingTablesGiveTheErrorAndNoRows) {
   truncated.transponders(0x10000, {TransponderFields{}});
   truncated.bytes[0x20020] = 'T';
   truncated.bytes[0x20021] = 'C';
-  for (const TestImage* image : {&onlyChannels, &onlyTransponders, &none, &wrongMarker, &truncated}) {
+  for (const TestImage* image :
+       {&onlyChannels, &onlyTransponders, &none, &wrongMarker, &truncated}) {
     const ChannelTables tables = load(*image);
     EXPECT_EQ(tables.error, kNoTablesError);
     EXPECT_TRUE(tables.channels.empty());
@@ -70,8 +71,8 @@ TEST(TableMarkers, MissingTablesGiveTheErrorAndNoRows) {
 }
 
 TEST(ChannelTable, TagsRecordsByOffsetAndEmptySlotsByZero) {
-  const ChannelTables tables = load(usualImage({named("A", 3), named("EMPTY", 255), named("B", 2)},
-                                               {{}, {}, {}}));
+  const ChannelTables tables =
+      load(usualImage({named("A", 3), named("EMPTY", 255), named("B", 2)}, {{}, {}, {}}));
   ASSERT_TRUE(tables.ok()) << tables.error;
   EXPECT_EQ(tags(tables.channels), (std::vector<std::uint32_t>{0x20044, 0, 0x20044 + 60}));
   EXPECT_EQ(tags(tables.transponders),
@@ -108,9 +109,11 @@ TEST(TableLength, ShortLengthFieldsStillYieldOneRecord) {
       EXPECT_EQ(tables.warnings,
                 (std::vector<std::string>{
                     "TCS table at 0x00020040: its length 0x0000000" + std::to_string(length) +
-                        " is shorter than the length field itself; its first record is read all the same.",
+                        " is shorter than the length field itself; its first record is read all "
+                        "the same.",
                     "TPT table at 0x00010040: its length 0x0000000" + std::to_string(length) +
-                        " is shorter than the length field itself; its first record is read all the same."}));
+                        " is shorter than the length field itself; its first record is read all "
+                        "the same."}));
     } else {
       EXPECT_TRUE(tables.warnings.empty()) << tables.warnings[0];
     }
@@ -126,8 +129,9 @@ TEST(TableLength, ALengthPartWayIntoARecordReadsThatRecordWhole) {
 TEST(TableLength, ReadingStopsAtTheEndOfTheFileAndSaysWhy) {
   // The channel table is last in the file, its records from 0x20044 on.
   constexpr std::size_t kFirst = 0x20044, kRecord = 30;
-  const std::string cutShort = "TCS table at 0x00020040: the record at 0x0002009E is cut short by the "
-                               "end of the file; it is not listed.";
+  const std::string cutShort =
+      "TCS table at 0x00020040: the record at 0x0002009E is cut short by the "
+      "end of the file; it is not listed.";
   struct Case {
     std::size_t fileSize;
     std::int64_t length;
@@ -192,8 +196,8 @@ TEST(InterpreterCheck, WarnsForABlankRecordBeforeTheHighestLinkedIndex) {
   transponders[30] = {.tid = 0, .nid = 0, .channels = 0};
   transponders[33] = transponders[30];  // row 34: still short of index 40
   transponders[40] = transponders[30];  // row 41: past every link, no warning
-  const TestImage image = usualImage({named("A", 12), named("B", 40), named("EMPTY", 255)},
-                                     transponders);
+  const TestImage image =
+      usualImage({named("A", 12), named("B", 40), named("EMPTY", 255)}, transponders);
   const ChannelTables tables = load(image);
   ASSERT_TRUE(tables.ok()) << tables.error;
   ASSERT_EQ(tables.warnings.size(), 2u);
@@ -225,7 +229,8 @@ public:
   Transfer readAt(std::uint64_t offset, std::uint8_t* data, std::size_t count) override {
     ++reads;
     furthestByteAsked = std::max(furthestByteAsked, offset + count);
-    if (offset > badByte_ || badByte_ >= offset + count) return MemoryByteSource::readAt(offset, data, count);
+    if (offset > badByte_ || badByte_ >= offset + count)
+      return MemoryByteSource::readAt(offset, data, count);
     const Transfer before = MemoryByteSource::readAt(offset, data, badByte_ - offset);
     return Transfer::failed(before.count, EIO);
   }
@@ -270,10 +275,12 @@ TEST(SourceLoad, ReadsTheImageOnceAndNoFurtherThanTheTablesCanReach) {
 
 TEST(FileLoad, ReadsTheImageFromItsFile) {
   const auto path = std::filesystem::temp_directory_path() /
-                    ("channels-load-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bin");
+                    ("channels-load-" +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bin");
   const TestImage image = usualImage({named("FROM FILE")});
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
+      .write(reinterpret_cast<const char*>(image.bytes.data()),
+             static_cast<std::streamsize>(image.bytes.size()));
   const ChannelTables fromFile = loadChannelTables(path.string(), NumberMode::Decimal);
   const ChannelTables fromMemory = load(image);
   std::filesystem::remove(path);
@@ -283,7 +290,8 @@ TEST(FileLoad, ReadsTheImageFromItsFile) {
 }
 
 TEST(FileLoad, AFileThatCannotBeOpenedIsAnError) {
-  for (const std::string& path : {std::string("/nonexistent/image.bin"), std::filesystem::temp_directory_path().string()}) {
+  for (const std::string& path :
+       {std::string("/nonexistent/image.bin"), std::filesystem::temp_directory_path().string()}) {
     const ChannelTables tables = loadChannelTables(path, NumberMode::Decimal);
     EXPECT_FALSE(tables.ok());
     EXPECT_NE(tables.error.find(path), std::string::npos) << tables.error;

@@ -32,7 +32,8 @@ struct FileSubject {
 
   std::unique_ptr<ByteSource> make(const Bytes& initial) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(initial.data()), static_cast<std::streamsize>(initial.size()));
+        .write(reinterpret_cast<const char*>(initial.data()),
+               static_cast<std::streamsize>(initial.size()));
     auto file = std::make_unique<FileByteSource>();
     const IoStatus opened = file->openForUpdate(path.string());
     EXPECT_TRUE(opened) << opened.message();
@@ -70,7 +71,8 @@ TYPED_TEST(ByteSourceConformance, ReadsBackWhatWasWrittenWhereverItWent) {
   EXPECT_TRUE(source.writeAt(2, inside.data(), inside.size()));
   EXPECT_TRUE(source.writeAt(8, acrossTheEnd.data(), acrossTheEnd.size()));
   EXPECT_EQ(source.size(), 12u);
-  EXPECT_EQ(this->readAll(source), (Bytes{0, 1, 0xA1, 0xA2, 0xA3, 5, 6, 7, 0xB1, 0xB2, 0xB3, 0xB4}));
+  EXPECT_EQ(this->readAll(source),
+            (Bytes{0, 1, 0xA1, 0xA2, 0xA3, 5, 6, 7, 0xB1, 0xB2, 0xB3, 0xB4}));
 }
 
 TYPED_TEST(ByteSourceConformance, AReadThatMeetsTheEndStopsThereAndSaysSo) {

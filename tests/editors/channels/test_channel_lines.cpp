@@ -14,8 +14,8 @@ namespace {
 
 ChannelRecord decodeChannel(const ChannelFields& fields) {
   const auto bytes = channelRecord(fields);
-  return ChannelRecord::decode(std::span<const std::uint8_t, kChannelRecordSize>(bytes.data(),
-                                                                                  bytes.size()));
+  return ChannelRecord::decode(
+      std::span<const std::uint8_t, kChannelRecordSize>(bytes.data(), bytes.size()));
 }
 
 TransponderRecord decodeTransponder(const TransponderFields& fields) {
@@ -31,7 +31,10 @@ std::string cleaned(const std::string& raw) {
 }
 
 TEST(ChannelName, IsCleanedToSixteenLeftAlignedCharacters) {
-  struct Case { std::string raw; std::string expected; };
+  struct Case {
+    std::string raw;
+    std::string expected;
+  };
   const Case cases[] = {
       {std::string("ABC\0\0\0\0\0\0\0\0\0\0\0\0\0", 16), "ABC             "},
       {"  ABC           ", "ABC             "},
@@ -46,14 +49,15 @@ TEST(ChannelName, IsCleanedToSixteenLeftAlignedCharacters) {
 }
 
 TEST(ChannelCategory, FollowsTheCarriedPids) {
-  struct Case { std::uint16_t sid, vpid, apid, pcr; int category; };
+  struct Case {
+    std::uint16_t sid, vpid, apid, pcr;
+    int category;
+  };
   const Case cases[] = {
-      {1, 0x100, 0xFFFF, 0xFFFF, 1},     // video
-      {1, 0, 0x100, 0x100, 0},           // VPID 0 wins over everything
-      {1, 0xFFFF, 0x100, 0xFFFF, 2},     // audio only
-      {1, 0xFFFF, 0xFFFF, 0x200, 4},
-      {5, 0xFFFF, 0xFFFF, 0xFFFF, 3},
-      {0, 0xFFFF, 0xFFFF, 0xFFFF, 0},
+      {1, 0x100, 0xFFFF, 0xFFFF, 1},  // video
+      {1, 0, 0x100, 0x100, 0},        // VPID 0 wins over everything
+      {1, 0xFFFF, 0x100, 0xFFFF, 2},  // audio only
+      {1, 0xFFFF, 0xFFFF, 0x200, 4}, {5, 0xFFFF, 0xFFFF, 0xFFFF, 3}, {0, 0xFFFF, 0xFFFF, 0xFFFF, 0},
   };
   for (const auto& c : cases) {
     ChannelFields channel;
@@ -105,20 +109,24 @@ TEST(ChannelLine, FixedLinesHaveTheSeparatorsOfRealLines) {
 }
 
 TEST(TransponderLine, ShowsTheFrequencyWithTheLnbOscillatorAdded) {
-  struct Case { std::uint32_t frequency; std::uint8_t flags; const char* column; };
+  struct Case {
+    std::uint32_t frequency;
+    std::uint8_t flags;
+    const char* column;
+  };
   const Case cases[] = {
-      {1100000, 0x01, "  11700.000"},   // high band
-      {1100000, 0x00, "  10850.000"},   // low band: no wrap below 9750 MHz
-      {1100000, 0xFE, "  10850.000"},   // only bit 0 picks the band
-      {0, 0x00, "   9750.000"},
-      {1234567, 0x01, "  11834.567"},
+      {1100000, 0x01, "  11700.000"},  // high band
+      {1100000, 0x00, "  10850.000"},  // low band: no wrap below 9750 MHz
+      {1100000, 0xFE, "  10850.000"},  // only bit 0 picks the band
+      {0, 0x00, "   9750.000"},          {1234567, 0x01, "  11834.567"},
       {0xFFFFFFFF, 0x01, "4305567.295"},  // still no wrap, still 11 characters
   };
   for (const auto& c : cases) {
     TransponderFields transponder;
     transponder.frequency = c.frequency;
     transponder.tuningFlags = c.flags;
-    const std::string line = formatTransponderLine(1, decodeTransponder(transponder), NumberMode::Decimal);
+    const std::string line =
+        formatTransponderLine(1, decodeTransponder(transponder), NumberMode::Decimal);
     ASSERT_EQ(line.size(), kTransponderLineLength) << line;
     EXPECT_EQ(line.substr(7, 11), c.column) << line;
   }
@@ -157,27 +165,29 @@ TEST(LineColumns, AgreeWithPrintfForRandomRecords) {
     const ChannelRecord c = ChannelRecord::decode(bytes);
     char expected[80];
     std::snprintf(expected, sizeof expected, "%16s;%d;%d;%d;%d;%3d;%5s;%5s;%5s;%5s;%5s;%5s;",
-                  cleanChannelName(c.name).c_str(), channelCategory(c), (c.flags >> 1) & 1, c.flags & 1,
-                  (c.flags >> 2) & 1, int{c.tpIndex}, printfNumber(c.sid, mode).c_str(),
-                  printfNumber(c.vpid, mode).c_str(), printfNumber(c.apid, mode).c_str(),
-                  printfNumber(c.vecm, mode).c_str(), printfNumber(c.aecm, mode).c_str(),
-                  printfNumber(c.pcr, mode).c_str());
+                  cleanChannelName(c.name).c_str(), channelCategory(c), (c.flags >> 1) & 1,
+                  c.flags & 1, (c.flags >> 2) & 1, int{c.tpIndex},
+                  printfNumber(c.sid, mode).c_str(), printfNumber(c.vpid, mode).c_str(),
+                  printfNumber(c.apid, mode).c_str(), printfNumber(c.vecm, mode).c_str(),
+                  printfNumber(c.aecm, mode).c_str(), printfNumber(c.pcr, mode).c_str());
     ASSERT_EQ(formatChannelLine(c, mode), expected);
 
-    const TransponderRecord t = TransponderRecord::decode(
-        std::span<const std::uint8_t, kTransponderRecordSize>(bytes.data(), kTransponderRecordSize));
+    const TransponderRecord t =
+        TransponderRecord::decode(std::span<const std::uint8_t, kTransponderRecordSize>(
+            bytes.data(), kTransponderRecordSize));
     const int number = 1 + static_cast<int>(random() % 9999);
     std::snprintf(expected, sizeof expected, "%4d;  %11.3f;%5s;%5s;%6d;%6d;%6d;%6d;", number,
-                  static_cast<double>(displayedFrequencyKhz(t)) / 1000.0, printfNumber(t.tid, mode).c_str(),
-                  printfNumber(t.nid, mode).c_str(), int{t.channels}, int{t.symbolRateCode},
-                  int{t.fecCode}, int{t.tuningFlags});
+                  static_cast<double>(displayedFrequencyKhz(t)) / 1000.0,
+                  printfNumber(t.tid, mode).c_str(), printfNumber(t.nid, mode).c_str(),
+                  int{t.channels}, int{t.symbolRateCode}, int{t.fecCode}, int{t.tuningFlags});
     ASSERT_EQ(formatTransponderLine(number, t, mode), expected);
   }
 }
 
 TEST(TransponderLine, ANumberTooWideForItsColumnKeepsTheLineLength) {
   for (int number : {10000, -1}) {
-    const std::string line = formatTransponderLine(number, TransponderRecord{}, NumberMode::Decimal);
+    const std::string line =
+        formatTransponderLine(number, TransponderRecord{}, NumberMode::Decimal);
     EXPECT_EQ(line.substr(0, 5), "####;") << number;
     EXPECT_EQ(line.size(), kTransponderLineLength) << number;
   }

@@ -18,7 +18,8 @@ void writeSeed(const std::filesystem::path& folder, const char* name, const Test
   std::vector<std::uint8_t> input = fuzzInputFromImage(image.bytes, 0x100);
   if (mode == NumberMode::Hexadecimal) input.push_back(0);
   std::ofstream(folder / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+      .write(reinterpret_cast<const char*>(input.data()),
+             static_cast<std::streamsize>(input.size()));
 }
 
 }  // namespace
@@ -34,9 +35,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
 
-  writeSeed(folder, "usual", usualImage({{}, {.name = "RADIO", .tpIndex = 2, .vpid = 0xFFFF},
-                                         {.tpIndex = 255}},
-                                        {{}, {.tuningFlags = 0x0E}}));
+  writeSeed(folder, "usual",
+            usualImage({{}, {.name = "RADIO", .tpIndex = 2, .vpid = 0xFFFF}, {.tpIndex = 255}},
+                       {{}, {.tuningFlags = 0x0E}}));
   TestImage lastWins;
   lastWins.transponders(0x10000, {{}}).channels(0x20000, {{}}).channels(0x30000, {{}, {}});
   writeSeed(folder, "last-wins", lastWins);

@@ -1,7 +1,7 @@
-#include "PluginPort.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
+#include "PluginPort.h"
 
 namespace quorix {
 
@@ -66,6 +66,6 @@ TEST(PluginPortLoading, LibraryMissingOrWithoutPortFunctionsIsRefusedByName) {
   }
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quorix
