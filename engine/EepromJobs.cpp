@@ -32,13 +32,30 @@ void finishJob(GuardCore& core, const char* sentence, uint32_t style) {
   endJob(core, {sentence, style});
 }
 
+// The EEPROM read once, or verified when the guard says so; the verified
+// read ends with its count of re-reads.
+EepromReadResult readForJob(GuardCore& core, Target& target) {
+  ReadVerification verification{core.verifyReads.load()};
+  if (!verification.on) return readEeprom(target);
+  const EepromReadResult result = readEepromVerified(target, verification);
+  core.reply(verification.summaryLine("BYTE"));
+  return result;
+}
+
+std::string addressText(int address) {
+  char text[32];
+  std::snprintf(text, sizeof text, "ADDRESS %4.4X", address);
+  return text;
+}
+
 void readJob(GuardCore& core, bool openInEditor) {
   const std::string saveFile = core.files.eepromSave();
   Target target(core);
-  const EepromReadResult result = readEeprom(target);
+  const EepromReadResult result = readForJob(core, target);
   if (result.count < kEepromSize) {
     finishJob(core, "Reading configuration EEprom failed.", StatusStyle::Failure);
     core.reply("EEPROM READ ERROR (" + hex8(result.code) + ") @ " + std::to_string(result.count));
+    if (result.code == ReadBytesDisagree) core.reply(readsDisagreeLine("EEPROM " + addressText(result.count)));
     return;
   }
   core.reply("EEPROM READ - OK");
@@ -58,6 +75,15 @@ void readJob(GuardCore& core, bool openInEditor) {
   } catch (...) {
     core.reply("Callback 12 failed.");
   }
+}
+
+// Says why an EEPROM write gave up polling: the chip never answered, which
+// is no fault of the interface or its link.
+void reportSilentEeprom(GuardCore& core, uint32_t result) {
+  const std::optional<uint32_t> page = pageNotAnswering(result);
+  if (!page) return;
+  core.reply("EEPROM DOES NOT ANSWER AT " + addressText(static_cast<int>(*page)) +
+             " - NONE ON THE RECEIVER'S BUS, OR A DEAD ONE");
 }
 
 }  // namespace
@@ -92,6 +118,7 @@ void runEepromWrite(GuardCore& core, const GuardMessage&) {
   }
   if (!core.breakRaised()) finishJob(core, "Error writing configuration EEprom.", StatusStyle::Failure);
   core.reply("EEPROM WRITE ERROR (" + hex8(result) + ")");
+  reportSilentEeprom(core, result);
 }
 
 void runEepromErase(GuardCore& core, const GuardMessage&) {
@@ -104,6 +131,7 @@ void runEepromErase(GuardCore& core, const GuardMessage&) {
   }
   if (!core.breakRaised()) finishJob(core, "Erasing configuration EEprom failed.", StatusStyle::Failure);
   core.reply("EEPROM ERASE ERROR (" + hex8(result | kEraseMark) + ")");
+  reportSilentEeprom(core, result);
 }
 
 // The bootcode goes straight through the link, no link init: its size byte

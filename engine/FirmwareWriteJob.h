@@ -52,6 +52,8 @@ private:
   RawImageFile image_;
   RawImageFile programming_;
   std::string programmingName_;
+  // A verified check-pass read met a word whose readings never agreed.
+  bool readsDisagree_ = false;
 };
 
 }  // namespace quorix

@@ -59,6 +59,8 @@ public:
   std::atomic<int32_t> state{static_cast<int32_t>(GuardState::Idle)};
   std::atomic<int32_t> currentArea{0};
   std::atomic<bool> stopOnError{false};
+  // Every flash word and EEPROM byte read twice, see ReadVerification.h.
+  std::atomic<bool> verifyReads{false};
   GuardFileNames files;
   // The port, the control shadow, the break flag and the link depth.
   LinkContext link;

@@ -47,6 +47,7 @@ std::unique_ptr<TQuorixThread> TQuorixThread::createAgain(const TQuorixThread& o
                                                previous.temporaryImageFile);
   GuardCore& core = *guard->core_;
   core.stopOnError.store(previous.stopOnError.load());
+  core.verifyReads.store(previous.verifyReads.load());
   core.files.setFirst(previous.files.first());
   core.files.setSecond(previous.files.second());
   core.files.setEepromLoad(previous.files.eepromLoad());
@@ -107,6 +108,12 @@ void TQuorixThread::setEepromSaveFile(std::string name) {
 bool TQuorixThread::setStopOnError(bool on) {
   core_->stopOnError.store(on);
   core_->reply(std::string(on ? "ENABLE" : "DISABLE") + " STOP ON ERROR");
+  return on;
+}
+
+bool TQuorixThread::setVerifyReads(bool on) {
+  core_->verifyReads.store(on);
+  core_->reply(std::string(on ? "ENABLE" : "DISABLE") + " VERIFIED READS");
   return on;
 }
 

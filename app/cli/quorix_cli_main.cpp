@@ -35,6 +35,7 @@ struct Options {
   std::string firmwareOut, firmwareIn, blockOut, blockIn, eepromOut, eepromIn;
   std::string areas;
   bool stopOnError = false;
+  bool verifyRead = false;
   bool noTimeoutControl = false;
   std::string traceFile;
   bool yes = false;
@@ -56,6 +57,10 @@ void addOptions(CLI::App& app, Options& o) {
   app.add_option("--eeprom-in", o.eepromIn, "EEPROM load file (EEWRITE, BOOTCODE)");
   app.add_option("--areas", o.areas, "Area modes for areas 0..19, comma-separated PGM/CLR/SKIP (default all PGM)");
   app.add_flag("--stop-on-error,!--no-stop-on-error", o.stopOnError, "Stop a write at the first failed area (default off)");
+  app.add_flag("--verify-read", o.verifyRead,
+               "Read every flash word (RFW, the check pass of PFW/WFW) and EEPROM byte (EEREAD, EEVIEW) twice, "
+               "again up to five more times where two reads differ; fail where they never agree. Doubles the "
+               "read time: use it for a backup you will flash back, or over a cable you do not trust");
   app.add_flag("--no-timeout-control", o.noTimeoutControl, "Never break off a stalled link transfer");
   app.add_option("--trace-port", o.traceFile, "Write every port access to FILE");
   app.add_flag("--yes", o.yes, "Answer the loopback test's confirmation with yes");
@@ -101,6 +106,7 @@ void handOverFiles(TQuorixThread& guard, const Options& o) {
   if (!o.eepromIn.empty()) guard.setEepromLoadFile(o.eepromIn);
   if (!o.eepromOut.empty()) guard.setEepromSaveFile(o.eepromOut);
   guard.setStopOnError(o.stopOnError);
+  if (o.verifyRead) guard.setVerifyReads(true);
 }
 
 bool anyCommandIs(const std::vector<GuardMessage>& commands, std::initializer_list<const char*> words) {

@@ -66,15 +66,23 @@ TEST_F(FirmwareReadTest, OutputHoldsOnlyTheFirstRunOfPgmAreas) {
   EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
 }
 
-TEST_F(FirmwareReadTest, AllAreasSkippedCreatesNoOutputYetSucceeds) {
-  start();
-  selectAreas("");
-  guard->setSecondFileName(path("out.bin"));
-  const auto replies = run("RFW");
-  EXPECT_FALSE(std::filesystem::exists(path("out.bin")));
-  EXPECT_EQ(readFile(path("quorix.LRF")), Bytes(0x200000, 0xFF));
-  EXPECT_EQ(sim->bus().readCount(), 0u);  // no flash word was read
-  EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
+// No PGM area of this receiver: the job succeeds but says that no file came
+// of it, also when the only PGM areas lie past the receiver's last area.
+TEST_F(FirmwareReadTest, NoPgmAreaCreatesNoOutputAndSaysSo) {
+  for (const std::string& letters : {std::string(""), std::string(19, 'S') + "P"}) {
+    SCOPED_TRACE(letters);
+    start();
+    selectAreas(letters);
+    guard->setSecondFileName(path("out.bin"));
+    const auto replies = run("RFW");
+    EXPECT_FALSE(std::filesystem::exists(path("out.bin")));
+    EXPECT_EQ(readFile(path("quorix.LRF")), Bytes(0x200000, 0xFF));
+    EXPECT_EQ(sim->bus().readCount(), 0u);  // no flash word was read
+    ASSERT_GE(replies.size(), 2u);
+    EXPECT_EQ(replies[replies.size() - 2],
+              "READFIRMWARE - NO PGM AREA OF THIS RECEIVER SELECTED, NO FILE WRITTEN");
+    EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
+  }
 }
 
 // Areas whose sizes are not whole 4096-byte chunks: the output must still end
@@ -98,24 +106,36 @@ TEST_F(FirmwareReadTest, OutputEndsExactlyAtTheRangeEndForUnalignedAreas) {
 }
 
 TEST_F(FirmwareReadTest, UnwritableFilesFailAndSayWhich) {
-  // The output file's folder does not exist: the read itself stays valid.
-  start();
-  selectAreas("PP");
-  const std::string badOutput = path("missing/out.bin");
-  guard->setSecondFileName(badOutput);
-  auto replies = run("RFW");
-  EXPECT_THAT(replies, Contains("Write Error: " + badOutput));
-  ASSERT_FALSE(replies.empty());
-  EXPECT_EQ(replies.back(), "Can not write firmware to disk. Disk full, write protected ?");
-  auto done = notificationsWithCode(Notification::JobFinished);
-  ASSERT_EQ(done.size(), 1u);
-  EXPECT_EQ(done[0].value, StatusStyle::Failure);
-  EXPECT_TRUE(has(0, AreaBits::Cached) && has(1, AreaBits::Cached));
+  // The output file cannot be made: the read itself stays valid, and the
+  // system's guess is followed by the operating system's reason.
+  struct Case {
+    const char* output;
+    const char* reason;
+  };
+  std::filesystem::create_directory(path("folder"));
+  for (const Case& c : {Case{"missing/out.bin", "No such file or directory"},
+                        Case{"folder", "Is a directory"}}) {
+    SCOPED_TRACE(c.output);
+    start();
+    selectAreas("PP");
+    const std::string badOutput = path(c.output);
+    guard->setSecondFileName(badOutput);
+    const auto replies = run("RFW");
+    EXPECT_THAT(replies, Contains("Write Error: " + badOutput));
+    ASSERT_GE(replies.size(), 2u);
+    EXPECT_EQ(replies[replies.size() - 2], "Can not write firmware to disk. Disk full, write protected ?");
+    EXPECT_EQ(replies.back(), std::string("The system's reason: ") + c.reason);
+    const auto done = notificationsWithCode(Notification::JobFinished);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].value, StatusStyle::Failure);
+    EXPECT_TRUE(has(0, AreaBits::Cached) && has(1, AreaBits::Cached));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
 
   // The temporary image cannot be created: one line, then the abort report,
   // so that whoever waits for the job's end gets one.
   start("", path("missing/quorix.LRF"));
-  replies = run("RFW");
+  const auto replies = run("RFW");
   EXPECT_THAT(replies, ElementsAre("RFW", "READ FIRMWARE - ERROR CREATING TEMPORARY FILE",
                                    "Operation aborted."));
   EXPECT_THAT(jobFinishedTexts(),

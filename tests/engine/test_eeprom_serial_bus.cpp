@@ -140,6 +140,7 @@ TEST(EepromBitLevelRead, BreakStillClocksTheAcknowledgeBeforeTheStop) {
     core.selectBoard(*boardForSelection(1));
     port.core = &core;
     port.breakAt = at;
+    port.dataByte = 0x00;  // the data line reads low: the EEPROM acknowledges its address
 
     runEepromRead(core, makeCommand("EEREAD"));
 

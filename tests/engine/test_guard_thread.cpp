@@ -166,13 +166,14 @@ TEST(GuardThreadFatal, HandlerExceptionEndsTheGuardWithThreeStarLines) {
   EXPECT_EQ(guard.state(), GuardState::Stopped);
 }
 
-TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
+TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorVerifiedReadsAndFileNamesOnly) {
   RecordingHost host;
   QueuedWindowCaller caller;  // exercised here: the test thread pumps it
   RecordingPort port;
   InstantClock clock;
   auto old = std::make_unique<TQuorixThread>(host, caller, port, clock, "/tmp/unused.LRF");
   old->setStopOnError(true);
+  old->setVerifyReads(true);
   old->setFirstFileName("a.bin");
   old->setEepromSaveFile("ee.bin");
   coreOf(*old).selectBoard(*boardForSelection(1));
@@ -183,6 +184,7 @@ TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
 
   auto fresh = TQuorixThread::createAgain(*old, host, caller, port, clock);
   EXPECT_TRUE(coreOf(*fresh).stopOnError.load());
+  EXPECT_TRUE(coreOf(*fresh).verifyReads.load());
   EXPECT_EQ(coreOf(*fresh).files.first(), "a.bin");
   EXPECT_EQ(coreOf(*fresh).files.eepromSave(), "ee.bin");
   EXPECT_EQ(&coreOf(*fresh).board(), &defaultBoard());

@@ -274,17 +274,27 @@ TEST_F(EepromThroughLink, ReadCutShortIsClockedFreeByTheNextJob) {
   EXPECT_EQ(rig->context.linkDepth.load(), 0);
 }
 
-// Without an answer the engine would wait for BREAK; the impatient user
-// gives it after a while.
+// Without an answer the read fails at once and the write gives up polling
+// after a bounded while, without the user's BREAK.
 TEST_F(EepromThroughLink, AbsentEepromAcknowledgesNothing) {
   start(randomImage(1), 0, ",eeprom-absent");
   const EepromReadResult result = readEeprom(*target);
   EXPECT_EQ(result.code, EepromCode::ReadDeviceNotAcknowledged);
   EXPECT_EQ(result.count, 0);
 
-  rig->port.breakAfter(300'000);  // a few hundred unanswered polls
-  EXPECT_EQ(writeEeprom(*target, randomImage(2)), EepromCode::WriteInterrupted);
+  const uint32_t code = writeEeprom(*target, randomImage(2));
+  EXPECT_EQ(code, EepromCode::WriteNotAnswering);
+  EXPECT_EQ(pageNotAnswering(code), 0u);
+  EXPECT_FALSE(rig->context.breakRaised());
+  EXPECT_EQ(rig->context.linkDepth.load(), 0);
   EXPECT_EQ(contents(), randomImage(1));
+}
+
+TEST(EepromCodes, OnlyTheNotAnsweringCodesNameAPage) {
+  EXPECT_EQ(pageNotAnswering(EepromCode::WriteNotAnswering + 0x7F0), 0x7F0u);
+  for (uint32_t other : {EepromCode::AllDone, EepromCode::WriteInterrupted, EepromCode::WriteBusNotFree,
+                         EepromCode::WriteByteRefused + 5, EepromCode::WriteNotAnswering + 0x800})
+    EXPECT_FALSE(pageNotAnswering(other).has_value()) << std::hex << other;
 }
 
 TEST_F(EepromThroughLink, StuckDataLineKeepsTheBusBusyUntilBreak) {
