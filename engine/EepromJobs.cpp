@@ -4,17 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "EepromTransfer.h"
 #include "HexText.h"
+#include "JobEnding.h"
 #include "JobFiles.h"
 #include "Jobs.h"
-#include "EepromTransfer.h"
 #include "TargetSetup.h"
-#include "JobEnding.h"
 
 namespace quorix {
 
 namespace {
-
 
 using namespace EepromCode;
 
@@ -27,13 +26,31 @@ void finishJob(GuardCore& core, const char* sentence, uint32_t style) {
   endJob(core, {sentence, style});
 }
 
+// The EEPROM read once, or verified when the guard says so; the verified
+// read ends with its count of re-reads.
+EepromReadResult readForJob(GuardCore& core, Target& target) {
+  ReadVerification verification{core.verifyReads.load()};
+  if (!verification.on) return readEeprom(target);
+  const EepromReadResult result = readEepromVerified(target, verification);
+  core.reply(verification.summaryLine("BYTE"));
+  return result;
+}
+
+std::string addressText(int address) {
+  char text[32];
+  std::snprintf(text, sizeof text, "ADDRESS %4.4X", address);
+  return text;
+}
+
 void readJob(GuardCore& core, bool openInEditor) {
   const std::string saveFile = core.files.eepromSave();
   Target target(core);
-  const EepromReadResult result = readEeprom(target);
+  const EepromReadResult result = readForJob(core, target);
   if (result.count < kEepromSize) {
     finishJob(core, "Reading configuration EEprom failed.", StatusStyle::Failure);
     core.reply("EEPROM READ ERROR (" + hex8(result.code) + ") @ " + std::to_string(result.count));
+    if (result.code == ReadBytesDisagree)
+      core.reply(readsDisagreeLine("EEPROM " + addressText(result.count)));
     return;
   }
   core.reply("EEPROM READ - OK");
@@ -53,6 +70,15 @@ void readJob(GuardCore& core, bool openInEditor) {
   } catch (...) {
     core.reply("Callback 12 failed.");
   }
+}
+
+// Says why an EEPROM write gave up polling: the chip never answered, which
+// is no fault of the interface or its link.
+void reportSilentEeprom(GuardCore& core, uint32_t result) {
+  const std::optional<uint32_t> page = pageNotAnswering(result);
+  if (!page) return;
+  core.reply("EEPROM DOES NOT ANSWER AT " + addressText(static_cast<int>(*page)) +
+             " - NONE ON THE RECEIVER'S BUS, OR A DEAD ONE");
 }
 
 }  // namespace
@@ -85,8 +111,10 @@ void runEepromWrite(GuardCore& core, const GuardMessage&) {
     core.reply("EEPROM WRITE - OK");
     return;
   }
-  if (!core.breakRaised()) finishJob(core, "Error writing configuration EEprom.", StatusStyle::Failure);
+  if (!core.breakRaised())
+    finishJob(core, "Error writing configuration EEprom.", StatusStyle::Failure);
   core.reply("EEPROM WRITE ERROR (" + hex8(result) + ")");
+  reportSilentEeprom(core, result);
 }
 
 void runEepromErase(GuardCore& core, const GuardMessage&) {
@@ -97,8 +125,10 @@ void runEepromErase(GuardCore& core, const GuardMessage&) {
     core.reply("EEPROM ERASE - OK");
     return;
   }
-  if (!core.breakRaised()) finishJob(core, "Erasing configuration EEprom failed.", StatusStyle::Failure);
+  if (!core.breakRaised())
+    finishJob(core, "Erasing configuration EEprom failed.", StatusStyle::Failure);
   core.reply("EEPROM ERASE ERROR (" + hex8(result | kEraseMark) + ")");
+  reportSilentEeprom(core, result);
 }
 
 // The bootcode goes straight through the link, no link init: its size byte
@@ -112,11 +142,13 @@ void runBootcode(GuardCore& core, const GuardMessage&) {
     return;
   }
   if (code->size() < static_cast<size_t>(kBootcodeMinimum)) {
-    finishJob(core, "Error uploading MicroCode (bootcode) program too small.", StatusStyle::Failure);
+    finishJob(core, "Error uploading MicroCode (bootcode) program too small.",
+              StatusStyle::Failure);
     return;
   }
   if (code->size() > static_cast<size_t>(kBootcodeMaximum)) {
-    finishJob(core, "Error uploading MicroCode (bootcode) program too large.", StatusStyle::Failure);
+    finishJob(core, "Error uploading MicroCode (bootcode) program too large.",
+              StatusStyle::Failure);
     return;
   }
   core.reply("BootCodeLoadFromFile - " + loadFile + " - OK");

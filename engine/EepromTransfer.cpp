@@ -1,5 +1,6 @@
 #include "EepromTransfer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -16,7 +17,8 @@ using namespace EepromCode;
 // sequential read. Returns 0, or the code of the frame that failed.
 uint32_t beginSequentialRead(SerialBus& bus) {
   bus.startCondition();
-  if (!bus.sendFrame(Frame::DeviceWrite, FrameCheck::Acknowledged)) return ReadDeviceNotAcknowledged;
+  if (!bus.sendFrame(Frame::DeviceWrite, FrameCheck::Acknowledged))
+    return ReadDeviceNotAcknowledged;
   if (!bus.sendFrame(Frame::WordAddressZero, FrameCheck::DataOnly)) return ReadWordAddressFailed;
   bus.startCondition();
   if (!bus.sendFrame(Frame::DeviceRead, FrameCheck::DataOnly)) return ReadDeviceReadFailed;
@@ -69,7 +71,9 @@ EepromReadResult readThroughController(Target& target) {
 // --- reading bit by bit ----------------------------------------------------
 
 // The pins themselves make the bus, bit by bit. The acknowledge slots of the
-// address frames are clocked but not examined.
+// device address and of the word address are sampled, as the serial
+// controller's frames show them on the other read path: with nothing on the
+// bus the data line stays high and every byte would read as FF.
 class BitLevelReader {
 public:
   explicit BitLevelReader(Link& link) : link_(link), context_(link.context()) {}
@@ -84,8 +88,11 @@ public:
     write(OutputSet, Data | Clock);
     write(OutputClear, Data);  // start: data falls while the clock is high
     write(OutputClear, Clock);
-    sendFrameBits(Frame::DeviceWrite);
-    sendFrameBits(Frame::WordAddressZero);
+    result.code = addressFirstByte();
+    if (result.code != 0) {
+      stopCondition();
+      return result;
+    }
     write(OutputSet, Data | Clock);  // repeated start
     write(OutputClear, Data);
     write(OutputClear, Clock);
@@ -103,9 +110,7 @@ public:
       // A cut read tells the same as on the serial-controller path.
       result.code = ReadInterrupted;
     }
-    write(OutputClear, Data | Clock);  // stop: data rises while the clock is high
-    write(OutputSet, Clock);
-    write(OutputSet, Data);
+    stopCondition();
     return result;
   }
 
@@ -115,12 +120,47 @@ private:
     write(OutputSet, EepromPin::Clock);
     write(OutputClear, EepromPin::Clock);
   }
+  void stopCondition() {
+    write(OutputClear, EepromPin::Data | EepromPin::Clock);  // data rises while the clock is high
+    write(OutputSet, EepromPin::Clock);
+    write(OutputSet, EepromPin::Data);
+  }
+
+  // Device address and word address 0, each acknowledged. Returns 0, or the
+  // code of the frame nobody answered (the type-0 path's codes).
+  uint32_t addressFirstByte() {
+    const bool device = sendAcknowledgedByte(Frame::DeviceWrite);
+    if (context_.breakRaised()) return ReadInterrupted;
+    if (!device) return ReadDeviceNotAcknowledged;
+    const bool wordAddress = sendAcknowledgedByte(Frame::WordAddressZero);
+    if (context_.breakRaised()) return ReadInterrupted;
+    if (!wordAddress) return ReadWordAddressFailed;
+    return 0;
+  }
+
+  // The frame's eight data bits, then its acknowledge slot sampled.
+  bool sendAcknowledgedByte(uint32_t frame) {
+    for (int bit = 8; bit >= 1 && !context_.breakRaised(); --bit) sendBit((frame >> bit) & 1);
+    return acknowledgeSlot();
+  }
 
   void sendFrameBits(uint32_t frame) {
-    for (int bit = 8; bit >= 0 && !context_.breakRaised(); --bit) {
-      write((frame >> bit) & 1 ? OutputSet : OutputClear, EepromPin::Data);
-      clockPulse();
-    }
+    for (int bit = 8; bit >= 0 && !context_.breakRaised(); --bit) sendBit((frame >> bit) & 1);
+  }
+
+  void sendBit(uint32_t bit) {
+    write(bit ? OutputSet : OutputClear, EepromPin::Data);
+    clockPulse();
+  }
+
+  // The data line released and the clock high: an EEPROM that took the byte
+  // pulls the line low for this one clock.
+  bool acknowledgeSlot() {
+    write(OutputSet, EepromPin::Data);
+    write(OutputSet, EepromPin::Clock);
+    const bool lineLow = (link_.readWord(Input) & EepromPin::Data) == 0;
+    write(OutputClear, EepromPin::Clock);
+    return lineLow;
   }
 
   // Empty when the break flag cut the bits short (checked only while
@@ -162,20 +202,81 @@ EepromReadResult readEeprom(Target& target) {
   return {};
 }
 
+// Both read methods read from address 0 on in one sequence, so a byte is
+// read again by reading the whole EEPROM again; a byte whose readings already
+// agree keeps its value.
+EepromReadResult readEepromVerified(Target& target, ReadVerification& verification) {
+  std::vector<Readings> readings(kEepromSize);
+  bool open = true;
+  for (int pass = 0; open && pass < kReadsPerValue + kMostRereads; ++pass) {
+    const EepromReadResult read = readEeprom(target);
+    if (read.count < kEepromSize) return read;  // a failed pass fails the read
+    open = false;
+    for (int i = 0; i < kEepromSize; ++i) {
+      Readings& byte = readings[static_cast<size_t>(i)];
+      if (!byte.wantsAnother()) continue;
+      if (byte.nextIsReread()) ++verification.rereads;
+      byte.add(read.bytes[static_cast<size_t>(i)]);
+      open = open || byte.wantsAnother();
+    }
+  }
+  EepromReadResult result;
+  for (int i = 0; i < kEepromSize; ++i) {
+    const Readings& byte = readings[static_cast<size_t>(i)];
+    if (!byte.agreed()) {
+      result.code = ReadBytesDisagree;
+      return result;
+    }
+    result.bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(byte.value());
+    result.count = i + 1;
+  }
+  return result;
+}
+
 // --- writing -----------------------------------------------------------------
+
+namespace {
+
+// A 24C16 ignores its address for at most 10 ms while it writes a page. The
+// polls get five times that in wall-clock time, and never fewer than
+// kLeastPolls polls, so a slow machine or a checking build, where one poll
+// takes long, is not cut short. An EEPROM silent after that is not busy: it
+// does not answer at all.
+class AcknowledgePatience {
+public:
+  bool allowsAnotherPoll() {
+    ++polls_;
+    return polls_ < kLeastPolls || std::chrono::steady_clock::now() < deadline_;
+  }
+
+private:
+  static constexpr int kLeastPolls = 20;
+  static constexpr std::chrono::milliseconds kWriteCycleRoom{50};
+  const std::chrono::steady_clock::time_point deadline_ =
+      std::chrono::steady_clock::now() + kWriteCycleRoom;
+  int polls_ = 0;
+};
+
+}  // namespace
 
 // Polls until the EEPROM, busy with its previous write cycle, acknowledges its
 // address again, then sends the word address and the bytes.
 uint32_t writeEepromPage(SerialBus& bus, const std::vector<uint8_t>& buffer, int first) {
   const LinkContext& link = bus.link().context();
   const uint32_t page = static_cast<uint32_t>(first);
+  AcknowledgePatience patience;
   while (true) {
-    do {
-      bus.startCondition();
-      if (link.breakRaised()) return WriteInterrupted;
-    } while (!bus.sendFrame(Frame::deviceWriteFor(page), FrameCheck::Acknowledged));
-    if (bus.sendFrame(Frame::wordAddressFor(page), FrameCheck::DataOnly)) break;
-    bus.stopCondition();
+    bus.startCondition();
+    if (link.breakRaised()) return WriteInterrupted;
+    if (bus.sendFrame(Frame::deviceWriteFor(page), FrameCheck::Acknowledged)) {
+      if (bus.sendFrame(Frame::wordAddressFor(page), FrameCheck::DataOnly)) break;
+      bus.stopCondition();
+    }
+    if (link.breakRaised()) return WriteInterrupted;
+    if (!patience.allowsAnotherPoll()) {
+      bus.stopCondition();
+      return WriteNotAnswering + page;
+    }
   }
   for (int i = first; i < first + kEepromPageSize; ++i) {
     if (!bus.sendFrame(Frame::dataByte(buffer[i]), FrameCheck::DataOnly)) {
@@ -185,6 +286,12 @@ uint32_t writeEepromPage(SerialBus& bus, const std::vector<uint8_t>& buffer, int
   }
   bus.stopCondition();  // the EEPROM starts writing the page
   return AllDone;
+}
+
+std::optional<uint32_t> pageNotAnswering(uint32_t code) {
+  const uint32_t page = code - WriteNotAnswering;
+  if (code < WriteNotAnswering || page >= static_cast<uint32_t>(kEepromSize)) return std::nullopt;
+  return page;
 }
 
 uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer) {

@@ -42,12 +42,13 @@ bool FirmwareWriteJob::prepare() {
 }
 
 bool FirmwareWriteJob::checkPass() {
-  for (int k = 0; k < areas_.count() && !core_.breakRaised(); ++k) checkArea(k);
+  for (int k = 0; k < areas_.count() && !core_.breakRaised() && !readsDisagree_; ++k) checkArea(k);
   if (!image_.close() && !core_.breakRaised()) {
     core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
     core_.raiseBreak();
   }
-  return !core_.breakRaised();
+  if (areas_.verification().on) core_.reply(areas_.verification().summaryLine("WORD"));
+  return !core_.breakRaised() && !readsDisagree_;
 }
 
 void FirmwareWriteJob::checkArea(int k) {
@@ -70,11 +71,18 @@ void FirmwareWriteJob::checkArea(int k) {
 
 bool FirmwareWriteJob::readIntoImage(int k) {
   core_.areaEvent(k, AreaEvent::AreaReadStarted);
-  const std::vector<uint8_t> bytes = areas_.readFlash(target_.link(), k);
+  const AreaRead read = areas_.readFlash(target_.link(), k);
   if (core_.breakRaised()) {
     core_.areaEvent(k, AreaEvent::AreaReadError);
     return false;
   }
+  if (read.disagreeingOffset) {
+    core_.areaEvent(k, AreaEvent::AreaReadError);
+    core_.reply(areas_.disagreementLine(k, *read.disagreeingOffset));
+    readsDisagree_ = true;
+    return false;
+  }
+  const std::vector<uint8_t>& bytes = read.bytes;
   if (!image_.writeAt(areas_.offset(k), bytes.data(), bytes.size())) {
     core_.areaEvent(k, AreaEvent::AreaReadError);
     core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
@@ -102,8 +110,7 @@ bool FirmwareWriteJob::imageMatchesProgrammingFile(int k) {
 
 std::optional<std::vector<uint8_t>> FirmwareWriteJob::wantedContent(int k) {
   std::vector<uint8_t> bytes(areas_.size(k));
-  if (!programming_.readAt(areas_.offset(k), bytes.data(), bytes.size()))
-    return std::nullopt;
+  if (!programming_.readAt(areas_.offset(k), bytes.data(), bytes.size())) return std::nullopt;
   return bytes;
 }
 
@@ -114,7 +121,10 @@ void FirmwareWriteJob::markNeedsUpdate(int k) {
 
 void FirmwareWriteJob::reportCheckAborted() {
   areas_.clearInAllEntries(AreaBits::Cached | AreaBits::NeedsUpdate);
-  reportAborted();
+  if (!readsDisagree_) return reportAborted();
+  // Nothing was erased or programmed: the flash is as it was, only unknown.
+  finishJob("Function Failed - the flash reads do not agree, nothing was written.",
+            StatusStyle::Failure);
 }
 
 void FirmwareWriteJob::reportAborted() {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "FileByteSource.h"
 #include "FirmwareIdentification.h"
 #include "FlashAreas.h"
-#include "FileByteSource.h"
+#include "JobEnding.h"
 #include "Jobs.h"
 #include "TargetSetup.h"
-#include "JobEnding.h"
 
 namespace quorix {
 
@@ -25,24 +25,33 @@ std::string areaLine(const char* what, int area, uint32_t start, uint32_t end) {
   return line;
 }
 
-// Fills the temporary image area by area. Returns false when the image could
-// not take the data; the caller then treats the read as aborted.
-bool readAllAreas(GuardCore& core, FlashAreas& areas, Target& target, FileByteSource& image) {
+enum class AreasRead { Done, ImageFailed, ReadsDisagree };
+
+// Fills the temporary image area by area. When the image could not take the
+// data the caller treats the read as aborted; a word whose verified readings
+// never agreed fails the read.
+AreasRead readAllAreas(GuardCore& core, FlashAreas& areas, Target& target, FileByteSource& image) {
   for (int i = 0; i < areas.count() && !core.breakRaised(); ++i) {
     core.areaEvent(i, AreaEvent::AreaReadStarted);
-    std::vector<uint8_t> bytes;
+    AreaRead read;
     if (areas.mode(i) == AreaBits::Skip) {
       core.reply(areaLine("SKIP", i, areas.start(i), areas.end(i)));
-      bytes.assign(areas.size(i), 0xFF);
+      read.bytes.assign(areas.size(i), 0xFF);
     } else {
       core.reply(areaLine("    ", i, areas.start(i), areas.end(i)));
-      bytes = areas.readFlash(target.link(), i);
+      read = areas.readFlash(target.link(), i);
     }
+    if (read.disagreeingOffset) {
+      core.areaEvent(i, AreaEvent::AreaReadError);
+      core.reply(areas.disagreementLine(i, *read.disagreeingOffset));
+      return AreasRead::ReadsDisagree;
+    }
+    const std::vector<uint8_t>& bytes = read.bytes;
     if (!image.writeAt(areas.offset(i), bytes.data(), bytes.size())) {
       core.areaEvent(i, AreaEvent::AreaReadError);
       core.reply("READ FIRMWARE - ERROR WRITING TEMPORARY FILE");
       core.raiseBreak();
-      return false;
+      return AreasRead::ImageFailed;
     }
     if (areas.mode(i) == AreaBits::Skip) {
       core.areaEvent(i, AreaEvent::AreaSkipped);
@@ -51,7 +60,7 @@ bool readAllAreas(GuardCore& core, FlashAreas& areas, Target& target, FileByteSo
     core.areaEvent(i, core.breakRaised() ? AreaEvent::AreaReadError : AreaEvent::AreaReadOK);
     areas.set(i, AreaBits::Cached);
   }
-  return true;
+  return AreasRead::Done;
 }
 
 // The first unbroken run of PGM areas, as offsets [first, last).
@@ -71,17 +80,25 @@ std::optional<ByteRange> selectedRange(FlashAreas& areas) {
 }
 
 // Copies exactly the selected range of the temporary image to the output
-// file. Fails on any file error and on a raised break flag.
-bool copySelectedRange(GuardCore& core, FlashAreas& areas, const std::string& outputName) {
+// file. Fails on any file error, with the operating system's reason, and on a
+// raised break flag, without one.
+std::optional<std::string> copySelectedRange(GuardCore& core, FlashAreas& areas,
+                                             const std::string& outputName) {
   const std::optional<ByteRange> range = selectedRange(areas);
-  if (!range) return true;
+  if (!range) {
+    // The read itself went well; the user still has to learn there is no file.
+    core.reply("READFIRMWARE - NO PGM AREA OF THIS RECEIVER SELECTED, NO FILE WRITTEN");
+    return std::nullopt;
+  }
   char line[160];
   std::snprintf(line, sizeof line, "READFIRMWARE RANGE %8.8X-%8.8X WRITING TO: %s", range->first,
                 range->last - 1, outputName.c_str());
   core.reply(line);
 
   FileByteSource image, output;
-  if (!image.openForReading(core.temporaryImageFile) || !output.create(outputName)) return false;
+  if (const IoStatus opened = image.openForReading(core.temporaryImageFile); !opened)
+    return opened.message();
+  if (const IoStatus created = output.create(outputName); !created) return created.message();
   std::array<uint8_t, 4096> chunk;
   for (uint32_t position = range->first; position < range->last && !core.breakRaised();) {
     const size_t wanted = std::min<size_t>(chunk.size(), range->last - position);
@@ -91,28 +108,41 @@ bool copySelectedRange(GuardCore& core, FlashAreas& areas, const std::string& ou
       core.raiseBreak();
       break;
     }
-    if (!output.writeAt(position - range->first, chunk.data(), n)) return false;
+    const Transfer written = output.writeAt(position - range->first, chunk.data(), n);
+    if (!written) return written.describe(n);
     position += static_cast<uint32_t>(n);
   }
   image.close();
-  return output.close() && !core.breakRaised();
+  if (const IoStatus closed = output.close(); !closed) return closed.message();
+  if (core.breakRaised()) return std::string();
+  return std::nullopt;
 }
 
 void finishRead(GuardCore& core, FlashAreas& areas, const std::string& outputName) {
   reportFirmwareIdentification(core, core.temporaryImageFile);
-  if (copySelectedRange(core, areas, outputName)) {
+  const std::optional<std::string> failure = copySelectedRange(core, areas, outputName);
+  if (!failure) {
     endJob(core, {"Read Firmware function completed successful.", StatusStyle::Success,
                   JobEnding::Flag::Clear, JobEnding::Console::Echo});
     return;
   }
   core.reply("Write Error: " + outputName);
-  endJob(core, {"Can not write firmware to disk. Disk full, write protected ?", StatusStyle::Failure,
-                JobEnding::Flag::Clear, JobEnding::Console::Echo});
+  endJob(core, {"Can not write firmware to disk. Disk full, write protected ?",
+                StatusStyle::Failure, JobEnding::Flag::Clear, JobEnding::Console::Echo});
+  if (!failure->empty()) core.reply("The system's reason: " + *failure);
 }
 
 void reportReadAborted(GuardCore& core, FlashAreas& areas) {
   areas.clearInAllEntries(AreaBits::Cached);
   endJob(core, abortedJob("Function failed - Job aborted.", JobEnding::Console::Echo));
+}
+
+// A failure, not an abort: the link delivered words, but not the same ones
+// twice. Nothing is written; what the image holds is not trusted.
+void reportReadsDisagree(GuardCore& core, FlashAreas& areas) {
+  areas.clearInAllEntries(AreaBits::Cached);
+  endJob(core, {"Read Firmware function failed: the flash reads do not agree.",
+                StatusStyle::Failure, JobEnding::Flag::Clear, JobEnding::Console::Echo});
 }
 
 }  // namespace
@@ -131,13 +161,16 @@ void runReadFirmware(GuardCore& core, const GuardMessage&) {
   }
   Target target(core);
   target.linkInit();
-  if (readAllAreas(core, areas, target, image) && !image.close()) {
+  const AreasRead read = readAllAreas(core, areas, target, image);
+  if (read == AreasRead::Done && !image.close()) {
     core.reply("READ FIRMWARE - ERROR WRITING TEMPORARY FILE");
     core.raiseBreak();
   }
   image.close();
 
+  if (areas.verification().on) core.reply(areas.verification().summaryLine("WORD"));
   if (core.breakRaised()) return reportReadAborted(core, areas);
+  if (read == AreasRead::ReadsDisagree) return reportReadsDisagree(core, areas);
   finishRead(core, areas, outputName);
 }
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "FileByteSource.h"
 #include "FlashAreas.h"
 #include "FlashProgramming.h"
 #include "GuardCore.h"
-#include "FileByteSource.h"
-#include "TemporaryImage.h"
 #include "TargetSetup.h"
+#include "TemporaryImage.h"
 
 namespace quorix {
 
@@ -53,6 +53,8 @@ private:
   FileByteSource image_;
   FileByteSource programming_;
   std::string programmingName_;
+  // A verified check-pass read met a word whose readings never agreed.
+  bool readsDisagree_ = false;
 };
 
 }  // namespace quorix

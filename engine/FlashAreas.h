@@ -1,18 +1,31 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "AreaTable.h"
 #include "GuardCore.h"
 #include "Link.h"
+#include "ReadVerification.h"
 
 namespace quorix {
 
+// What one area's read gave: its words as little-endian bytes, up to where
+// the read stopped.
+struct AreaRead {
+  std::vector<uint8_t> bytes;
+  // Set when a verified read met a word whose readings never agreed: its
+  // offset from the flash base. The read stopped there.
+  std::optional<uint32_t> disagreeingOffset;
+};
+
 // The guard's view of the window's area table for one job: geometry and mode
-// bits of each area through the references the window handed over.
+// bits of each area through the references the window handed over. The job's
+// read verification is taken from the guard when the job starts.
 class FlashAreas {
 public:
-  explicit FlashAreas(GuardCore& core) : core_(core) {}
+  explicit FlashAreas(GuardCore& core) : core_(core) { verification_.on = core.verifyReads.load(); }
 
   int count() const { return core_.board().areaCount; }
   uint32_t offset(int area) const { return core_.areaOffsets[area]; }
@@ -32,14 +45,19 @@ public:
   // The words of entries 0 to count, one more than there are areas.
   void clearInAllEntries(uint32_t bits);
 
-  // Reads the area word by word, raising AreaProgress on the way; stops when
-  // the break flag rises. Returns the words read as little-endian bytes.
-  std::vector<uint8_t> readFlash(Link& link, int area);
+  // Reads the area word by word (each twice when the reads are verified),
+  // raising AreaProgress on the way; stops when the break flag rises or a
+  // word's readings never agree.
+  AreaRead readFlash(Link& link, int area);
+  const ReadVerification& verification() const { return verification_; }
+  // The console line that names where a verified read failed.
+  std::string disagreementLine(int area, uint32_t offset) const;
 
   void resetAll();  // AreaReset for every area
 
 private:
   GuardCore& core_;
+  ReadVerification verification_;
 };
 
 // A job cannot run without the window's table; says so and raises the break flag.

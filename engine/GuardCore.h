@@ -17,7 +17,6 @@ namespace quorix {
 
 class PortIO;
 
-
 // The file names the window hands over before a job. The window's setters and
 // a job's reads meet here under a lock; jobs take a copy when they start.
 class GuardFileNames {
@@ -59,6 +58,8 @@ public:
   std::atomic<int32_t> state{static_cast<int32_t>(GuardState::Idle)};
   std::atomic<int32_t> currentArea{0};
   std::atomic<bool> stopOnError{false};
+  // Every flash word and EEPROM byte read twice, see ReadVerification.h.
+  std::atomic<bool> verifyReads{false};
   GuardFileNames files;
   // The port, the control shadow, the break flag and the link depth.
   LinkContext link;
@@ -76,11 +77,11 @@ public:
   void selectBoard(const Board& board) { board_ = &board; }
 
   // --- services for the jobs ---
-  int32_t reply(std::string_view line);               // a record built for the line alone
-  int32_t replyRecord(const GuardMessage& record);    // any record, e.g. the console echo
+  int32_t reply(std::string_view line);                  // a record built for the line alone
+  int32_t replyRecord(const GuardMessage& record);       // any record, e.g. the console echo
   int32_t replyWithNotification(std::string_view line);  // notification record with this text
-  void notify(Notification code);                     // sets `code`, runs the window's handler
-  void areaEvent(int area, AreaEvent event);          // sets the current area, runs the handler
+  void notify(Notification code);                        // sets `code`, runs the window's handler
+  void areaEvent(int area, AreaEvent event);             // sets the current area, runs the handler
   void guardEnded();
   // Drops the cached and needs-update bits of every area: the temporary image
   // may no longer hold what the flash holds (another receiver, a reset, a

@@ -8,9 +8,9 @@
 #include "AreaTable.h"
 #include "CommandTable.h"
 #include "GuardCore.h"
+#include "JobEnding.h"
 #include "LocalTime.h"
 #include "PortIO.h"
-#include "JobEnding.h"
 
 namespace quorix {
 
@@ -20,15 +20,16 @@ constexpr std::chrono::milliseconds kTick{20};
 
 std::string formatFatalContext(const GuardMessage& command, int32_t callbackCode) {
   char line[128];
-  std::snprintf(line, sizeof line, "*** ERROR:  FUNCTION: %d   ADR:%8.8X   DATA:%8.8X   CALLBACK: %d",
-                command.param, command.address, command.value, callbackCode);
+  std::snprintf(line, sizeof line,
+                "*** ERROR:  FUNCTION: %d   ADR:%8.8X   DATA:%8.8X   CALLBACK: %d", command.param,
+                command.address, command.value, callbackCode);
   return line;
 }
 
 }  // namespace
 
-TQuorixThread::TQuorixThread(GuardHost& host, WindowCaller& caller, PortIO& port,
-                             GuardClock& clock, std::string temporaryImageFile)
+TQuorixThread::TQuorixThread(GuardHost& host, WindowCaller& caller, PortIO& port, GuardClock& clock,
+                             std::string temporaryImageFile)
     : core_(std::make_unique<GuardCore>(host, caller, port, clock, std::move(temporaryImageFile))) {
   thread_ = std::thread([this] { threadProcedure(); });
 }
@@ -39,14 +40,15 @@ TQuorixThread::~TQuorixThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::unique_ptr<TQuorixThread> TQuorixThread::createAgain(const TQuorixThread& old,
-                                                          GuardHost& host, WindowCaller& caller,
-                                                          PortIO& port, GuardClock& clock) {
+std::unique_ptr<TQuorixThread> TQuorixThread::createAgain(const TQuorixThread& old, GuardHost& host,
+                                                          WindowCaller& caller, PortIO& port,
+                                                          GuardClock& clock) {
   const GuardCore& previous = *old.core_;
-  auto guard = std::make_unique<TQuorixThread>(host, caller, port, clock,
-                                               previous.temporaryImageFile);
+  auto guard =
+      std::make_unique<TQuorixThread>(host, caller, port, clock, previous.temporaryImageFile);
   GuardCore& core = *guard->core_;
   core.stopOnError.store(previous.stopOnError.load());
+  core.verifyReads.store(previous.verifyReads.load());
   core.files.setFirst(previous.files.first());
   core.files.setSecond(previous.files.second());
   core.files.setEepromLoad(previous.files.eepromLoad());
@@ -66,30 +68,28 @@ void TQuorixThread::setFirstFileName(std::string name) { core_->files.setFirst(s
 void TQuorixThread::setSecondFileName(std::string name) { core_->files.setSecond(std::move(name)); }
 int32_t TQuorixThread::currentAreaIndex() const { return core_->currentArea.load(); }
 int32_t TQuorixThread::linkDepth() const { return core_->link.linkDepth.load(); }
-bool TQuorixThread::breakPending() const {
-  return core_->breakRaised() || reportingBreak_.load();
-}
+bool TQuorixThread::breakPending() const { return core_->breakRaised() || reportingBreak_.load(); }
 GuardState TQuorixThread::state() const { return static_cast<GuardState>(core_->state.load()); }
 
 int32_t TQuorixThread::postCommand(const GuardMessage& command) {
   switch (state()) {
     case GuardState::Busy: {
-      GuardMessage busy = GuardMessage::withText(
-          "Quorix guard is currently busy. Click BREAK to abort job !");
+      GuardMessage busy =
+          GuardMessage::withText("Quorix guard is currently busy. Click BREAK to abort job !");
       busy.code = static_cast<int32_t>(Notification::CommandRejected);
       busy.value = StatusStyle::Busy;
       core_->replies.post(busy);
       return -1;
     }
     case GuardState::Stopped: {
-      GuardMessage stopped = GuardMessage::withText("Quorix guard is not running, command rejected.");
+      GuardMessage stopped =
+          GuardMessage::withText("Quorix guard is not running, command rejected.");
       stopped.code = static_cast<int32_t>(Notification::CommandRejected);
       stopped.value = StatusStyle::Success;
       core_->replies.post(stopped);
       return -1;
     }
-    case GuardState::Idle:
-      break;
+    case GuardState::Idle: break;
   }
   return core_->commands.post(command);
 }
@@ -107,6 +107,12 @@ void TQuorixThread::setEepromSaveFile(std::string name) {
 bool TQuorixThread::setStopOnError(bool on) {
   core_->stopOnError.store(on);
   core_->reply(std::string(on ? "ENABLE" : "DISABLE") + " STOP ON ERROR");
+  return on;
+}
+
+bool TQuorixThread::setVerifyReads(bool on) {
+  core_->verifyReads.store(on);
+  core_->reply(std::string(on ? "ENABLE" : "DISABLE") + " VERIFIED READS");
   return on;
 }
 

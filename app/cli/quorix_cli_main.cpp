@@ -14,8 +14,8 @@
 #include "ChannelDump.h"
 #include "CliHost.h"
 #include "CliInterrupts.h"
-#include "CommandSequence.h"
 #include "CommandArgument.h"
+#include "CommandSequence.h"
 #include "ConsoleOutput.h"
 #include "GuardClock.h"
 #include "PortOpening.h"
@@ -35,6 +35,7 @@ struct Options {
   std::string firmwareOut, firmwareIn, blockOut, blockIn, eepromOut, eepromIn;
   std::string areas;
   bool stopOnError = false;
+  bool verifyRead = false;
   bool noTimeoutControl = false;
   std::string traceFile;
   bool yes = false;
@@ -46,7 +47,9 @@ struct Options {
 void addOptions(CLI::App& app, Options& o) {
   app.add_option("commands", o.commands,
                  "Guard commands, each TEXT[;param=N][;address=HEX][;value=HEX][;control=N]");
-  app.add_option("--port", o.port, "Port: sim, sim:OPTIONS, ppdev:/dev/parportN[@BASE], direct, plugin:/path/lib.so[?OPTS]");
+  app.add_option(
+      "--port", o.port,
+      "Port: sim, sim:OPTIONS, ppdev:/dev/parportN[@BASE], direct, plugin:/path/lib.so[?OPTS]");
   app.add_flag("--plain", o.plain, "Console lines without time stamps");
   app.add_option("--firmware-out", o.firmwareOut, "Output file of READ FIRMWARE");
   app.add_option("--firmware-in", o.firmwareIn, "Programming file of WRITE/PREVIEW FIRMWARE");
@@ -54,13 +57,26 @@ void addOptions(CLI::App& app, Options& o) {
   app.add_option("--block-in", o.blockIn, "Input file of WBB");
   app.add_option("--eeprom-out", o.eepromOut, "EEPROM save file (EEREAD, EEVIEW)");
   app.add_option("--eeprom-in", o.eepromIn, "EEPROM load file (EEWRITE, BOOTCODE)");
-  app.add_option("--areas", o.areas, "Area modes for areas 0..19, comma-separated PGM/CLR/SKIP (default all PGM)");
-  app.add_flag("--stop-on-error,!--no-stop-on-error", o.stopOnError, "Stop a write at the first failed area (default off)");
-  app.add_flag("--no-timeout-control", o.noTimeoutControl, "Never break off a stalled link transfer");
+  app.add_option("--areas", o.areas,
+                 "Area modes for areas 0..19, comma-separated PGM/CLR/SKIP (default all PGM)");
+  app.add_flag("--stop-on-error,!--no-stop-on-error", o.stopOnError,
+               "Stop a write at the first failed area (default off)");
+  app.add_flag(
+      "--verify-read", o.verifyRead,
+      "Read every flash word (RFW, the check pass of PFW/WFW) and EEPROM byte (EEREAD, EEVIEW) "
+      "twice, "
+      "again up to five more times where two reads differ; fail where they never agree. Doubles "
+      "the "
+      "read time: use it for a backup you will flash back, or over a cable you do not trust");
+  app.add_flag("--no-timeout-control", o.noTimeoutControl,
+               "Never break off a stalled link transfer");
   app.add_option("--trace-port", o.traceFile, "Write every port access to FILE");
   app.add_flag("--yes", o.yes, "Answer the loopback test's confirmation with yes");
-  app.add_option("--files-dir", o.filesDir, "Folder for the program's own files (temporary image) instead of the program's folder");
-  app.add_option("--dump-channels", o.dumpChannels, "Print the channel and transponder lines of IMAGE and exit");
+  app.add_option(
+      "--files-dir", o.filesDir,
+      "Folder for the program's own files (temporary image) instead of the program's folder");
+  app.add_option("--dump-channels", o.dumpChannels,
+                 "Print the channel and transponder lines of IMAGE and exit");
   app.add_option("--number-mode", o.numberMode, "Numbers in the channel dump: dec or hex")
       ->check(CLI::IsMember({"dec", "hex"}));
 }
@@ -101,9 +117,11 @@ void handOverFiles(TQuorixThread& guard, const Options& o) {
   if (!o.eepromIn.empty()) guard.setEepromLoadFile(o.eepromIn);
   if (!o.eepromOut.empty()) guard.setEepromSaveFile(o.eepromOut);
   guard.setStopOnError(o.stopOnError);
+  if (o.verifyRead) guard.setVerifyReads(true);
 }
 
-bool anyCommandIs(const std::vector<GuardMessage>& commands, std::initializer_list<const char*> words) {
+bool anyCommandIs(const std::vector<GuardMessage>& commands,
+                  std::initializer_list<const char*> words) {
   for (const GuardMessage& command : commands)
     for (const char* word : words)
       if (command.getText() == word) return true;
@@ -138,10 +156,11 @@ int runJobs(const Options& o) {
   checkBeforeRunning(o, commands);
 
   std::unique_ptr<PortIO> port = openPortByName(o.port, o.traceFile);
-  if (!port->isReady()) std::fprintf(stderr, "quorix-cli: port not usable: %s\n", port->failureReason().c_str());
+  if (!port->isReady())
+    std::fprintf(stderr, "quorix-cli: port not usable: %s\n", port->failureReason().c_str());
 
   ConsoleOutput output(o.plain, isatty(STDOUT_FILENO) != 0);
-  const LoopbackAnswer answer = o.yes ? LoopbackAnswer::Yes
+  const LoopbackAnswer answer = o.yes                  ? LoopbackAnswer::Yes
                                 : isatty(STDIN_FILENO) ? LoopbackAnswer::AskOnTerminal
                                                        : LoopbackAnswer::No;
   CliHost host(output, answer);
@@ -190,7 +209,8 @@ int runJobs(const Options& o) {
 
 int main(int argc, char** argv) {
   using namespace quorix;
-  CLI::App app{"quorix-cli: reads and writes a receiver's flash and EEPROM through the Quorix interface"};
+  CLI::App app{
+      "quorix-cli: reads and writes a receiver's flash and EEPROM through the Quorix interface"};
   app.footer(
       "Exit status: 0 when every command ended well; 1 when a job reported a failure or an\n"
       "abort, the link broke, a command was rejected or unknown, or the guard died; 2 for bad\n"
@@ -218,9 +238,11 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (!options.firmwareIn.empty() && !options.blockOut.empty())
-      throw std::invalid_argument("--firmware-in and --block-out both name the guard's first file; give one");
+      throw std::invalid_argument(
+          "--firmware-in and --block-out both name the guard's first file; give one");
     if (!options.firmwareOut.empty() && !options.blockIn.empty())
-      throw std::invalid_argument("--firmware-out and --block-in both name the guard's second file; give one");
+      throw std::invalid_argument(
+          "--firmware-out and --block-in both name the guard's second file; give one");
     return runJobs(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quorix-cli: %s\n", error.what());

@@ -32,7 +32,7 @@ public:
   TQuorixThread& operator=(const TQuorixThread&) = delete;
 
   // Restart: a new guard with the defaults of a fresh one, keeping the
-  // stop-on-error setting and the file names of the old one.
+  // stop-on-error and verified-read settings and the file names of the old one.
   static std::unique_ptr<TQuorixThread> createAgain(const TQuorixThread& old, GuardHost& host,
                                                     WindowCaller& caller, PortIO& port,
                                                     GuardClock& clock);
@@ -54,6 +54,10 @@ public:
   void setEepromLoadFile(std::string name);
   void setEepromSaveFile(std::string name);
   bool setStopOnError(bool on);
+  // Verified reads: the firmware read, the write's check pass and the EEPROM
+  // reads take every value twice and fail where two readings never agree.
+  // Doubles the read time; taken by the jobs that start after the call.
+  bool setVerifyReads(bool on);
   void requestBreak();
   void watchdogNudge();
   int32_t currentAreaIndex() const;

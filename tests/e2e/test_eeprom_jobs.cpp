@@ -104,36 +104,47 @@ TEST_P(EepromBothTypes, BreakDuringReadReportsInterruptedReadAndWritesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path("cut.bin")));
 }
 
-INSTANTIATE_TEST_SUITE_P(HardwareType, EepromBothTypes, ::testing::Values(0, 1));
-
-TEST_F(EepromE2E, AbsentEepromFailsTheReadAtTheDeviceAddress) {
-  startReceiver(0, ",eeprom-absent");
+// Nothing acknowledges the device address: on either read path the read
+// fails there and no file is written (the bit-level path of type 1 once read
+// 2048 bytes of FF off the idle bus and called them the EEPROM).
+TEST_P(EepromBothTypes, AbsentEepromFailsTheReadAtTheDeviceAddress) {
+  startReceiver(GetParam(), ",eeprom-absent");
   guard->setEepromSaveFile(path("r.bin"));
   const auto lines = run("EEREAD");
   EXPECT_EQ(lines.back(), "EEPROM READ ERROR (0EE1E002) @ 0");
+  EXPECT_THAT(lines, Not(Contains("EEPROM READ - OK")));
   expectFinished("Reading configuration EEprom failed.", StatusStyle::Failure);
+  EXPECT_EQ(abortReport(lines), "");
   EXPECT_FALSE(std::filesystem::exists(path("r.bin")));
 }
 
-// Nothing acknowledges its page address: write and erase keep polling, as for
-// a busy EEPROM, until the user breaks; then only the error line is shown.
-TEST_F(EepromE2E, AbsentEepromHoldsWriteAndEraseUntilBreak) {
+INSTANTIATE_TEST_SUITE_P(HardwareType, EepromBothTypes, ::testing::Values(0, 1));
+
+// Nothing acknowledges the first page's address: write and erase poll as for
+// a busy EEPROM, but only for a bounded while, then fail saying the EEPROM
+// does not answer. The link itself is fine: no broken-link report.
+TEST_F(EepromE2E, AbsentEepromEndsWriteAndEraseAsNotAnswering) {
   struct Case {
     const char* command;
+    const char* finished;
     const char* errorLine;
   };
   startReceiver(0, ",eeprom-absent");
   writeFile(path("w.bin"), randomBytes(kEepromBytes, 3));
   guard->setEepromLoadFile(path("w.bin"));
-  for (const Case& c : {Case{"EEWRITE", "EEPROM WRITE ERROR (0EE0B001)"},
-                        Case{"EEERASE", "EEPROM ERASE ERROR (0EE2B001)"}}) {
+  for (const Case& c :
+       {Case{"EEWRITE", "Error writing configuration EEprom.", "EEPROM WRITE ERROR (0EE0D000)"},
+        Case{"EEERASE", "Erasing configuration EEprom failed.", "EEPROM ERASE ERROR (0EE2D000)"}}) {
     SCOPED_TRACE(c.command);
-    breakAfterAccesses(50000);
     const auto lines = run(c.command);
     EXPECT_THAT(lines, Contains(c.errorLine));
-    EXPECT_NE(abortReport(lines), "");
-    for (const GuardMessage& m : notificationsWithCode(Notification::JobFinished))
-      EXPECT_THAT(m.getText(), Not(HasSubstr("EEprom")));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "EEPROM DOES NOT ANSWER AT ADDRESS 0000 - NONE ON THE RECEIVER'S BUS, OR A DEAD ONE");
+    expectFinished(c.finished, StatusStyle::Failure);
+    EXPECT_EQ(abortReport(lines), "");
+    EXPECT_THAT(notificationsWithCode(Notification::LinkBroken), testing::IsEmpty());
+    EXPECT_EQ(notificationsWithCode(Notification::JobFinished).size(), 1u);
   }
 }
 
@@ -165,7 +176,8 @@ TEST_F(EepromE2E, ViewSavesTheFileBeforeAskingTheWindowToOpenIt) {
   writeFile(path("E.bin"), image);
   Bytes seenByWindow;
   host.onNotify = [&](GuardMessage& m) {
-    if (m.code == static_cast<int32_t>(Notification::OpenInEditor)) seenByWindow = readFile(m.getText());
+    if (m.code == static_cast<int32_t>(Notification::OpenInEditor))
+      seenByWindow = readFile(m.getText());
   };
   startReceiver(0);
   guard->setEepromSaveFile(path("view.bin"));
@@ -182,7 +194,8 @@ TEST_F(EepromE2E, ViewSavesTheFileBeforeAskingTheWindowToOpenIt) {
 
 TEST_F(EepromE2E, ViewReportsAFailingWindowHandler) {
   host.onNotify = [](GuardMessage& m) {
-    if (m.code == static_cast<int32_t>(Notification::OpenInEditor)) throw std::runtime_error("no editor");
+    if (m.code == static_cast<int32_t>(Notification::OpenInEditor))
+      throw std::runtime_error("no editor");
   };
   startReceiver(0);
   guard->setEepromSaveFile(path("view.bin"));

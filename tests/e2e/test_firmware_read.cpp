@@ -27,7 +27,8 @@ TEST_F(FirmwareReadTest, FullReadCopiesTheWholeFlashAndNamesTheFirmware) {
   EXPECT_EQ(readFile(path("quorix.LRF")), flash());
   EXPECT_THAT(replies, Contains("READ FLASHROM      AREA  0 - Range 7FF00000...7FF07FFF"));
   EXPECT_THAT(replies, Contains("READ FLASHROM      AREA 10 - Range 7FFE0000...7FFFFFFF"));
-  EXPECT_THAT(replies, Contains("READFIRMWARE RANGE 00000000-000FFFFF WRITING TO: " + path("out.bin")));
+  EXPECT_THAT(replies,
+              Contains("READFIRMWARE RANGE 00000000-000FFFFF WRITING TO: " + path("out.bin")));
   ASSERT_FALSE(replies.empty());
   EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
 
@@ -57,8 +58,8 @@ TEST_F(FirmwareReadTest, OutputHoldsOnlyTheFirstRunOfPgmAreas) {
   EXPECT_TRUE(std::all_of(image.begin() + 0xC000, image.begin() + 0x10000,
                           [](uint8_t b) { return b == 0xFF; }));
   EXPECT_EQ(Bytes(image.begin() + 0x10000, image.begin() + 0x20000), flashRange(0x10000, 0x20000));
-  EXPECT_EQ(areasWith(AreaEvent::AreaSkipped), (std::vector<int>{2, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                                                  13, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(areasWith(AreaEvent::AreaSkipped),
+            (std::vector<int>{2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
   EXPECT_TRUE(has(0, AreaBits::Cached) && has(1, AreaBits::Cached) && has(3, AreaBits::Cached));
   EXPECT_FALSE(has(2, AreaBits::Cached) || has(4, AreaBits::Cached));
   // The identification sits in a skipped area.
@@ -66,15 +67,23 @@ TEST_F(FirmwareReadTest, OutputHoldsOnlyTheFirstRunOfPgmAreas) {
   EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
 }
 
-TEST_F(FirmwareReadTest, AllAreasSkippedCreatesNoOutputYetSucceeds) {
-  start();
-  selectAreas("");
-  guard->setSecondFileName(path("out.bin"));
-  const auto replies = run("RFW");
-  EXPECT_FALSE(std::filesystem::exists(path("out.bin")));
-  EXPECT_EQ(readFile(path("quorix.LRF")), Bytes(0x200000, 0xFF));
-  EXPECT_EQ(sim->bus().readCount(), 0u);  // no flash word was read
-  EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
+// No PGM area of this receiver: the job succeeds but says that no file came
+// of it, also when the only PGM areas lie past the receiver's last area.
+TEST_F(FirmwareReadTest, NoPgmAreaCreatesNoOutputAndSaysSo) {
+  for (const std::string& letters : {std::string(""), std::string(19, 'S') + "P"}) {
+    SCOPED_TRACE(letters);
+    start();
+    selectAreas(letters);
+    guard->setSecondFileName(path("out.bin"));
+    const auto replies = run("RFW");
+    EXPECT_FALSE(std::filesystem::exists(path("out.bin")));
+    EXPECT_EQ(readFile(path("quorix.LRF")), Bytes(0x200000, 0xFF));
+    EXPECT_EQ(sim->bus().readCount(), 0u);  // no flash word was read
+    ASSERT_GE(replies.size(), 2u);
+    EXPECT_EQ(replies[replies.size() - 2],
+              "READFIRMWARE - NO PGM AREA OF THIS RECEIVER SELECTED, NO FILE WRITTEN");
+    EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
+  }
 }
 
 // Areas whose sizes are not whole 4096-byte chunks: the output must still end
@@ -92,30 +101,44 @@ TEST_F(FirmwareReadTest, OutputEndsExactlyAtTheRangeEndForUnalignedAreas) {
   selectAreas("PPSP");
   guard->setSecondFileName(path("out.bin"));
   const auto replies = run("RFW");
-  EXPECT_THAT(replies, Contains("READFIRMWARE RANGE 00000000-00002BFF WRITING TO: " + path("out.bin")));
+  EXPECT_THAT(replies,
+              Contains("READFIRMWARE RANGE 00000000-00002BFF WRITING TO: " + path("out.bin")));
   EXPECT_EQ(readFile(path("out.bin")), flashRange(0, 0x2C00));
   EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
 }
 
 TEST_F(FirmwareReadTest, UnwritableFilesFailAndSayWhich) {
-  // The output file's folder does not exist: the read itself stays valid.
-  start();
-  selectAreas("PP");
-  const std::string badOutput = path("missing/out.bin");
-  guard->setSecondFileName(badOutput);
-  auto replies = run("RFW");
-  EXPECT_THAT(replies, Contains("Write Error: " + badOutput));
-  ASSERT_FALSE(replies.empty());
-  EXPECT_EQ(replies.back(), "Can not write firmware to disk. Disk full, write protected ?");
-  auto done = notificationsWithCode(Notification::JobFinished);
-  ASSERT_EQ(done.size(), 1u);
-  EXPECT_EQ(done[0].value, StatusStyle::Failure);
-  EXPECT_TRUE(has(0, AreaBits::Cached) && has(1, AreaBits::Cached));
+  // The output file cannot be made: the read itself stays valid, and the
+  // system's guess is followed by the operating system's reason.
+  struct Case {
+    const char* output;
+    const char* reason;
+  };
+  std::filesystem::create_directory(path("folder"));
+  for (const Case& c :
+       {Case{"missing/out.bin", "No such file or directory"}, Case{"folder", "Is a directory"}}) {
+    SCOPED_TRACE(c.output);
+    start();
+    selectAreas("PP");
+    const std::string badOutput = path(c.output);
+    guard->setSecondFileName(badOutput);
+    const auto replies = run("RFW");
+    EXPECT_THAT(replies, Contains("Write Error: " + badOutput));
+    ASSERT_GE(replies.size(), 2u);
+    EXPECT_EQ(replies[replies.size() - 2],
+              "Can not write firmware to disk. Disk full, write protected ?");
+    EXPECT_EQ(replies.back(), std::string("The system's reason: ") + c.reason);
+    const auto done = notificationsWithCode(Notification::JobFinished);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].value, StatusStyle::Failure);
+    EXPECT_TRUE(has(0, AreaBits::Cached) && has(1, AreaBits::Cached));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
 
   // The temporary image cannot be created: one line, then the abort report,
   // so that whoever waits for the job's end gets one.
   start("", path("missing/quorix.LRF"));
-  replies = run("RFW");
+  const auto replies = run("RFW");
   EXPECT_THAT(replies, ElementsAre("RFW", "READ FIRMWARE - ERROR CREATING TEMPORARY FILE",
                                    "Operation aborted."));
   EXPECT_THAT(jobFinishedTexts(),
@@ -140,8 +163,9 @@ TEST_F(FirmwareReadTest, FullDiskForTheTemporaryImageIsAnAbortNotASuccess) {
   guard->setFirstFileName(path("program.bin"));
   replies = run("PFW");
   EXPECT_THAT(replies, Contains("*** EXCEPTION ON TEMPORARY FILE /dev/full"));
-  EXPECT_THAT(jobFinishedTexts(), ElementsAre("Function Failed - Job aborted.",
-                                              "Job aborted and Quorix guard ready to start new job !"));
+  EXPECT_THAT(jobFinishedTexts(),
+              ElementsAre("Function Failed - Job aborted.",
+                          "Job aborted and Quorix guard ready to start new job !"));
   EXPECT_FALSE(has(0, AreaBits::Cached));
 }
 
@@ -160,8 +184,9 @@ TEST_F(FirmwareReadTest, BreakWhileReadingDropsEveryCacheBit) {
   EXPECT_THAT(areasWith(AreaEvent::AreaReadStarted), ElementsAre(0, 1, 2));
   for (int i = 0; i < kAreaSlots; ++i) EXPECT_FALSE(has(i, AreaBits::Cached)) << i;
   EXPECT_FALSE(std::filesystem::exists(path("out.bin")));
-  EXPECT_THAT(jobFinishedTexts(), ElementsAre("Function failed - Job aborted.",
-                                              "Job aborted and Quorix guard ready to start new job !"));
+  EXPECT_THAT(jobFinishedTexts(),
+              ElementsAre("Function failed - Job aborted.",
+                          "Job aborted and Quorix guard ready to start new job !"));
   EXPECT_EQ(notificationsWithCode(Notification::JobFinished).at(0).flag, 1);
   EXPECT_THAT(replies, Contains("Function failed - Job aborted."));
   EXPECT_EQ(replies.back(), "Operation aborted.");

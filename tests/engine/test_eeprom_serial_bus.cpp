@@ -23,9 +23,9 @@ TEST(EepromFrames, AddressFramesCarryBlockAndLowByte) {
   struct Case {
     uint32_t address, device, word;
   };
-  for (const Case& c : {Case{0x000, 0x141, 0x001}, Case{0x0F0, 0x141, 0x1E1},
-                        Case{0x100, 0x145, 0x001}, Case{0x700, 0x15D, 0x001},
-                        Case{0x7F0, 0x15D, 0x1E1}}) {
+  for (const Case& c :
+       {Case{0x000, 0x141, 0x001}, Case{0x0F0, 0x141, 0x1E1}, Case{0x100, 0x145, 0x001},
+        Case{0x700, 0x15D, 0x001}, Case{0x7F0, 0x15D, 0x1E1}}) {
     SCOPED_TRACE(c.address);
     EXPECT_EQ(Frame::deviceWriteFor(c.address), c.device);
     EXPECT_EQ(Frame::wordAddressFor(c.address), c.word);
@@ -125,9 +125,12 @@ std::vector<uint8_t> wordWrites(std::initializer_list<std::pair<uint32_t, uint32
 // BREAK anywhere in the data bytes of a bit-level read, also in the middle of
 // a byte's bits: that byte's acknowledge slot is still clocked, then the stop.
 TEST(EepromBitLevelRead, BreakStillClocksTheAcknowledgeBeforeTheStop) {
-  const std::vector<uint8_t> acknowledgeThenStop =
-      wordWrites({{0x2000D008, 2}, {0x2000D004, 4}, {0x2000D008, 4},    // acknowledge
-                  {0x2000D008, 6}, {0x2000D004, 4}, {0x2000D004, 2}});  // stop
+  const std::vector<uint8_t> acknowledgeThenStop = wordWrites({{0x2000D008, 2},
+                                                               {0x2000D004, 4},
+                                                               {0x2000D008, 4},  // acknowledge
+                                                               {0x2000D008, 6},
+                                                               {0x2000D004, 4},
+                                                               {0x2000D004, 2}});  // stop
   // A data byte takes a few thousand port accesses; the steps land in every
   // part of one.
   for (uint64_t at = 200000; at < 206000; at += 397) {
@@ -140,6 +143,7 @@ TEST(EepromBitLevelRead, BreakStillClocksTheAcknowledgeBeforeTheStop) {
     core.selectBoard(*boardForSelection(1));
     port.core = &core;
     port.breakAt = at;
+    port.dataByte = 0x00;  // the data line reads low: the EEPROM acknowledges its address
 
     runEepromRead(core, makeCommand("EEREAD"));
 
@@ -150,12 +154,69 @@ TEST(EepromBitLevelRead, BreakStillClocksTheAcknowledgeBeforeTheStop) {
   }
 }
 
+// A RecordingPort whose EEPROM takes the first `answered` address bytes of a
+// bit-level read and no more: the data line reads low in that many sampled
+// acknowledge slots (each a read of the Input register), high after them.
+class AnsweringPort : public RecordingPort {
+public:
+  explicit AnsweringPort(int answered) : answered_(answered) { dataByte = 0x00; }
+  void out(uint16_t address, uint8_t value) override {
+    RecordingPort::out(address, value);
+    if (address == base) data_ = value;
+    const bool strobe = address == base + 2 && (value & 0x04) && !(control_ & 0x04);
+    if (address == base + 2) control_ = value;
+    if (!strobe) return;
+    // A word read of the Input register: command 01, then address 2000D010.
+    sent_ = (sent_ << 8) | data_;
+    if ((sent_ & 0xFFFFFFFFFFull) == 0x0110D00020ull && ++inputReads_ > answered_) dataByte = 0xFF;
+  }
+
+private:
+  int answered_;
+  int inputReads_ = 0;
+  uint8_t data_ = 0, control_ = 0;
+  uint64_t sent_ = 0;
+};
+
+TEST(EepromBitLevelRead, AddressNobodyTakesFailsWithTheSerialControllersCodes) {
+  struct Case {
+    int answered;
+    const char* errorLine;
+  };
+  for (const Case& c :
+       {Case{0, "EEPROM READ ERROR (0EE1E002) @ 0"}, Case{1, "EEPROM READ ERROR (0EE1E003) @ 0"}}) {
+    SCOPED_TRACE(c.answered);
+    RecordingHost host;
+    InlineWindowCaller caller;
+    AnsweringPort port(c.answered);
+    InstantClock clock;
+    GuardCore core{host, caller, port, clock, "/tmp/unused.LRF"};
+    core.selectBoard(*boardForSelection(1));
+
+    runEepromRead(core, makeCommand("EEREAD"));
+
+    std::vector<std::string> lines;
+    for (GuardMessage m; core.replies.fetch(m) >= 0;) lines.push_back(m.getText());
+    EXPECT_THAT(lines, testing::Contains(c.errorLine));
+    EXPECT_THAT(lines, testing::Not(testing::Contains("EEPROM READ - OK")));
+    // The bus is left with a stop condition.
+    const std::vector<uint8_t> stop =
+        wordWrites({{0x2000D008, 6}, {0x2000D004, 4}, {0x2000D004, 2}});
+    const auto strobed = port.strobedBytes();
+    ASSERT_GE(strobed.size(), stop.size());
+    EXPECT_THAT(std::vector<uint8_t>(strobed.end() - stop.size(), strobed.end()),
+                ElementsAreArray(stop));
+  }
+}
+
 TEST_F(EepromCoreTest, BootcodeSendsItsSizeFirstThenEveryByte) {
-  const auto file = std::filesystem::path(::testing::TempDir()) / ("quorix_boot_wire_" + std::to_string(::getpid()) + ".bin");
+  const auto file = std::filesystem::path(::testing::TempDir()) /
+                    ("quorix_boot_wire_" + std::to_string(::getpid()) + ".bin");
   std::vector<uint8_t> program(255);
   for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<uint8_t>(i * 7);
   std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
+      .write(reinterpret_cast<const char*>(program.data()),
+             static_cast<std::streamsize>(program.size()));
   core.files.setEepromLoad(file.string());
 
   runBootcode(core, makeCommand("BOOTCODE"));
@@ -168,7 +229,8 @@ TEST_F(EepromCoreTest, BootcodeSendsItsSizeFirstThenEveryByte) {
 }
 
 TEST(JobFiles, ReplacingWritesExactlyTheBytesAndAFailureKeepsTheOldFile) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / ("quorix_job_files_" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::path(::testing::TempDir()) /
+                   ("quorix_job_files_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "occupied");
   const std::string target = (dir / "image.bin").string();

@@ -125,16 +125,16 @@ TEST_F(GuardThreadTest, DirectCallsEchoTheirSettings) {
   EXPECT_FALSE(guard->setStopOnError(false));
   guard->setEepromLoadFile("in.bin");
   guard->setEepromSaveFile("out.bin");
-  EXPECT_THAT(drainReplies(*guard),
-              ElementsAre("ENABLE STOP ON ERROR", "DISABLE STOP ON ERROR", "EELOADFILENAME in.bin",
-                          "EESAVEFILENAME out.bin"));
+  EXPECT_THAT(drainReplies(*guard), ElementsAre("ENABLE STOP ON ERROR", "DISABLE STOP ON ERROR",
+                                                "EELOADFILENAME in.bin", "EESAVEFILENAME out.bin"));
 }
 
 TEST_F(GuardThreadTest, PriorityAndProgrammingCommandsNotify) {
   EXPECT_THAT(run(makeCommand("IPRIO")), ElementsAre("IPRIO", "SET GUARD PRIORITY TO IDLE"));
   EXPECT_THAT(run(makeCommand("HIGH PRIORITY")),
               ElementsAre("HIGH PRIORITY", "SET GUARD PRIORITY TO HIGH"));
-  EXPECT_THAT(run(makeCommand("ENABLEPGM")), ElementsAre("ENABLEPGM", "Set programming to enabled."));
+  EXPECT_THAT(run(makeCommand("ENABLEPGM")),
+              ElementsAre("ENABLEPGM", "Set programming to enabled."));
   EXPECT_THAT(run(makeCommand("DISABLEPGM")),
               ElementsAre("DISABLEPGM", "Set programming to disabled."));
   const auto notes = host.notifications();
@@ -166,13 +166,14 @@ TEST(GuardThreadFatal, HandlerExceptionEndsTheGuardWithThreeStarLines) {
   EXPECT_EQ(guard.state(), GuardState::Stopped);
 }
 
-TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
+TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorVerifiedReadsAndFileNamesOnly) {
   RecordingHost host;
   QueuedWindowCaller caller;  // exercised here: the test thread pumps it
   RecordingPort port;
   InstantClock clock;
   auto old = std::make_unique<TQuorixThread>(host, caller, port, clock, "/tmp/unused.LRF");
   old->setStopOnError(true);
+  old->setVerifyReads(true);
   old->setFirstFileName("a.bin");
   old->setEepromSaveFile("ee.bin");
   coreOf(*old).selectBoard(*boardForSelection(1));
@@ -183,6 +184,7 @@ TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorAndFileNamesOnly) {
 
   auto fresh = TQuorixThread::createAgain(*old, host, caller, port, clock);
   EXPECT_TRUE(coreOf(*fresh).stopOnError.load());
+  EXPECT_TRUE(coreOf(*fresh).verifyReads.load());
   EXPECT_EQ(coreOf(*fresh).files.first(), "a.bin");
   EXPECT_EQ(coreOf(*fresh).files.eepromSave(), "ee.bin");
   EXPECT_EQ(&coreOf(*fresh).board(), &defaultBoard());

@@ -44,9 +44,11 @@ protected:
     const auto file = std::filesystem::path(::testing::TempDir()) /
                       ("quorix_sim_eeprom_" + std::to_string(::getpid()) + ".bin");
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
     rig.reset();
-    rig = std::make_unique<SimLink>("type=" + std::to_string(type) + ",eeprom=" + file.string() + extra);
+    rig = std::make_unique<SimLink>("type=" + std::to_string(type) + ",eeprom=" + file.string() +
+                                    extra);
     std::filesystem::remove(file);  // the simulator holds the image now
     target = std::make_unique<Target>(rig->target(type));
     bus = std::make_unique<SerialBus>(rig->link);
@@ -135,7 +137,8 @@ TEST_F(EepromThroughLink, ControllerWithoutSetupNeverReceives) {
 
 TEST_F(EepromThroughLink, DeviceAddressIsAcknowledgedOnlyAfterAStartCondition) {
   setUpBus();
-  for (uint32_t config : {Config2Set, Config1Set, Config0Set}) bus->write(config, 7);  // pins to the controller, no start
+  for (uint32_t config : {Config2Set, Config1Set, Config0Set})
+    bus->write(config, 7);  // pins to the controller, no start
   EXPECT_TRUE(bus->sendFrame(Frame::DeviceWrite, FrameCheck::NotAcknowledged));
   bus->startCondition();
   EXPECT_TRUE(bus->sendFrame(Frame::DeviceWrite, FrameCheck::Acknowledged));
@@ -206,7 +209,8 @@ void writeRaw(SerialBus& bus, uint32_t address, const std::vector<uint8_t>& byte
   bus.startCondition();
   ASSERT_TRUE(bus.sendFrame(Frame::deviceWriteFor(address), FrameCheck::Acknowledged));
   ASSERT_TRUE(bus.sendFrame(Frame::wordAddressFor(address), FrameCheck::DataOnly));
-  for (uint8_t byte : bytes) ASSERT_TRUE(bus.sendFrame(Frame::dataByte(byte), FrameCheck::DataOnly));
+  for (uint8_t byte : bytes)
+    ASSERT_TRUE(bus.sendFrame(Frame::dataByte(byte), FrameCheck::DataOnly));
   bus.stopCondition();
 }
 
@@ -239,9 +243,11 @@ TEST_F(EepromThroughLink, RandomReadInALaterBlockRunsOnAndWrapsToTheStart) {
   ASSERT_TRUE(bus->sendFrame(Frame::deviceWriteFor(0x7F0), FrameCheck::Acknowledged));  // block 7
   ASSERT_TRUE(bus->sendFrame(Frame::wordAddressFor(0x7F0), FrameCheck::Acknowledged));
   bus->startCondition();
-  ASSERT_TRUE(bus->sendFrame(Frame::deviceWriteFor(0x7F0) | 0x2, FrameCheck::Acknowledged));  // read, block 7
+  ASSERT_TRUE(bus->sendFrame(Frame::deviceWriteFor(0x7F0) | 0x2,
+                             FrameCheck::Acknowledged));  // read, block 7
   std::vector<uint8_t> bytes;
-  for (int n = 0; n < 32; ++n) bytes.push_back(receive(n < 31 ? Frame::ReadAndAcknowledge : Frame::ReadLast));
+  for (int n = 0; n < 32; ++n)
+    bytes.push_back(receive(n < 31 ? Frame::ReadAndAcknowledge : Frame::ReadLast));
   bus->stopCondition();
   bus->release();
 
@@ -274,17 +280,28 @@ TEST_F(EepromThroughLink, ReadCutShortIsClockedFreeByTheNextJob) {
   EXPECT_EQ(rig->context.linkDepth.load(), 0);
 }
 
-// Without an answer the engine would wait for BREAK; the impatient user
-// gives it after a while.
+// Without an answer the read fails at once and the write gives up polling
+// after a bounded while, without the user's BREAK.
 TEST_F(EepromThroughLink, AbsentEepromAcknowledgesNothing) {
   start(randomImage(1), 0, ",eeprom-absent");
   const EepromReadResult result = readEeprom(*target);
   EXPECT_EQ(result.code, EepromCode::ReadDeviceNotAcknowledged);
   EXPECT_EQ(result.count, 0);
 
-  rig->port.breakAfter(300'000);  // a few hundred unanswered polls
-  EXPECT_EQ(writeEeprom(*target, randomImage(2)), EepromCode::WriteInterrupted);
+  const uint32_t code = writeEeprom(*target, randomImage(2));
+  EXPECT_EQ(code, EepromCode::WriteNotAnswering);
+  EXPECT_EQ(pageNotAnswering(code), 0u);
+  EXPECT_FALSE(rig->context.breakRaised());
+  EXPECT_EQ(rig->context.linkDepth.load(), 0);
   EXPECT_EQ(contents(), randomImage(1));
+}
+
+TEST(EepromCodes, OnlyTheNotAnsweringCodesNameAPage) {
+  EXPECT_EQ(pageNotAnswering(EepromCode::WriteNotAnswering + 0x7F0), 0x7F0u);
+  for (uint32_t other :
+       {EepromCode::AllDone, EepromCode::WriteInterrupted, EepromCode::WriteBusNotFree,
+        EepromCode::WriteByteRefused + 5, EepromCode::WriteNotAnswering + 0x800})
+    EXPECT_FALSE(pageNotAnswering(other).has_value()) << std::hex << other;
 }
 
 TEST_F(EepromThroughLink, StuckDataLineKeepsTheBusBusyUntilBreak) {
