@@ -11,6 +11,7 @@
 #include "ProgramFiles.h"
 #include "SingleInstance.h"
 #include "SplashWindow.h"
+#include "TerminationSignals.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorix"));
+  // At once, so that a signal sent while the window is being made waits in
+  // the pipe for the event loop instead of ending the program unsaved.
+  TerminationSignals terminations;
+  if (!terminations.installed())
+    fail(QStringLiteral("SIGTERM, SIGINT and SIGHUP will end the program without saving"), 0);
 
   SingleInstance instance(SingleInstance::serverName(MainWindow::caption()));
   if (instance.wakeRunningInstance()) return 0;  // no window, no port
@@ -78,6 +84,8 @@ int main(int argc, char** argv) {
     return fail(QString::fromLocal8Bit(bad.what()), 2);
   }
   QObject::connect(&instance, &SingleInstance::wakeUpRequested, window.get(), &MainWindow::wakeUp);
+  QObject::connect(&terminations, &TerminationSignals::received, window.get(),
+                   &MainWindow::closeForSignal);
   window->show();
   SplashWindow splash;
   splash.setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window ends the program

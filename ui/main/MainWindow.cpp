@@ -3,13 +3,16 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStatusTipEvent>
+#include <cstdio>
 #include <stdexcept>
 
 #include "AreaTableView.h"
@@ -78,7 +81,11 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
       portName_(QString::fromStdString(setup.port)),
       logbookPath_(QString::fromStdString(
           programRelativeNameIn(setup.filesFolder, setup.programPath, "LOG"))),
-      firstFile_(setup.firstFile) {
+      settingsPath_(QString::fromStdString(
+          programRelativeNameIn(setup.filesFolder, setup.programPath, "INI"))),
+      firstFile_(setup.firstFile),
+      programPath_(setup.programPath),
+      filesFolder_(setup.filesFolder) {
   if (!prompts_) {
     ownPrompts_ = std::make_unique<QtPrompts>(this);
     prompts_ = ownPrompts_.get();
@@ -89,6 +96,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
   buildClient();
   buildMenus();
   setProgrammingControls(false);
+  readSettings();
   refreshStatus();
 
   session_.reset(new GuardSession(*port_, clock_,
@@ -161,25 +169,18 @@ void MainWindow::buildToolBar(QWidget* strip) {
     int x, width;
     QIcon glyph;
     QString hint;
-    std::function<void()> action;  // empty: comes with the job commands still to be wired
+    std::function<void()> action;
     bool programming;
   };
   const std::vector<Button> buttons = {
       {8, 39, toolGlyph(Icon::GreyChip),
        QStringLiteral("Read chip signature. Also use to check your Quorix interface."),
        [this] { readSignature(); }, true},
-      {48,
-       23,
-       toolGlyph(Icon::BlueArrow, QStringLiteral("W")),
-       QStringLiteral("Select file and start programming."),
-       {},
-       true},
-      {72,
-       23,
-       toolGlyph(Icon::BlueArrow, QStringLiteral("P")),
+      {48, 23, toolGlyph(Icon::BlueArrow, QStringLiteral("W")),
+       QStringLiteral("Select file and start programming."), [this] { writeFirmware(); }, true},
+      {72, 23, toolGlyph(Icon::BlueArrow, QStringLiteral("P")),
        QStringLiteral("Select file to program without start programming."),
-       {},
-       true},
+       [this] { previewWriteFirmware(); }, true},
       {96, 23, toolGlyph(Icon::BlankPage, QStringLiteral("R")),
        QStringLiteral("Read firmware and write to file."), [this] { readFirmware(); }, true},
       {136, 23, toolGlyph(Icon::None, QStringLiteral("PG"), QColor(0x2e, 0x8b, 0x3a)),
@@ -203,37 +204,20 @@ void MainWindow::buildToolBar(QWidget* strip) {
          areaView_->refreshAll();
        },
        false},
-      {224,
-       23,
-       toolGlyph(Icon::GreyChip, QStringLiteral("V")),
+      {224, 23, toolGlyph(Icon::GreyChip, QStringLiteral("V")),
        QStringLiteral("Read and view configuration Eeprom in hexeditor."),
-       {},
-       true},
-      {248,
-       23,
-       toolGlyph(Icon::GreyChip, QStringLiteral("W")),
+       [this] { viewConfiguration(); }, true},
+      {248, 23, toolGlyph(Icon::GreyChip, QStringLiteral("W")),
        QStringLiteral("Select file and start programming configuration Eeprom."),
-       {},
-       true},
+       [this] { writeConfiguration(); }, true},
       {272, 23, toolGlyph(Icon::GreyChip, QStringLiteral("E"), QColor(0xc0, 0x20, 0x20)),
-       QStringLiteral("Erase configuration Eeprom."),
-       [this] {
-         postJob(iconIndex(Icon::YellowTriangle),
-                 QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE");
-       },
-       true},
-      {296,
-       23,
-       toolGlyph(Icon::GreyChip, QStringLiteral("R")),
+       QStringLiteral("Erase configuration Eeprom."), [this] { eraseConfiguration(); }, true},
+      {296, 23, toolGlyph(Icon::GreyChip, QStringLiteral("R")),
        QStringLiteral("Read configuration Eeprom and write to file."),
-       {},
-       true},
+       [this] { readConfiguration(); }, true},
       {584, 23, toolGlyph(Icon::YellowTriangle),
        QStringLiteral("Reset Quorix Interface and device (when RESET connected)"),
-       [this] {
-         postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reset Quorix Interface."), "RST");
-       },
-       false},
+       [this] { resetInterface(); }, false},
       {608, 23, toolGlyph(Icon::BlueQuestion),
        QStringLiteral("Supplies some tests to check your hardware."),
        [this] { pages_->setCurrentIndex(DiagnosticsPageIndex); }, false},
@@ -244,12 +228,8 @@ void MainWindow::buildToolBar(QWidget* strip) {
     button->setIcon(b.glyph);
     button->setAutoRaise(true);
     button->setStatusTip(b.hint);
-    if (b.action) {
-      connect(button, &QToolButton::clicked, this, b.action);
-      if (b.programming) programmingButtons_.push_back(button);
-    } else {
-      button->setEnabled(false);  // its job command is not wired up yet
-    }
+    connect(button, &QToolButton::clicked, this, b.action);
+    if (b.programming) programmingButtons_.push_back(button);
   }
   breakButton_ = new QToolButton(strip);
   breakButton_->setGeometry(680, 8, 39, 22);
@@ -278,6 +258,12 @@ void MainWindow::buildMenus() {
       hinted(flash->addAction(QStringLiteral("Read Firmware"), this, &MainWindow::readFirmware),
              "Read user selected firmware areas.");
   programmingActions_.push_back(readFirmwareAction_);
+  programmingActions_.push_back(hinted(flash->addAction(QStringLiteral("Preview Write Firmware"),
+                                                        this, &MainWindow::previewWriteFirmware),
+                                       "Preview \"Write Firmware\" without actual writing."));
+  programmingActions_.push_back(
+      hinted(flash->addAction(QStringLiteral("Write Firmware"), this, &MainWindow::writeFirmware),
+             "Write user selected firmware areas."));
   flash->addSeparator();
   flash->addAction(QStringLiteral("Select data areas"), this, [this] {
     display_.selectData(device_ == OnDsiChannelList);
@@ -315,12 +301,18 @@ void MainWindow::buildMenus() {
   eepromMenu_ = bar->addMenu(QStringLiteral("Eeprom"));
   eepromMenu_->menuAction()->setStatusTip(
       QStringLiteral("Configuration eeprom related functions ..."));
-  hinted(eepromMenu_->addAction(
-             QStringLiteral("Erase Configuration"), this,
-             [this] {
-               postJob(iconIndex(Icon::YellowTriangle),
-                       QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE");
-             }),
+  hinted(eepromMenu_->addAction(QStringLiteral("Read Configuration"), this,
+                                &MainWindow::readConfiguration),
+         "Read the configuration Eeprom.");
+  hinted(eepromMenu_->addAction(QStringLiteral("View Configuration"), this,
+                                &MainWindow::viewConfiguration),
+         "Read and view configuration Eeprom in hexeditor.");
+  eepromMenu_->addSeparator();
+  hinted(eepromMenu_->addAction(QStringLiteral("Write Configuration"), this,
+                                &MainWindow::writeConfiguration),
+         "Write configuration Eeprom.");
+  hinted(eepromMenu_->addAction(QStringLiteral("Erase Configuration"), this,
+                                &MainWindow::eraseConfiguration),
          "Erase configuration Eeprom.");
   programmingActions_.push_back(eepromMenu_->menuAction());
 
@@ -345,32 +337,27 @@ void MainWindow::buildMenus() {
   }
   deviceActions_[OnDsx]->setChecked(true);
   quorix->addSeparator();
-  hinted(quorix->addAction(QStringLiteral("Reset Interface"), this,
-                           [this] {
-                             postJob(iconIndex(Icon::YellowTriangle),
-                                     QStringLiteral("Reset Quorix Interface."), "RST");
-                           }),
+  // Nothing enables it: the laptop timing is for the console's SETDRIVER.
+  laptopDriver_ = quorix->addAction(QStringLiteral("Use laptop driver"));
+  laptopDriver_->setCheckable(true);
+  laptopDriver_->setEnabled(false);
+  connect(laptopDriver_, &QAction::triggered, this, [this](bool checkedNow) {
+    laptopDriver_->setChecked(!checkedNow);  // the guard's answer decides the mark
+    switchLaptopDriver();
+  });
+  quorix->addSeparator();
+  hinted(quorix->addAction(QStringLiteral("Reset Interface"), this, &MainWindow::resetInterface),
          "Reset Quorix Interface and device (when RESET connected)");
   quorix->addSeparator();
   QMenu* priority = quorix->addMenu(QStringLiteral("Quorix Guard"));
   priority->menuAction()->setStatusTip(QStringLiteral("Set Quorix Guard operation priority ..."));
   auto* priorities = new QActionGroup(this);
-  QAction* idle = hinted(
-      priority->addAction(QStringLiteral("Idle priority"), this,
-                          [this] {
-                            postJob(iconIndex(Icon::YellowTriangle),
-                                    QStringLiteral("Set Quorix Guard to use CPU Idle priority."),
-                                    "IPRIO");
-                          }),
-      "Only use Idle CPU time to operate.");
-  QAction* high = hinted(
-      priority->addAction(QStringLiteral("High priority"), this,
-                          [this] {
-                            postJob(iconIndex(Icon::YellowTriangle),
-                                    QStringLiteral("Set Quorix Guard to use CPU High priority."),
-                                    "HPRIO");
-                          }),
-      "Use more CPU time to operate.");
+  QAction* idle = hinted(priority->addAction(QStringLiteral("Idle priority"), this,
+                                             [this] { setGuardPriority(false); }),
+                         "Only use Idle CPU time to operate.");
+  QAction* high = hinted(priority->addAction(QStringLiteral("High priority"), this,
+                                             [this] { setGuardPriority(true); }),
+                         "Use more CPU time to operate.");
   for (QAction* action : {idle, high}) {
     action->setCheckable(true);
     action->setActionGroup(priorities);
@@ -383,6 +370,31 @@ void MainWindow::buildMenus() {
   loopbackEnabled_ = hinted(quorix->addAction(QStringLiteral("Loopback enabled")),
                             "Test hardware through external loopback.");
   loopbackEnabled_->setCheckable(true);
+  // The menu entry mirrors the page's check box, whose click runs the
+  // loopback switch.
+  connect(loopbackEnabled_, &QAction::triggered, this, [this](bool on) {
+    if (diagnostics_->internalLoopback()->isChecked() != on)
+      diagnostics_->internalLoopback()->click();
+  });
+  QMenu* loopbackTests = quorix->addMenu(QStringLiteral("Loopback test"));
+  loopbackTests->menuAction()->setStatusTip(
+      QStringLiteral("Test hardware through internal loopback."));
+  const struct {
+    const char* text;
+    uint32_t function;
+  } loopbackEntries[] = {{"Write ACK, Wait for ACK test", 21},
+                         {"DATA FLOW test, DATA checked", 22},
+                         {"DATA FLOW test, DATA not checked", 23}};
+  for (const auto& entry : loopbackEntries) {
+    const uint32_t function = entry.function;
+    loopbackTests->addAction(QString::fromUtf8(entry.text), this,
+                             [this, function] { loopbackTestFromMenu(function); });
+  }
+  quorix->addSeparator();
+  hinted(quorix->addAction(QStringLiteral("Upload Microcode"), this, &MainWindow::uploadMicrocode),
+         "Download debugging microcode to device.");
+
+  buildToolsMenu();
 
   QMenu* config = bar->addMenu(QStringLiteral("Config"));
   config->menuAction()->setStatusTip(QStringLiteral("Configure program settings ..."));
@@ -399,10 +411,10 @@ void MainWindow::buildMenus() {
   stopOnError_->setChecked(true);
   connect(stopOnError_, &QAction::toggled, this,
           [this](bool on) { session_->guard().setStopOnError(on); });
+  config->addSeparator();
+  buildDefaultFilesMenu(config);
 
-  QMenu* help = bar->addMenu(QStringLiteral("Help"));
-  help->menuAction()->setStatusTip(QStringLiteral("Help related functions ..."));
-  help->addAction(QStringLiteral("About ..."), this, &MainWindow::showAbout);
+  buildHelpMenu();
 }
 
 void MainWindow::showAbout() {
@@ -449,7 +461,9 @@ void MainWindow::refreshStatus() {
 void MainWindow::letPendingMessagesRun() { QCoreApplication::processEvents(); }
 
 void MainWindow::box(const QString& caption, const QString& text) {
-  if (closing_) return;  // the window is on its way out; the console keeps the report
+  // The window is on its way out, or nobody may be there to click OK; the
+  // console keeps the report.
+  if (closing_ || quitWithoutQuestions_) return;
   prompts_->warning(caption, text);
 }
 
@@ -474,19 +488,10 @@ void MainWindow::readFirmware() {
     areaView_->refreshAll();
   }
   letPendingMessagesRun();
-  const QString file =
-      prompts_->saveFile(QStringLiteral("Save readed firmware as ..."),
-                         QStringLiteral("Binary Firmware files|*.bin"), lastReadFirmwarePath_);
+  const QString file = chooseJobFile(JobFile::ReadFirmware);
   if (file.isEmpty()) return;
-  lastReadFirmwarePath_ = file;
   session_->guard().setSecondFileName(file.toStdString());
-  display_.setLocked(true);
-  if (!postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reading firmware, please wait ..."),
-               "RFW") &&
-      session_->guard().state() != GuardState::Busy) {
-    // No job of ours will send the report that unlocks the table.
-    display_.setLocked(false);
-  }
+  postFirmwareJob(QStringLiteral("Reading firmware, please wait ..."), "RFW");
 }
 
 void MainWindow::requestBreak() { session_->requestBreak(); }
@@ -548,8 +553,11 @@ bool MainWindow::writeLogbook() {
   std::vector<std::string> lines;
   for (const QString& line : console_->lines()) lines.push_back(line.toStdString());
   if (appendToLogbook(logbookPath_.toStdString(), lines)) return true;
-  prompts_->warning(QStringLiteral("Error"),
-                    QString::fromStdString(logbookErrorText(logbookPath_.toStdString())));
+  const QString error = QString::fromStdString(logbookErrorText(logbookPath_.toStdString()));
+  if (quitWithoutQuestions_)  // nobody may be there to click the box away
+    std::fprintf(stderr, "quorix: %s\n", qPrintable(error));
+  else
+    prompts_->warning(QStringLiteral("Error"), error);
   return false;
 }
 
@@ -568,18 +576,42 @@ bool MainWindow::jobRunning() {
   return session_->guard().state() == GuardState::Busy || session_->commandRunning();
 }
 
+void MainWindow::closeForSignal() {
+  quitWithoutQuestions_ = true;
+  // A box or dialog open now goes as if cancelled: the guard may be
+  // waiting on it, and nobody may be there to answer.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog && dialog->isVisible()) dialog->reject();
+  }
+  if (about_) about_->close();
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closed_) {  // a signal after Exit: the files are written already
+    event->accept();
+    return;
+  }
   if (handlerDepth_ > 0) {
     // The guard waits inside one of our handlers: close once it returns.
     closePending_ = true;
     event->ignore();
     return;
   }
+  if (closeInProgress_) {  // asked again while we wait for the job to stop
+    event->ignore();
+    return;
+  }
+  const QScopedValueRollback<bool> inProgress(closeInProgress_, true);
   if (jobRunning()) {
     // Cutting a flash write in the middle can leave a receiver that no
     // longer starts: stop the job cleanly first.
-    if (!prompts_->question(QStringLiteral("Confirm"),
-                            QStringLiteral("A job is still running. Stop it and quit?"))) {
+    // A signal that comes while the question is open answers it.
+    if (!quitWithoutQuestions_ &&
+        !prompts_->question(QStringLiteral("Confirm"),
+                            QStringLiteral("A job is still running. Stop it and quit?")) &&
+        !quitWithoutQuestions_) {
       event->ignore();
       return;
     }
@@ -595,7 +627,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
   mainTimer_.stop();
   session_->pump();  // the last replies still belong in the logbook
+  writeSettings();
   writeLogbook();
+  closed_ = true;
   event->accept();
 }
 

@@ -14,6 +14,7 @@
 #include "GuardClock.h"
 #include "GuardSession.h"
 #include "StatusBarState.h"
+#include "WindowSettings.h"
 
 namespace quorix {
 
@@ -27,9 +28,10 @@ class StatusBarPanels;
 
 struct MainWindowSetup {
   std::string port = "sim";
-  // Where the program keeps its files (logbook, temporary image), named
-  // from the program's own file name.
+  // Where the program keeps its files (settings, logbook, temporary image),
+  // named from the program's own file name.
   std::string filesFolder;
+  // The help document is looked for beside the program first.
   std::string programPath = "quorix";
   // The first command-line file, kept for the File Editor.
   QString firstFile;
@@ -57,8 +59,25 @@ public:
   // --- what the user can do ---
   void readSignature();
   void readFirmware();
+  void writeFirmware();
+  void previewWriteFirmware();
+  void readConfiguration();
+  void viewConfiguration();
+  void writeConfiguration();
+  void eraseConfiguration();
+  void uploadMicrocode();
+  void resetInterface();
+  void setGuardPriority(bool high);
   void requestBreak();
   void selectDevice(Device device);
+  // "Use laptop driver": the guard's slow port timing on or off.
+  void switchLaptopDriver();
+  void openHexEditor();
+  void openChannelListEditor(bool hexadecimal);
+  // The click on the entry of a "Default files ..." submenu.
+  void chooseDefaultFile(JobFile kind);
+  void openHelp();
+  void webUpdate();
   void sendCommand(const QString& text);
   void restartGuard();
   // Appends the console to the logbook; shows the error box and keeps the
@@ -69,6 +88,10 @@ public:
   void wakeUp();
   // The splash window again, modal, for another 6 s or until clicked.
   void showAbout();
+  // SIGTERM, SIGINT, SIGHUP: nobody may be there to answer, so no box or
+  // question waits; a running job is stopped; then the usual close writes
+  // the settings and the logbook.
+  void closeForSignal();
 
   // A job runs (or its last report is still to come).
   bool jobRunning();
@@ -84,6 +107,20 @@ public:
   QWidget* client() const { return client_; }
   QAction* timeoutControlAction() const { return timeoutControl_; }
   QAction* readFirmwareAction() const { return readFirmwareAction_; }
+  QAction* deviceAction(Device device) const { return deviceActions_[device]; }
+  QAction* laptopDriverAction() const { return laptopDriver_; }
+  QAction* channelListEditorAction(bool hexadecimal) const {
+    return channelListEditorActions_[hexadecimal ? 1 : 0];
+  }
+  QAction* defaultFileAction(JobFile kind) const { return defaultFileActions_[jobFileIndex(kind)]; }
+  // The File Editor window, while one is open.
+  QWidget* fileEditor() const { return fileEditor_; }
+  // Default files, last paths; the options and area words live in their
+  // menu entries and the area table and are gathered at close.
+  WindowSettings& settings() { return settings_; }
+  const QString& settingsPath() const { return settingsPath_; }
+  // Beside the program, else in the files folder; the first when neither.
+  QString helpDocumentPath() const;
   QToolButton* breakButton() const { return breakButton_; }
   bool programmingEnabled() const { return programmingEnabled_; }
   GuardSession& session() { return *session_; }
@@ -118,6 +155,21 @@ private:
   void letPendingMessagesRun();
   void box(const QString& caption, const QString& text);
   bool postJob(int icon, const QString& status, const char* command);
+  // The file of a job (default file or dialog); empty when the command ends.
+  QString chooseJobFile(JobFile kind);
+  // Locks the area table, posts a firmware job; unlocks when nothing will.
+  void postFirmwareJob(const QString& status, const char* command);
+  void firmwareWriteJob(const QString& status, const char* command);
+  void configurationJob(JobFile kind, const QString& status, const char* command);
+  // The loopback tests of the "Quorix" menu (diagnostic functions 21-23).
+  void loopbackTestFromMenu(uint32_t function);
+  void buildToolsMenu();
+  void buildDefaultFilesMenu(QMenu* config);
+  void buildHelpMenu();
+  void showDefaultFileCaption(JobFile kind, const QString& whenUnset);
+  void openFileEditorOn(const QString& file);
+  void readSettings();
+  void writeSettings();
   // Pumps the guard until the last command has ended or `ms` have passed.
   void waitForCommand(int ms);
   void afterHandler();
@@ -131,8 +183,11 @@ private:
   std::unique_ptr<GuardSession> session_;
   QString portName_;
   QString logbookPath_;
+  QString settingsPath_;
   QString firstFile_;
-  QString lastReadFirmwarePath_;
+  std::string programPath_;
+  std::string filesFolder_;
+  WindowSettings settings_;
 
   QWidget* client_ = nullptr;
   QTabWidget* pages_ = nullptr;
@@ -146,6 +201,10 @@ private:
   QAction* stopOnError_ = nullptr;
   QAction* readFirmwareAction_ = nullptr;
   QAction* loopbackEnabled_ = nullptr;
+  QAction* laptopDriver_ = nullptr;
+  std::array<QAction*, 2> channelListEditorActions_{};  // decimal, hexadecimal
+  std::array<QAction*, kJobFileKinds> defaultFileActions_{};
+  QPointer<QWidget> fileEditor_;
   QMenu* eepromMenu_ = nullptr;
   std::array<QAction*, 3> deviceActions_{};
   std::vector<QWidget*> programmingButtons_;
@@ -157,6 +216,9 @@ private:
   int handlerDepth_ = 0;
   bool closePending_ = false;
   bool closing_ = false;
+  bool closed_ = false;
+  bool closeInProgress_ = false;
+  bool quitWithoutQuestions_ = false;
 };
 
 }  // namespace quorix

@@ -127,11 +127,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
       break;
     case Notification::ProgrammingEnable: setProgrammingControls(record.param != 0); break;
     case Notification::OpenInEditor:
-      // The File Editor is not part of this program yet: say where the
-      // configuration went instead of opening it.
-      console_->addLine(
-          QStringLiteral("Configuration saved to %1 (the File Editor is not available yet)")
-              .arg(text));
+      openFileEditorOn(text);
       showStatus(iconIndex(Icon::GreenTick), QStringLiteral("Ready."));
       break;
     case Notification::BlockModeToggle:
@@ -144,7 +140,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
       break;
     case Notification::LoopbackConfirm: {
       const bool go =
-          !closing_ &&
+          !closing_ && !quitWithoutQuestions_ &&
           prompts_->question(
               QStringLiteral("Confirm"),
               QStringLiteral(

@@ -30,7 +30,14 @@ bool QtPrompts::question(const QString& caption, const QString& text) {
 }
 
 QString QtPrompts::openFile(const QString& title, const QString& filter, const QString& start) {
-  return QFileDialog::getOpenFileName(owner_, title, start, dialogFilter(filter));
+  // As the program's open dialog always was: a typed name need not exist
+  // yet (a default file to be written, or a missing file the command then
+  // reports itself).
+  QFileDialog dialog(owner_, title, start, dialogFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 QString QtPrompts::saveFile(const QString& title, const QString& filter, const QString& start) {

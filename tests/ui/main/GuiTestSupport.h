@@ -1,11 +1,15 @@
 #pragma once
+#include <QFile>
 #include <QImage>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "AreaTableView.h"
 #include "ColourWords.h"
+#include "ConsolePage.h"
 #include "MainWindow.h"
 #include "ScriptedPrompts.h"
 #include "StatusBarPanels.h"
@@ -16,22 +20,52 @@ namespace quorix {
 // A main window on the real guard and the simulator, with scripted boxes and
 // its files in a folder of its own.
 struct WindowUnderTest {
-  explicit WindowUnderTest(const std::string& port = "sim") {
+  // "{files}" in `port` stands for the files folder. `settings`, when
+  // given, is put into the folder's quorix.INI first.
+  explicit WindowUnderTest(const std::string& port = "sim", const QByteArray& settings = {},
+                           const QString& firstFile = {}) {
+    if (!settings.isNull()) writeFile(QStringLiteral("quorix.INI"), settings);
+    openWindow(port, firstFile);
+  }
+  // Only the files folder: the test prepares it, then calls openWindow().
+  struct FolderOnly {};
+  explicit WindowUnderTest(FolderOnly) {}
+
+  void openWindow(const std::string& port = "sim", const QString& firstFile = {}) {
     MainWindowSetup setup;
-    setup.port = port;
+    setup.port = QString::fromStdString(port)
+                     .replace(QStringLiteral("{files}"), folder.path())
+                     .toStdString();
     setup.filesFolder = folder.path().toStdString();
+    setup.programPath = file(QStringLiteral("quorix")).toStdString();
+    setup.firstFile = firstFile;
     setup.prompts = &prompts;
     window = std::make_unique<MainWindow>(setup);
     window->show();
   }
 
   QString file(const QString& name) const { return folder.filePath(name); }
+  void writeFile(const QString& name, const QByteArray& bytes) const {
+    QFile out(file(name));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  QByteArray readFile(const QString& name) const {
+    QFile in(file(name));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  }
+  QString console() const { return window->consolePage()->lines().join('\n'); }
 
   bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
     return QTest::qWaitFor(condition, ms);
   }
   bool waitUntilIdle(int ms = 20000) {
     return waitFor([this] { return !window->jobRunning(); }, ms);
+  }
+  // The job's report was shown ("Ready") and the guard is idle again.
+  bool waitForReady(int ms = 20000) {
+    return waitFor([this] { return message() == QStringLiteral("Ready") && !window->jobRunning(); },
+                   ms);
   }
   QString message() const { return QString::fromStdString(window->statusState().messageText()); }
   QString rowText(int row) const {
@@ -42,8 +76,10 @@ struct WindowUnderTest {
     window->readSignature();
     return waitFor([this] { return window->statusState().deviceState() != 0; }) && waitUntilIdle();
   }
-  // Posts a firmware read into `out`; returns once it is running.
+  // Posts a firmware read of every area into `out`; returns once it is
+  // running. (A fresh start has every area SKIP.)
   void startFirmwareRead(const QString& out) {
+    window->areaDisplay().setAll(AreaBits::Pgm);
     prompts.files.push_back(out);
     window->readFirmware();
   }
@@ -52,6 +88,33 @@ struct WindowUnderTest {
   ScriptedPrompts prompts;
   std::unique_ptr<MainWindow> window;
 };
+
+// The menu entry at `path` ("Flash", "Read Firmware"); null when not there.
+inline QAction* menuEntry(QMainWindow& window, const QStringList& path) {
+  QList<QAction*> actions = window.menuBar()->actions();
+  QAction* found = nullptr;
+  for (const QString& text : path) {
+    found = nullptr;
+    for (QAction* action : actions)
+      if (action->text() == text) found = action;
+    if (!found) return nullptr;
+    actions = found->menu() ? found->menu()->actions() : QList<QAction*>();
+  }
+  return found;
+}
+
+// The buttons of the tool bar (the tab bar has tool buttons of its own).
+inline QList<QToolButton*> toolButtons(MainWindow& window) {
+  return window.breakButton()->parentWidget()->findChildren<QToolButton*>(
+      Qt::FindDirectChildrenOnly);
+}
+
+// The tool button whose left edge is at `x`.
+inline QToolButton* toolButtonAt(MainWindow& window, int x) {
+  for (QToolButton* button : toolButtons(window))
+    if (button->geometry().x() == x) return button;
+  return nullptr;
+}
 
 inline QColor pixelOf(QWidget* widget, int x, int y) {
   return widget->grab().toImage().pixelColor(x, y);

@@ -16,6 +16,8 @@ public:
     QString kind;  // "warning", "question", "open", "save"
     QString caption;
     QString text;
+    QString filter = {};  // of a file dialog
+    QString start = {};   // where a file dialog starts
   };
 
   void warning(const QString& caption, const QString& text) override {
@@ -28,12 +30,12 @@ public:
     answers.pop_front();
     return answer;
   }
-  QString openFile(const QString& title, const QString&, const QString&) override {
-    shown.push_back({QStringLiteral("open"), title, {}});
+  QString openFile(const QString& title, const QString& filter, const QString& start) override {
+    shown.push_back({QStringLiteral("open"), title, {}, filter, start});
     return nextFile();
   }
-  QString saveFile(const QString& title, const QString&, const QString&) override {
-    shown.push_back({QStringLiteral("save"), title, {}});
+  QString saveFile(const QString& title, const QString& filter, const QString& start) override {
+    shown.push_back({QStringLiteral("save"), title, {}, filter, start});
     return nextFile();
   }
 

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   window.readSignature();
   const bool signature =
       waitFor([&] { return window.statusState().deviceState() != 0 && !window.jobRunning(); });
+  window.areaDisplay().setAll(AreaBits::Pgm);  // a fresh start has every area SKIP
   window.readFirmware();
   const bool firmware = waitFor([&] { return window.statusState().messageText() == "Ready"; });
   if (!signature || !firmware) {

@@ -40,10 +40,11 @@ void AreaTableViewTest::paintsHeadingsRowsAndLampsAtTheirPlaces() {
   QCOMPARE(image.pixelColor(45, 6), t.window->areaTable()->palette().window().color());  // the gap
   QCOMPARE(image.pixelColor(390, AreaGrid::rowTop(0) + 1), colourOf(ColourWord::LightGrey));
   QVERIFY(!cellIsPlain(image, AreaGrid::AddressRange, 0, colourOf(ColourWord::LightGrey)));
-  // Every area starts on PGM: its lamp is lit (yellow), the others are off.
-  const QColor pgm = image.pixelColor(lampOf(0, 0)), clr = image.pixelColor(lampOf(0, 1));
-  QVERIFY2(pgm.red() > 200 && pgm.green() > 200 && pgm.blue() < 120, qPrintable(pgm.name()));
-  QVERIFY(clr != pgm);
+  // Without a settings file every area starts on SKIP: its lamp is lit
+  // (yellow), the others are off.
+  const QColor skip = image.pixelColor(lampOf(0, 2)), clr = image.pixelColor(lampOf(0, 1));
+  QVERIFY2(skip.red() > 200 && skip.green() > 200 && skip.blue() < 120, qPrintable(skip.name()));
+  QVERIFY(clr != skip);
 }
 
 void AreaTableViewTest::lampClicksSetTheRowsMode() {
@@ -52,7 +53,7 @@ void AreaTableViewTest::lampClicksSetTheRowsMode() {
   QWidget* grid = w.areaTable();
   QTest::mousePress(grid, Qt::LeftButton, {}, lampOf(2, 1));
   QCOMPARE(modeOf(w, 2), AreaBits::Clr);
-  QCOMPARE(modeOf(w, 1), AreaBits::Pgm);
+  QCOMPARE(modeOf(w, 1), AreaBits::Skip);
   const QColor pressed = pixelOf(grid, lampOf(2, 1).x(), lampOf(2, 1).y());
   QTest::mouseRelease(grid, Qt::LeftButton, {}, lampOf(2, 1));
   QCOMPARE(modeOf(w, 2), AreaBits::Clr);
@@ -62,8 +63,8 @@ void AreaTableViewTest::lampClicksSetTheRowsMode() {
   // The lamp of the mode already set keeps it.
   QTest::mouseClick(grid, Qt::LeftButton, {}, lampOf(2, 1));
   QCOMPARE(modeOf(w, 2), AreaBits::Clr);
-  QTest::mouseClick(grid, Qt::LeftButton, {}, lampOf(18, 2));
-  QCOMPARE(modeOf(w, 18), AreaBits::Skip);
+  QTest::mouseClick(grid, Qt::LeftButton, {}, lampOf(18, 0));
+  QCOMPARE(modeOf(w, 18), AreaBits::Pgm);
   // Only the mode bits change.
   QCOMPARE(w.areaDisplay().table().modes[18] & ~AreaBits::ModeMask, 0u);
 }
@@ -71,12 +72,12 @@ void AreaTableViewTest::lampClicksSetTheRowsMode() {
 void AreaTableViewTest::headingClicksSetAllAndClicksBesideDoNothing() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(650, 10));
-  for (int row = 0; row < kAreaSlots; ++row) QCOMPARE(modeOf(w, row), AreaBits::Skip);
+  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(560, 10));
+  for (int row = 0; row < kAreaSlots; ++row) QCOMPARE(modeOf(w, row), AreaBits::Pgm);
   QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(500, 10));
   QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(690, 10));
   QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(300, 60));
-  for (int row = 0; row < kAreaSlots; ++row) QCOMPARE(modeOf(w, row), AreaBits::Skip);
+  for (int row = 0; row < kAreaSlots; ++row) QCOMPARE(modeOf(w, row), AreaBits::Pgm);
 }
 
 void AreaTableViewTest::lockedTableIgnoresClicksButTheMenuStillWorks() {
@@ -89,6 +90,8 @@ void AreaTableViewTest::lockedTableIgnoresClicksButTheMenuStillWorks() {
   QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(600, 10));
   QCOMPARE(modeOf(w, 5), AreaBits::Pgm);
   QCOMPARE(modeOf(w, 0), AreaBits::Pgm);
+  // A break counts only once the guard has taken the job.
+  QVERIFY(t.waitFor([&] { return w.session().guard().state() == GuardState::Busy; }));
   w.requestBreak();
   QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
   QVERIFY(!w.areaDisplay().locked());
@@ -101,10 +104,10 @@ void AreaTableViewTest::elevenAreasLeaveTheLowerRowsEmptyAndDead() {
   MainWindow& w = *t.window;
   w.selectDevice(MainWindow::OnDsiFirmware);
   QCOMPARE(w.areaDisplay().areaCount(), 11);
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(12, 2));
-  QCOMPARE(modeOf(w, 12), AreaBits::Pgm);
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(10, 2));
-  QCOMPARE(modeOf(w, 10), AreaBits::Skip);
+  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(12, 0));
+  QCOMPARE(modeOf(w, 12), AreaBits::Skip);
+  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(10, 0));
+  QCOMPARE(modeOf(w, 10), AreaBits::Pgm);
   const QImage image = w.areaTable()->grab().toImage();
   const QColor grey = colourOf(ColourWord::LightGrey);
   for (int row = 11; row < 19; ++row)

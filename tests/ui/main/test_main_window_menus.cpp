@@ -1,0 +1,326 @@
+// The menus and the tool bar: every entry where the user expects it, with
+// its state and hint, and the switches that are not jobs of their own.
+#include <QMenuBar>
+#include <QtTest>
+
+#include "DiagnosticsPage.h"
+#include "GuiTestSupport.h"
+
+using namespace quorix;
+
+namespace {
+
+// One line of a menu as the user sees it: "-" is a separator; a trailing
+// ">" marks a submenu. Flags: d disabled, c checkable, x checked.
+struct Entry {
+  const char* text;
+  const char* flags;
+  const char* hint;
+};
+
+QString describe(QAction* action) {
+  if (action->isSeparator()) return QStringLiteral("-");
+  QString flags;
+  if (!action->isEnabled()) flags += 'd';
+  if (action->isCheckable()) flags += 'c';
+  if (action->isChecked()) flags += 'x';
+  return action->text() + (action->menu() ? QStringLiteral(">") : QString()) + '|' + flags + '|' +
+         action->statusTip();
+}
+
+QStringList expected(std::initializer_list<Entry> entries) {
+  QStringList lines;
+  for (const Entry& e : entries)
+    lines << (QString::fromUtf8(e.text) == QStringLiteral("-")
+                  ? QStringLiteral("-")
+                  : QString::fromUtf8(e.text) + '|' + e.flags + '|' + QString::fromUtf8(e.hint));
+  return lines;
+}
+
+QStringList shown(QAction* menu) {
+  QStringList lines;
+  for (QAction* action : menu->menu()->actions()) lines << describe(action);
+  return lines;
+}
+
+}  // namespace
+
+class MainWindowMenusTest : public QObject {
+  Q_OBJECT
+private slots:
+  void menusListEveryEntryWithItsStateAndHint();
+  void toolButtonsSitAtTheirPlacesWithHintsButNoToolTips();
+  void hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn();
+  void aSignatureEnablesTheProgrammingControls();
+  void radioGroupsKeepOneMark();
+  void rejectedDeviceSelectionKeepsTheOldMarkAndRows();
+  void laptopDriverMarkFollowsTheGuard();
+  void channelListEditorEntriesDisableEachOther();
+  void hexEditorOpensTheFirstArgumentInANewWindow();
+  void loopbackEntryMirrorsThePagesCheckBox();
+};
+
+void MainWindowMenusTest::menusListEveryEntryWithItsStateAndHint() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  QStringList top;
+  for (QAction* menu : w.menuBar()->actions()) top << describe(menu);
+  QCOMPARE(top, expected({{"Flash>", "", "Flashrom related functions ..."},
+                          {"Eeprom>", "d", "Configuration eeprom related functions ..."},
+                          {"Quorix>", "", "Quorix interface related functions ..."},
+                          {"Tools>", "", "Tools you can use with this Quorix software ..."},
+                          {"Config>", "", "Configure program settings ..."},
+                          {"Help>", "", "Help related functions ..."}}));
+  QCOMPARE(
+      shown(menuEntry(w, {"Flash"})),
+      expected(
+          {{"Read Signature", "", "Read chip signature. Also use to check your Quorix interface."},
+           {"-", "", ""},
+           {"Read Firmware", "d", "Read user selected firmware areas."},
+           {"Preview Write Firmware", "d", "Preview \"Write Firmware\" without actual writing."},
+           {"Write Firmware", "d", "Write user selected firmware areas."},
+           {"-", "", ""},
+           {"Select data areas", "", ""},
+           {"Select channellist areas", "", ""},
+           {"Select firmware areas", "", ""},
+           {"Set all areas to &PGM", "", "Set all areas to program mode."},
+           {"Set all areas to &CLR", "", "Set all areas to erase/clear mode."},
+           {"Set all areas to &SKIP", "", "Set all areas to skip erasing or programming."},
+           {"-", "", ""},
+           {"Exit", "", "Exit Quorix interface software."}}));
+  QCOMPARE(shown(menuEntry(w, {"Eeprom"})),
+           expected({{"Read Configuration", "", "Read the configuration Eeprom."},
+                     {"View Configuration", "", "Read and view configuration Eeprom in hexeditor."},
+                     {"-", "", ""},
+                     {"Write Configuration", "", "Write configuration Eeprom."},
+                     {"Erase Configuration", "", "Erase configuration Eeprom."}}));
+  QCOMPARE(
+      shown(menuEntry(w, {"Quorix"})),
+      expected({{"On DSX6071/6072", "cx", "Select Quorix connected to DSX devices."},
+                {"On DSI185D (Firmware)", "c", "Select Quorix connected to DSI devices."},
+                {"On DSI185D (Channellist)", "c", ""},
+                {"-", "", ""},
+                {"Use laptop driver", "dc", ""},
+                {"-", "", ""},
+                {"Reset Interface", "", "Reset Quorix Interface and device (when RESET connected)"},
+                {"-", "", ""},
+                {"Quorix Guard>", "", "Set Quorix Guard operation priority ..."},
+                {"-", "", ""},
+                {"Diagnostics ...", "", "Supplies some tests to check your hardware."},
+                {"Loopback enabled", "c", "Test hardware through external loopback."},
+                {"Loopback test>", "", "Test hardware through internal loopback."},
+                {"-", "", ""},
+                {"Upload Microcode", "", "Download debugging microcode to device."}}));
+  QCOMPARE(shown(menuEntry(w, {"Quorix", "Quorix Guard"})),
+           expected({{"Idle priority", "cx", "Only use Idle CPU time to operate."},
+                     {"High priority", "c", "Use more CPU time to operate."}}));
+  QCOMPARE(shown(menuEntry(w, {"Quorix", "Loopback test"})),
+           expected({{"Write ACK, Wait for ACK test", "", ""},
+                     {"DATA FLOW test, DATA checked", "", ""},
+                     {"DATA FLOW test, DATA not checked", "", ""}}));
+  QCOMPARE(shown(menuEntry(w, {"Tools"})),
+           expected({{"Channel List Editor (Dec)", "", "Make your own channel list ..."},
+                     {"Channel List Editor (Hex)", "", "Make your own channel list ..."},
+                     {"-", "", ""},
+                     {"Hex Editor", "", "Easy and quickly view and edit files ..."}}));
+  QCOMPARE(
+      shown(menuEntry(w, {"Config"})),
+      expected({{"Timeout control", "cx", "When checked operations have limited time to succeed."},
+                {"-", "", ""},
+                {"Stop on error", "cx",
+                 "Stop when an error occured while reading, erasing or programming."},
+                {"-", "", ""},
+                {"Default files ...>", "",
+                 "Select you favorite workfiles for automatic operations ..."}}));
+  QCOMPARE(
+      shown(menuEntry(w, {"Config", "Default files ..."})),
+      expected({{"Read Firmware File>", "", "Prepair automatic \"Save as ...\" file ..."},
+                {"Write Firmware File>", "", "Prepair automatic \"Use file ...\" file ..."},
+                {"Read Configuration File>", "", "Prepair automatic \"Save as ...\" file ..."},
+                {"Write Configuration File>", "", "Prepair automatic \"Use file ...\" file ..."},
+                {"Upload MicroCode File>", "", ""}}));
+  QCOMPARE(shown(menuEntry(w, {"Config", "Default files ...", "Read Firmware File"})),
+           expected({{"No file specified", "", ""}}));
+  QCOMPARE(shown(menuEntry(w, {"Config", "Default files ...", "Upload MicroCode File"})),
+           expected({{"No File Specified", "", ""}}));
+  QCOMPARE(shown(menuEntry(w, {"Help"})),
+           expected({{"Quorix Help", "", ""},
+                     {"-", "", ""},
+                     {"Web update ...", "", "Check for a new update on the World Wide Web."},
+                     {"-", "", ""},
+                     {"About ...", "", ""}}));
+}
+
+void MainWindowMenusTest::toolButtonsSitAtTheirPlacesWithHintsButNoToolTips() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  const struct {
+    int x, width;
+    bool enabled;
+    const char* hint;
+  } buttons[] = {
+      {8, 39, false, "Read chip signature. Also use to check your Quorix interface."},
+      {48, 23, false, "Select file and start programming."},
+      {72, 23, false, "Select file to program without start programming."},
+      {96, 23, false, "Read firmware and write to file."},
+      {136, 23, true, "Set all areas to program mode."},
+      {160, 23, true, "Set all areas to erase/clear mode."},
+      {184, 23, true, "Set all areas to skip erasing or programming."},
+      {224, 23, false, "Read and view configuration Eeprom in hexeditor."},
+      {248, 23, false, "Select file and start programming configuration Eeprom."},
+      {272, 23, false, "Erase configuration Eeprom."},
+      {296, 23, false, "Read configuration Eeprom and write to file."},
+      {584, 23, true, "Reset Quorix Interface and device (when RESET connected)"},
+      {608, 23, true, "Supplies some tests to check your hardware."},
+      {680, 39, true, "Send break to abort the current running job."},
+  };
+  QCOMPARE(toolButtons(w).size(), int(std::size(buttons)));
+  for (const auto& b : buttons) {
+    QToolButton* button = toolButtonAt(w, b.x);
+    QVERIFY2(button, qPrintable(QString::number(b.x)));
+    // The strip sits under a 1-px line.
+    QCOMPARE(button->geometry(), QRect(b.x, 8, b.width, 22));
+    QCOMPARE(button->isEnabled(), b.enabled);
+    QCOMPARE(button->statusTip(), QString::fromUtf8(b.hint));
+    QVERIFY(button->toolTip().isEmpty());
+    QVERIFY(b.width == 39 || !button->icon().isNull());  // a glyph, no caption
+  }
+}
+
+void MainWindowMenusTest::hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  QAction* reset = menuEntry(w, {"Quorix", "Reset Interface"});
+  QVERIFY(!w.statusState().hintInstalled());
+  reset->showStatusText(&w);
+  QVERIFY(t.message() != reset->statusTip());
+  QVERIFY(t.waitFor([&] { return w.statusState().hintInstalled(); }, 3000));  // 1 s after start
+  reset->showStatusText(&w);
+  QCOMPARE(t.message(), reset->statusTip());
+  QCOMPARE(w.statusState().messageIcon(), iconIndex(Icon::BlueQuestion));
+  // A job command takes the hint display away while its sentence shows.
+  reset->trigger();
+  QCOMPARE(t.message(), QStringLiteral("Reset Quorix Interface."));
+  menuEntry(w, {"Flash", "Exit"})->showStatusText(&w);
+  QCOMPARE(t.message(), QStringLiteral("Reset Quorix Interface."));
+}
+
+void MainWindowMenusTest::aSignatureEnablesTheProgrammingControls() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  for (const QStringList& path : {QStringList{"Eeprom"},
+                                  {"Flash", "Read Firmware"},
+                                  {"Flash", "Preview Write Firmware"},
+                                  {"Flash", "Write Firmware"}})
+    QVERIFY2(menuEntry(w, path)->isEnabled(), qPrintable(path.join('/')));
+  for (int x : {8, 48, 72, 96, 224, 248, 272, 296}) QVERIFY(toolButtonAt(w, x)->isEnabled());
+  QVERIFY(!w.laptopDriverAction()->isEnabled());  // nothing enables it
+}
+
+void MainWindowMenusTest::radioGroupsKeepOneMark() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  QAction* idle = menuEntry(w, {"Quorix", "Quorix Guard", "Idle priority"});
+  QAction* high = menuEntry(w, {"Quorix", "Quorix Guard", "High priority"});
+  high->trigger();
+  QVERIFY(high->isChecked() && !idle->isChecked());
+  QCOMPARE(t.message(), QStringLiteral("Set Quorix Guard to use CPU High priority."));
+  QVERIFY(t.waitFor([&] { return t.console().contains(" - HPRIO"); }));
+  QVERIFY(t.waitUntilIdle());
+  idle->trigger();
+  QCOMPARE(t.message(), QStringLiteral("Set Quorix Guard to use CPU Idle priority."));
+  QVERIFY(t.waitFor([&] { return t.console().contains(" - IPRIO"); }));
+  high->trigger();
+  high->trigger();  // a marked radio entry stays marked
+  QVERIFY(high->isChecked() && !idle->isChecked());
+}
+
+void MainWindowMenusTest::rejectedDeviceSelectionKeepsTheOldMarkAndRows() {
+  WindowUnderTest t("sim:late-acks=40");
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  t.startFirmwareRead(t.file("firmware.bin"));
+  QVERIFY(t.waitFor([&] { return t.rowText(0).endsWith("- OK"); }));
+  w.deviceAction(MainWindow::OnDsiFirmware)->trigger();
+  QVERIFY(w.deviceAction(MainWindow::OnDsx)->isChecked());
+  QVERIFY(!w.deviceAction(MainWindow::OnDsiFirmware)->isChecked());
+  QCOMPARE(w.areaDisplay().areaCount(), 19);
+  QCOMPARE(w.device(), MainWindow::OnDsx);
+  w.requestBreak();
+  QVERIFY(t.waitUntilIdle());
+
+  w.deviceAction(MainWindow::OnDsiFirmware)->trigger();
+  QVERIFY(w.deviceAction(MainWindow::OnDsiFirmware)->isChecked());
+  QCOMPARE(w.areaDisplay().areaCount(), 11);
+  QCOMPARE(t.rowText(0), QString());  // the display was cleared
+}
+
+void MainWindowMenusTest::laptopDriverMarkFollowsTheGuard() {
+  WindowUnderTest t("sim:late-acks=40");
+  MainWindow& w = *t.window;
+  QAction* laptop = w.laptopDriverAction();
+  QVERIFY(t.waitFor([&] { return w.session().guard().started(); }));
+  w.switchLaptopDriver();
+  QVERIFY(laptop->isChecked());
+  QVERIFY(t.waitFor([&] { return t.console().contains(" - SETDRIVER"); }));
+  QVERIFY(t.waitUntilIdle());
+  // Refused by a busy guard: the mark stays where it was.
+  QVERIFY(t.readSignature());
+  t.startFirmwareRead(t.file("firmware.bin"));
+  QVERIFY(t.waitFor([&] { return w.session().guard().state() == GuardState::Busy; }));
+  w.switchLaptopDriver();
+  QVERIFY(laptop->isChecked());
+  w.requestBreak();
+  QVERIFY(t.waitUntilIdle());
+  w.switchLaptopDriver();
+  QVERIFY(!laptop->isChecked());
+}
+
+void MainWindowMenusTest::channelListEditorEntriesDisableEachOther() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  w.settings().lastPaths[jobFileIndex(JobFile::ReadFirmware)] = "/tmp/last.bin";
+  QAction* dec = w.channelListEditorAction(false);
+  QAction* hex = w.channelListEditorAction(true);
+  dec->trigger();
+  QVERIFY(!hex->isEnabled());
+  QVERIFY(dec->isEnabled());
+  dec->trigger();  // every click makes a new window
+  const QList<QWidget*> editors = w.findChildren<QWidget*>(QStringLiteral("ChannelListEditor"));
+  QCOMPARE(editors.size(), 2);
+  for (QWidget* editor : editors) {
+    QVERIFY(editor->isVisible() && editor->isWindow());
+    QCOMPARE(editor->property("file").toString(), QStringLiteral("/tmp/last.bin"));
+    QCOMPARE(editor->property("hexadecimal").toBool(), false);
+  }
+}
+
+void MainWindowMenusTest::hexEditorOpensTheFirstArgumentInANewWindow() {
+  WindowUnderTest t("sim", {}, QStringLiteral("/tmp/first.bin"));
+  MainWindow& w = *t.window;
+  menuEntry(w, {"Tools", "Hex Editor"})->trigger();
+  QPointer<QWidget> first = w.fileEditor();
+  QVERIFY(first && first->isVisible() && first->isWindow());
+  QCOMPARE(first->property("file").toString(), QStringLiteral("/tmp/first.bin"));
+  // A second click closes the open editor and makes a new one.
+  menuEntry(w, {"Tools", "Hex Editor"})->trigger();
+  QVERIFY(w.fileEditor() && w.fileEditor() != first.data());
+  QVERIFY(t.waitFor([&] { return first.isNull(); }, 2000));
+  w.fileEditor()->close();
+  QVERIFY(t.waitFor([&] { return w.fileEditor() == nullptr; }, 2000));
+}
+
+void MainWindowMenusTest::loopbackEntryMirrorsThePagesCheckBox() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  QAction* entry = menuEntry(w, {"Quorix", "Loopback enabled"});
+  entry->trigger();
+  QVERIFY(entry->isChecked());
+  QVERIFY(w.diagnosticsPage()->internalLoopback()->isChecked());
+  entry->trigger();
+  QVERIFY(!w.diagnosticsPage()->internalLoopback()->isChecked());
+}
+
+QTEST_MAIN(MainWindowMenusTest)
+#include "test_main_window_menus.moc"

@@ -1,0 +1,49 @@
+// The "Help" menu: the help document beside the program, the web update's
+// notice and the About window.
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QUrl>
+
+#include "MainWindow.h"
+#include "ProgramFiles.h"
+
+namespace quorix {
+
+void MainWindow::buildHelpMenu() {
+  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+  help->menuAction()->setStatusTip(QStringLiteral("Help related functions ..."));
+  help->addAction(QStringLiteral("Quorix Help"), this, &MainWindow::openHelp);
+  help->addSeparator();
+  help->addAction(QStringLiteral("Web update ..."), this, &MainWindow::webUpdate)
+      ->setStatusTip(QStringLiteral("Check for a new update on the World Wide Web."));
+  help->addSeparator();
+  help->addAction(QStringLiteral("About ..."), this, &MainWindow::showAbout);
+}
+
+QString MainWindow::helpDocumentPath() const {
+  auto absolute = [](const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+  };
+  const QString beside = absolute(programRelativeName(programPath_, "HTM"));
+  if (QFileInfo(beside).isFile() || filesFolder_.empty()) return beside;
+  const QString inFilesFolder = absolute(programRelativeNameIn(filesFolder_, programPath_, "HTM"));
+  return QFileInfo(inFilesFolder).isFile() ? inFilesFolder : beside;
+}
+
+void MainWindow::openHelp() {
+  const QString document = helpDocumentPath();
+  // The desktop's handler is started for whatever is there, so a missing
+  // document is told apart here, not by a browser's error page.
+  const bool opened =
+      QFileInfo(document).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(document));
+  if (!opened) box(QStringLiteral("Fout"), QStringLiteral("Error opening ") + document);
+  letPendingMessagesRun();
+}
+
+void MainWindow::webUpdate() {
+  box(QStringLiteral("Information"),
+      QStringLiteral("At this time, this feature is not implemented."));
+}
+
+}  // namespace quorix

@@ -1,0 +1,183 @@
+// The job commands of the menus and the tool bar: each chooses its file,
+// hands it to the guard, shows its "please wait" sentence and posts its
+// command word. Also the guard's switches, the loopback tests of the menu
+// and the two editors.
+#include <QDir>
+#include <QMenuBar>
+
+#include "AreaTableView.h"
+#include "DiagnosticsPage.h"
+#include "EditorWindows.h"
+#include "JobFiles.h"
+#include "MainWindow.h"
+#include "Prompts.h"
+
+namespace quorix {
+
+namespace {
+constexpr int kPleaseWait = iconIndex(Icon::YellowTriangle);
+QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+}  // namespace
+
+QString MainWindow::chooseJobFile(JobFile kind) {
+  const int index = jobFileIndex(kind);
+  QString file;
+  if (const std::optional<std::string> preset = resolveDefaultFile(settings_.defaultFiles[index])) {
+    file = fromStd(*preset);
+  } else {
+    const JobFileDialog& dialog = jobFileDialog(kind);
+    const DialogStart start =
+        dialogStart(settings_.lastPaths[index], QDir::homePath().toStdString());
+    const QString startPath = start.fileName.empty()
+                                  ? fromStd(start.folder)
+                                  : QDir(fromStd(start.folder)).filePath(fromStd(start.fileName));
+    const QString title = QString::fromUtf8(dialog.title);
+    const QString filter = QString::fromUtf8(dialog.filter);
+    file = dialog.saveDialog ? prompts_->saveFile(title, filter, startPath)
+                             : prompts_->openFile(title, filter, startPath);
+    if (file.isEmpty()) return {};  // cancelled: nothing changes
+    if (dialog.mustExist && !fileExists(file.toStdString())) {
+      prompts_->warning(QStringLiteral("Error"), fromStd(missingFileText(file.toStdString())));
+      return {};
+    }
+  }
+  settings_.lastPaths[index] = file.toStdString();
+  return file;
+}
+
+void MainWindow::postFirmwareJob(const QString& statusText, const char* command) {
+  display_.setLocked(true);
+  if (!postJob(kPleaseWait, statusText, command) && session_->guard().state() != GuardState::Busy) {
+    // A busy guard's job ends with the report that unlocks the table; a
+    // stopped guard sends none.
+    display_.setLocked(false);
+  }
+}
+
+void MainWindow::firmwareWriteJob(const QString& statusText, const char* command) {
+  status_.removeHint();
+  pages_->setCurrentIndex(FlashromsPage);
+  letPendingMessagesRun();
+  const QString file = chooseJobFile(JobFile::WriteFirmware);
+  if (file.isEmpty()) return;
+  session_->guard().setFirstFileName(file.toStdString());
+  postFirmwareJob(statusText, command);
+}
+
+void MainWindow::writeFirmware() {
+  firmwareWriteJob(QStringLiteral("Writing firmware, please wait ..."), "WFW");
+}
+
+void MainWindow::previewWriteFirmware() {
+  firmwareWriteJob(QStringLiteral("Preview writing firmware, please wait ..."), "PFW");
+}
+
+void MainWindow::configurationJob(JobFile kind, const QString& statusText, const char* command) {
+  status_.removeHint();
+  letPendingMessagesRun();
+  const QString file = chooseJobFile(kind);
+  if (file.isEmpty()) return;
+  if (jobFileDialog(kind).saveDialog)
+    session_->guard().setEepromSaveFile(file.toStdString());
+  else
+    session_->guard().setEepromLoadFile(file.toStdString());
+  postJob(kPleaseWait, statusText, command);
+}
+
+void MainWindow::readConfiguration() {
+  configurationJob(JobFile::ReadConfiguration,
+                   QStringLiteral("Reading configuration EEprom, please wait ..."), "EEREAD");
+}
+
+void MainWindow::viewConfiguration() {
+  configurationJob(JobFile::ReadConfiguration,
+                   QStringLiteral("Reading configuration EEprom, please wait ..."), "EEVIEW");
+}
+
+void MainWindow::writeConfiguration() {
+  configurationJob(JobFile::WriteConfiguration,
+                   QStringLiteral("Writing configutation EEprom, please wait ..."), "EEWRITE");
+}
+
+void MainWindow::eraseConfiguration() {
+  // No file and no question: the command is its own confirmation.
+  postJob(kPleaseWait, QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE");
+}
+
+void MainWindow::uploadMicrocode() {
+  configurationJob(JobFile::BootCode,
+                   QStringLiteral("Uploading MicroCode (bootcode) program, please wait ..."),
+                   "BOOTCODE");
+}
+
+void MainWindow::resetInterface() {
+  postJob(kPleaseWait, QStringLiteral("Reset Quorix Interface."), "RST");
+}
+
+void MainWindow::setGuardPriority(bool high) {
+  if (high)
+    postJob(kPleaseWait, QStringLiteral("Set Quorix Guard to use CPU High priority."), "HPRIO");
+  else
+    postJob(kPleaseWait, QStringLiteral("Set Quorix Guard to use CPU Idle priority."), "IPRIO");
+}
+
+void MainWindow::switchLaptopDriver() {
+  GuardMessage command = GuardMessage::withText("SETDRIVER");
+  command.param = laptopDriver_->isChecked() ? 0 : 1;
+  // The mark shows what the guard does, so it moves only when the guard took it.
+  if (session_->post(command)) laptopDriver_->setChecked(!laptopDriver_->isChecked());
+}
+
+void MainWindow::loopbackTestFromMenu(uint32_t function) {
+  status_.removeHint();
+  showStatus(kPleaseWait,
+             QStringLiteral("Executing function, press ESC or click BREAK to abort operation."));
+  GuardMessage command = GuardMessage::withText("DIAG");
+  command.param = static_cast<int32_t>(function);
+  command.address = diagnostics_->internalLoopback()->isChecked() ? 1 : 0;
+  command.value = 0;  // 0: started from the menu, not from the page's button
+  session_->post(command);
+}
+
+void MainWindow::openFileEditorOn(const QString& file) {
+  if (fileEditor_) {
+    fileEditor_->close();
+    letPendingMessagesRun();
+  }
+  fileEditor_ = createFileEditorWindow(this, file);
+  fileEditor_->show();
+  fileEditor_->raise();
+  fileEditor_->activateWindow();
+}
+
+void MainWindow::openHexEditor() { openFileEditorOn(firstFile_); }
+
+void MainWindow::buildToolsMenu() {
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+  tools->menuAction()->setStatusTip(
+      QStringLiteral("Tools you can use with this Quorix software ..."));
+  for (const bool hexadecimal : {false, true}) {
+    QAction* entry =
+        tools->addAction(hexadecimal ? QStringLiteral("Channel List Editor (Hex)")
+                                     : QStringLiteral("Channel List Editor (Dec)"),
+                         this, [this, hexadecimal] { openChannelListEditor(hexadecimal); });
+    entry->setStatusTip(QStringLiteral("Make your own channel list ..."));
+    channelListEditorActions_[hexadecimal ? 1 : 0] = entry;
+  }
+  tools->addSeparator();
+  tools->addAction(QStringLiteral("Hex Editor"), this, &MainWindow::openHexEditor)
+      ->setStatusTip(QStringLiteral("Easy and quickly view and edit files ..."));
+}
+
+void MainWindow::openChannelListEditor(bool hexadecimal) {
+  // Once one number mode is in use, the other stays off until the program ends.
+  channelListEditorActions_[hexadecimal ? 0 : 1]->setEnabled(false);
+  QWidget* editor = createChannelListEditorWindow(
+      this, hexadecimal ? NumberMode::Hexadecimal : NumberMode::Decimal,
+      fromStd(settings_.lastPaths[jobFileIndex(JobFile::ReadFirmware)]));
+  editor->show();
+  editor->raise();
+  editor->activateWindow();
+}
+
+}  // namespace quorix
