@@ -2,6 +2,9 @@
 // on the simulator, for the README: quorix_screenshots OUTPUT_FOLDER.
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -11,6 +14,66 @@
 #include "ScriptedPrompts.h"
 
 using namespace quorix;
+
+namespace {
+
+// One open menu of a chain, and the entry that is highlighted in it (whose
+// submenu is the next in the chain).
+struct OpenMenu {
+  QMenu* menu;
+  QAction* active;
+};
+
+// The window with a chain of menus open. Menus are windows of their own, so
+// each is grabbed and painted onto the main window's picture where it would
+// show: the first under its menu bar entry, each submenu beside its entry.
+// The picture grows where a menu reaches past the window, as on a desktop.
+QPixmap withMenusOpen(MainWindow& window, const std::vector<OpenMenu>& chain) {
+  std::vector<std::pair<QPoint, QPixmap>> layers = {{QPoint(0, 0), window.grab()}};
+  QMenuBar* bar = window.menuBar();
+  const QRect entry = bar->actionGeometry(chain.front().menu->menuAction());
+  QPoint at = bar->mapTo(&window, entry.bottomLeft() + QPoint(0, 1));
+  for (const OpenMenu& open : chain) {
+    open.menu->popup(window.mapToGlobal(at));
+    if (open.active) open.menu->setActiveAction(open.active);
+    QTest::qWait(50);
+    layers.emplace_back(at, open.menu->grab());
+    if (open.active)
+      at += QPoint(open.menu->width() - 2, open.menu->actionGeometry(open.active).top() - 3);
+  }
+  for (auto open = chain.rbegin(); open != chain.rend(); ++open) open->menu->hide();
+  QRect bounds;
+  for (const auto& [place, layer] : layers) bounds |= QRect(place, layer.size());
+  QPixmap picture(bounds.size());
+  picture.fill(QColor(0x3c, 0x4a, 0x5a));  // the desktop behind the window
+  QPainter painter(&picture);
+  for (const auto& [place, layer] : layers) painter.drawPixmap(place, layer);
+  return picture;
+}
+
+QMenu* menuOf(MainWindow& window, const QString& title) {
+  for (QAction* action : window.menuBar()->actions())
+    if (action->text() == title) return action->menu();
+  return nullptr;
+}
+
+QAction* entryOf(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+bool save(const QPixmap& picture, const QString& out, const char* file) {
+  const QString path = QDir(out).filePath(QString::fromLatin1(file));
+  if (!picture.save(path)) {
+    std::fprintf(stderr, "quorix_screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -54,12 +117,23 @@ int main(int argc, char** argv) {
   for (const auto& shot : shots) {
     window.pages()->setCurrentIndex(shot.page);
     QTest::qWait(50);
-    const QString path = QDir(out).filePath(QString::fromLatin1(shot.file));
-    if (!window.grab().save(path)) {
-      std::fprintf(stderr, "quorix_screenshots: cannot write %s\n", qPrintable(path));
-      return 1;
-    }
-    std::printf("%s\n", qPrintable(path));
+    if (!save(window.grab(), out, shot.file)) return 1;
   }
+
+  // The menus, on the table the read left behind.
+  window.pages()->setCurrentIndex(MainWindow::FlashromsPage);
+  prompts.files.push_back(QStringLiteral("/home/tech/fw/firmware.bin"));
+  window.chooseDefaultFile(JobFile::ReadFirmware);
+  QMenu* flash = menuOf(window, QStringLiteral("Flash"));
+  QMenu* config = menuOf(window, QStringLiteral("Config"));
+  QAction* defaults = entryOf(config, QStringLiteral("Default files ..."));
+  QAction* readFirmwareFile = entryOf(defaults->menu(), QStringLiteral("Read Firmware File"));
+  if (!save(withMenusOpen(window, {{flash, entryOf(flash, QStringLiteral("Read Firmware"))}}), out,
+            "main-menu-flash.png") ||
+      !save(withMenusOpen(window, {{config, defaults},
+                                   {defaults->menu(), readFirmwareFile},
+                                   {readFirmwareFile->menu(), nullptr}}),
+            out, "main-menu-default-files.png"))
+    return 1;
   return 0;
 }
