@@ -337,7 +337,8 @@ void MainWindow::buildMenus() {
   }
   deviceActions_[OnDsx]->setChecked(true);
   quorix->addSeparator();
-  // Nothing enables it: the laptop timing is for the console's SETDRIVER.
+  // Created disabled and never enabled, as it always was; "SETDRIVER" typed on
+  // the console still switches the port timing.
   laptopDriver_ = quorix->addAction(QStringLiteral("Use laptop driver"));
   laptopDriver_->setCheckable(true);
   laptopDriver_->setEnabled(false);

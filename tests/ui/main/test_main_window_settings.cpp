@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
 
@@ -58,6 +59,7 @@ private slots:
   void missingHelpShowsTheErrorBox();
   void helpDocumentIsBesideTheBuiltProgram();
   void webUpdateAndAbout();
+  void aSignalDismissesTheBoxTheGuardWaitsOn();
   void sigtermWritesTheSettingsAndTheLogbook();
 };
 
@@ -268,6 +270,31 @@ void MainWindowSettingsTest::webUpdateAndAbout() {
   QVERIFY(about && about->isVisible());
   QCOMPARE(about->windowModality(), Qt::ApplicationModal);
   QVERIFY(about->timerRunning());
+}
+
+// Nobody may be at the screen when a signal comes: the real message box the
+// guard waits on goes away, and the window closes and writes its files.
+void MainWindowSettingsTest::aSignalDismissesTheBoxTheGuardWaitsOn() {
+  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
+  MainWindowSetup setup;
+  setup.port = "sim:box=none";  // the signature fails: a box inside the guard's report
+  setup.filesFolder = t.folder.path().toStdString();
+  setup.programPath = t.file(QStringLiteral("quorix")).toStdString();
+  MainWindow w(setup);  // its own Qt boxes
+  w.show();
+  QTimer signal;
+  connect(&signal, &QTimer::timeout, &w, [&] {
+    if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return;
+    signal.stop();
+    w.closeForSignal();
+  });
+  signal.start(20);
+  w.readSignature();
+  QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 20000));
+  QVERIFY(!signal.isActive());  // the box was there, and went
+  QVERIFY(!w.jobRunning());
+  QVERIFY(t.readFile("quorix.INI").contains("[Areas]"));
+  QVERIFY(t.readFile("quorix.LOG").contains(" - SIGNATURE\r\n"));
 }
 
 // quorix itself, sent SIGTERM: it ends through its close sequence, so the
