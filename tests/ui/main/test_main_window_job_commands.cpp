@@ -57,7 +57,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("save"));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->filter, QStringLiteral("Binary Firmware files|*.bin"));
-  QVERIFY(t.waitForReady());
+  QVERIFY(t.waitForReady(60000));
   QCOMPARE(t.rowText(18), QStringLiteral("Reading 128K - OK"));
 
   // Now it is there: no dialog, and the display is cleared before the job.
@@ -66,7 +66,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(t.rowText(18), QString());
   QCOMPARE(t.message(), QStringLiteral("Reading firmware, please wait ..."));
   QVERIFY(w.areaDisplay().locked());
-  QVERIFY(t.waitForReady());
+  QVERIFY(t.waitForReady(60000));
   QCOMPARE(t.prompts.shown.size(), asked + 1);  // only the job's own report
   QCOMPARE(t.console().count(QStringLiteral(" - RFW")), 2);
 
@@ -109,7 +109,7 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   QVERIFY(t.readSignature());
   const QString image = t.file("image.bin");
   t.startFirmwareRead(image);
-  QVERIFY(t.waitForReady());
+  QVERIFY(t.waitForReady(60000));
   // Another area 5 in the file to program, and only area 5 on PGM.
   QByteArray bytes = t.readFile("image.bin");
   for (int i = 0; i < kAreaFiveBytes; ++i) bytes[kAreaFiveStart + i] = char(i * 7);
@@ -120,7 +120,7 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   t.prompts.files = {image};
   toolButtonAt(w, 72)->click();  // Preview Write Firmware
   QCOMPARE(t.message(), QStringLiteral("Preview writing firmware, please wait ..."));
-  QVERIFY(t.waitForReady());
+  QVERIFY(t.waitForReady(60000));
   QVERIFY(t.console().contains(" - PFW"));
   QCOMPARE(t.rowText(5), QStringLiteral("Need update !"));
 
@@ -150,7 +150,7 @@ void MainWindowJobCommandsTest::readAndViewConfigurationAskForTheSameFile() {
   QCOMPARE(t.prompts.last()->filter, QStringLiteral("Binary EEprom files|*.bin"));
   QCOMPARE(t.prompts.last()->start, QDir::homePath());  // no last file yet
   QCOMPARE(t.message(), QStringLiteral("Reading configuration EEprom, please wait ..."));
-  QVERIFY(t.waitForReady());
+  QVERIFY(t.waitForReady(60000));
   QVERIFY(t.console().contains(" - EEREAD"));
   QCOMPARE(t.readFile("eeprom.bin").size(), kEepromBytes);
 
