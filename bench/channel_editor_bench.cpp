@@ -1,50 +1,53 @@
 // The Channel List Editor on big lists: loading a 2 MiB image with full
-// tables into the window's models, and the commands that touch every row
-// (Replace, Delete, Expand all) on 10,000 channels. A frame is 16 ms.
+// tables into the lists the window's models serve, and the commands that
+// touch every row (Replace, Delete, Expand all) on 10,000 channels. A frame
+// is 16 ms. The models hand out the core's rows by index and a reset costs
+// the same for any row count, so the core's lists are what is timed here
+// (and the benchmark stays free of the toolkit, as bench/ is).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "ChannelEditor.h"
 #include "FullTablesImage.h"
-#include "LineFields.h"
-#include "RowListModel.h"
 
 namespace quorix {
 
 namespace {
 
-std::string imageFile() {
-  static QTemporaryDir dir;
-  static const std::string path = [] {
-    const std::string file = dir.filePath(QStringLiteral("full.bin")).toStdString();
+// The image in a file of its own, removed at the end of the run.
+class ImageFile {
+public:
+  ImageFile()
+      : path_(std::filesystem::temp_directory_path() /
+              ("quorix-channel-bench-" + std::to_string(getpid()) + ".bin")) {
     const std::vector<std::uint8_t> bytes = bench::fullTablesImage();
-    std::ofstream out(file, std::ios::binary);
+    std::ofstream out(path_, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return file;
-  }();
-  return path;
-}
+  }
+  ~ImageFile() { std::filesystem::remove(path_); }
+  std::string path() const { return path_.string(); }
+
+private:
+  std::filesystem::path path_;
+};
 
 // What opening the editor does before the first paint: read both tables from
-// the file, keep them as the editor's lists and reset both models.
-void LoadFullImageIntoModels(benchmark::State& state) {
-  const std::string path = imageFile();
+// the file and keep them as the editor's lists.
+void LoadFullImage(benchmark::State& state) {
+  static const ImageFile image;
   ChannelEditor editor;
-  RowListModel channels(editor.channels), transponders(editor.transponders);
   for (auto _ : state) {
-    const ChannelTables tables = loadChannelTables(path, NumberMode::Decimal);
-    editor.load(tables);
-    channels.refresh();
-    transponders.refresh();
-    benchmark::DoNotOptimize(channels.rowCount());
+    editor.load(loadChannelTables(image.path(), NumberMode::Decimal));
+    benchmark::DoNotOptimize(editor.channels.rows.data());
   }
   state.counters["channels"] = double(editor.channels.size());
   state.counters["transponders"] = double(editor.transponders.size());
 }
-BENCHMARK(LoadFullImageIntoModels)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFullImage)->Unit(benchmark::kMillisecond);
 
 // 10,000 channels on 200 transponders, the first 9,000 rows as the full
 // image has them: every 17th an empty slot.
@@ -108,10 +111,4 @@ BENCHMARK(ExpandAllOver10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace quorix
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

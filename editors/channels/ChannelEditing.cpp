@@ -29,6 +29,13 @@ void ChannelEditor::load(const ChannelTables& tables) {
   searchResults.clear();
 }
 
+void ChannelEditor::load(ChannelTables&& tables) {
+  channels.assign(std::move(tables.channels));
+  transponders.assign(std::move(tables.transponders));
+  searchText.clear();
+  searchResults.clear();
+}
+
 void ChannelEditor::showPage(Page shown) {
   page = shown;
   searchText.clear();

@@ -86,6 +86,7 @@ public:
 
   // Replaces both lists with those of a load.
   void load(const ChannelTables& tables);
+  void load(ChannelTables&& tables);
   // Switching pages empties the search box.
   void showPage(Page shown);
 
@@ -129,7 +130,8 @@ private:
   void insertClipboard(int at, bool select);
   int matchingTransponderRow(int tpIndex) const;
   std::vector<ListRow> channelGroup(int number) const;
-  std::vector<ListRow> expansion(int number, const std::vector<int>& tpIndexes) const;
+  std::vector<ListRow> expansion(const std::vector<int>& linked) const;
+  std::vector<std::vector<int>> channelsByTpIndex() const;
 };
 
 // The texts that name a hidden or shown panel in both popup menus.

@@ -27,6 +27,15 @@ void RowList::assign(const std::vector<TableRow>& table) {
   top = 0;
 }
 
+void RowList::assign(std::vector<TableRow>&& table) {
+  rows.clear();
+  rows.reserve(table.size());
+  for (TableRow& row : table) rows.push_back({row.tag, std::move(row.text), false});
+  table.clear();
+  current = -1;
+  top = 0;
+}
+
 void RowList::deselectAll() {
   for (ListRow& row : rows) row.selected = false;
 }

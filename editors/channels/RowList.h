@@ -34,6 +34,7 @@ struct RowList {
   bool allSelected() const;   // an empty list counts as all selected
 
   void assign(const std::vector<TableRow>& table);
+  void assign(std::vector<TableRow>&& table);
   void deselectAll();
   // Selects `row` alone and gives it the focus.
   void selectOnly(int row);

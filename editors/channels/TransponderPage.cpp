@@ -24,28 +24,39 @@ bool ChannelEditor::isExpanded(int row) const {
   return row >= 0 && row + 1 < transponders.size() && !isTransponderRow(transponders.rows[row + 1]);
 }
 
-// Spacer, heading, the channels linked to transponder `number` in list order
-// (each with its 1-based channel-list position appended) and the count row;
-// nothing when no channel is linked.
-std::vector<ListRow> ChannelEditor::expansion(int number, const std::vector<int>& tpIndexes) const {
+// Spacer, heading, the channels `linked` (their rows in list order, each with
+// its 1-based channel-list position appended) and the count row; nothing when
+// no channel is linked.
+std::vector<ListRow> ChannelEditor::expansion(const std::vector<int>& linked) const {
   std::vector<ListRow> block;
-  for (int k = 0; k < channels.size(); ++k) {
-    if (tpIndexes[k] != number) continue;
-    if (block.empty()) {
-      block.push_back({kSpacerRowTag, {}, false});
-      block.push_back({kHeadingRowTag, {}, false});
-    }
+  if (linked.empty()) return block;
+  block.reserve(linked.size() + 3);
+  block.push_back({kSpacerRowTag, {}, false});
+  block.push_back({kHeadingRowTag, {}, false});
+  for (int k : linked) {
     const ListRow& channel = channels.rows[k];
     block.push_back({channel.tag, channel.text + positionField(k + 1), false});
   }
-  if (!block.empty()) block.push_back({kCountRowTag, std::to_string(block.size() - 2), false});
+  block.push_back({kCountRowTag, std::to_string(linked.size()), false});
   return block;
 }
 
+// The channel rows of each TP index, in list order; the TP field of each row
+// is read once.
+std::vector<std::vector<int>> ChannelEditor::channelsByTpIndex() const {
+  std::vector<std::vector<int>> groups(1000);
+  for (int k = 0; k < channels.size(); ++k) {
+    const int tp = channelTpIndex(channels.rows[k].text);
+    if (tp >= 0 && tp < static_cast<int>(groups.size())) groups[tp].push_back(k);
+  }
+  return groups;
+}
+
 std::vector<ListRow> ChannelEditor::channelGroup(int number) const {
-  std::vector<int> tpIndexes(channels.size());
-  for (int k = 0; k < channels.size(); ++k) tpIndexes[k] = channelTpIndex(channels.rows[k].text);
-  return expansion(number, tpIndexes);
+  std::vector<int> linked;
+  for (int k = 0; k < channels.size(); ++k)
+    if (channelTpIndex(channels.rows[k].text) == number) linked.push_back(k);
+  return expansion(linked);
 }
 
 MaybeMessage ChannelEditor::viewTpChannels() {
@@ -90,8 +101,8 @@ void ChannelEditor::expandAll() {
   RowList& list = transponders;
   if (list.empty()) return;
   collapseAll();
-  std::vector<int> tpIndexes(channels.size());
-  for (int k = 0; k < channels.size(); ++k) tpIndexes[k] = channelTpIndex(channels.rows[k].text);
+  const std::vector<std::vector<int>> groups = channelsByTpIndex();
+  const std::vector<int> none;
   // Built front to back in one pass; the result is the same as inserting
   // each group from the last transponder to the first.
   std::vector<ListRow> expanded;
@@ -99,7 +110,9 @@ void ChannelEditor::expandAll() {
   int current = -1;
   for (int i = 0; i < list.size(); ++i) {
     if (i == list.current) current = static_cast<int>(expanded.size());
-    std::vector<ListRow> block = expansion(transponderNumber(list.rows[i].text), tpIndexes);
+    const int number = transponderNumber(list.rows[i].text);
+    std::vector<ListRow> block =
+        expansion(number >= 0 && number < static_cast<int>(groups.size()) ? groups[number] : none);
     expanded.push_back(std::move(list.rows[i]));
     std::move(block.begin(), block.end(), std::back_inserter(expanded));
   }

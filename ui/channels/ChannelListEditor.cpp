@@ -457,7 +457,7 @@ void ChannelListEditor::load(const QString& path) {
   {
     Hourglass busy;
     tables = loadChannelTables(QFile::encodeName(path).toStdString(), mode_);
-    core_.load(tables);
+    core_.load(std::move(tables));  // the report's warnings and error stay
     showCore();
   }
   for (const std::string& warning : tables.warnings)

@@ -55,7 +55,11 @@ inline std::vector<TableRow> transponderRows(int count, std::uint8_t tuning = 0x
 // Channels named C1..Cn, all on transponder 1 unless said otherwise.
 inline std::vector<Ch> namedChannels(int count) {
   std::vector<Ch> list;
-  for (int i = 1; i <= count; ++i) list.push_back({"C" + std::to_string(i)});
+  for (int i = 1; i <= count; ++i) {
+    Ch channel;
+    channel.name = 'C' + std::to_string(i);
+    list.push_back(channel);
+  }
   return list;
 }
 
