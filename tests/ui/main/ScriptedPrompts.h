@@ -13,13 +13,16 @@ namespace quorix {
 class ScriptedPrompts : public Prompts {
 public:
   struct Shown {
-    QString kind;  // "warning", "question", "open", "save"
+    QString kind;  // "warning", "message", "question", "open", "save"
     QString caption;
     QString text;
   };
 
   void warning(const QString& caption, const QString& text) override {
     shown.push_back({QStringLiteral("warning"), caption, text});
+  }
+  void message(const QString& caption, const QString& text) override {
+    shown.push_back({QStringLiteral("message"), caption, text});
   }
   bool question(const QString& caption, const QString& text) override {
     shown.push_back({QStringLiteral("question"), caption, text});
