@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace quorix {
@@ -86,6 +87,15 @@ Transfer FileByteSource::writeAt(std::uint64_t offset, const std::uint8_t* data,
     done += static_cast<std::size_t>(n);
   }
   return Transfer{done};
+}
+
+std::string unreadableFileReason(const std::string& name) {
+  if (name.empty()) return "no file named";
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "is a directory";
+  if (!S_ISREG(status.st_mode)) return "is not a regular file";
+  return {};
 }
 
 }  // namespace quorix

@@ -34,4 +34,9 @@ private:
   int fd_ = -1;
 };
 
+// Why `name` cannot be read as a regular file ("is a directory", "No such
+// file or directory", ...); empty when it can. Input files are checked with
+// it before a job touches anything.
+std::string unreadableFileReason(const std::string& name);
+
 }  // namespace quorix

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "ByteOrder.h"
+#include "FileByteSource.h"
 #include "JobEnding.h"
+#include "JobFiles.h"
 #include "Jobs.h"
 #include "TargetSetup.h"
 
@@ -105,9 +107,14 @@ void runBlockJob(GuardCore& core, const BlockJob& job, const std::string& file, 
     if (!core.breakRaised()) finish(core, job.succeeded, StatusStyle::Success);
     clearRow(core);
     core.areaEvent(kBlockRow, AreaEvent::AreaReset);
-  } catch (...) {
+  } catch (const std::exception& error) {
     // Whatever failed (the file, or a window handler re-raising its own
-    // exception here), the job ends as a reported failure.
+    // exception here), the job ends as a reported failure that says why.
+    core.reply(std::string("*** ") + error.what());
+    clearRow(core);
+    finish(core, job.failed, StatusStyle::Failure);
+    core.areaEvent(kBlockRow, AreaEvent::AreaReset);
+  } catch (...) {
     clearRow(core);
     finish(core, job.failed, StatusStyle::Failure);
     core.areaEvent(kBlockRow, AreaEvent::AreaReset);
@@ -134,21 +141,25 @@ void readBlock(GuardCore& core, Target& target, const std::string& file, uint32_
 // short file would leave the rest of the block to chance.
 void writeBlock(GuardCore& core, Target& target, const std::string& file, uint32_t first,
                 uint32_t count) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + file);
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
   // Whole words are written, so a count that is no multiple of 4 needs the
   // file to reach the end of its last word.
   const uint64_t needed = (uint64_t{count} + 3) / 4 * 4;
-  if (!in || size < 0 || static_cast<uint64_t>(size) < needed)
-    throw std::runtime_error("file too short");
+  if (const std::string why = unreadableFileReason(file); !why.empty())
+    throw std::runtime_error(file + ": " + why);
+  FileByteSource in;
+  if (const IoStatus opened = in.openForReading(file); !opened)
+    throw std::runtime_error(file + ": " + opened.message());
+  const uint64_t size = in.size().value_or(0);
+  if (size < needed)
+    throw std::runtime_error(file + ": holds " + std::to_string(size) + " bytes, the block needs " +
+                             std::to_string(needed));
   startLine(core, first, progressInterval(count), file, count);
+  uint64_t offset = 0;
   walkBlock(core, first, count, [&](uint32_t address) {
-    unsigned char bytes[4] = {};
-    in.read(reinterpret_cast<char*>(bytes), 4);
-    if (!in) throw std::runtime_error("cannot read " + file);
+    uint8_t bytes[4];
+    const Transfer read = in.readAt(offset, bytes, sizeof bytes);
+    if (!read) throw std::runtime_error(file + ": " + read.describe(sizeof bytes));
+    offset += sizeof bytes;
     target.link().writeWord(address, readLittleEndian32(bytes));
   });
   core.areaEvent(kBlockRow, AreaEvent::AreaProgress);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EepromTransfer.h"
+#include "FileSave.h"
 #include "HexText.h"
 #include "JobEnding.h"
 #include "JobFiles.h"
@@ -54,9 +55,10 @@ void readJob(GuardCore& core, bool openInEditor) {
     return;
   }
   core.reply("EEPROM READ - OK");
-  if (!replaceFileSafely(saveFile, result.bytes)) {
+  if (const IoStatus saved = quorix::saveFile(saveFile, result.bytes); !saved) {
     finishJob(core, "Saving configuration EEprom to disk failed.", StatusStyle::Failure);
     core.reply("EESaveToFile - " + saveFile + " - ERROR");
+    core.reply("The system's reason: " + saved.message());
     return;
   }
   if (!openInEditor) {
@@ -89,20 +91,21 @@ void runEepromView(GuardCore& core, const GuardMessage&) { readJob(core, true); 
 
 void runEepromWrite(GuardCore& core, const GuardMessage&) {
   const std::string loadFile = core.files.eepromLoad();
-  const std::optional<std::vector<uint8_t>> file = readWholeFile(loadFile);
-  if (!file) {
+  const LoadedFile file = readFileStart(loadFile, kEepromSize);
+  if (!file.usable()) {
     core.reply("EELoadFromFile - " + loadFile + " - ERROR");
+    core.reply(loadFile + ": " + file.refusal);
     core.raiseBreak();
     return;
   }
   // A shorter file would leave the rest of the EEPROM to chance: refused.
-  if (file->size() < static_cast<size_t>(kEepromSize)) {
+  if (file.bytes.size() < static_cast<size_t>(kEepromSize)) {
     core.reply("EELoadFromFile - " + loadFile + " - ERROR");
     finishJob(core, "Error writing configuration EEprom: the file holds fewer than 2048 bytes.",
               StatusStyle::Failure);
     return;
   }
-  const std::vector<uint8_t> buffer(file->begin(), file->begin() + kEepromSize);
+  const std::vector<uint8_t>& buffer = file.bytes;
   core.reply("EELoadFromFile - " + loadFile + " - OK");
   Target target(core);
   const uint32_t result = writeEeprom(target, buffer);
@@ -135,18 +138,21 @@ void runEepromErase(GuardCore& core, const GuardMessage&) {
 // first, then its bytes, each acknowledged by the box.
 void runBootcode(GuardCore& core, const GuardMessage&) {
   const std::string loadFile = core.files.eepromLoad();
-  const std::optional<std::vector<uint8_t>> code = readWholeFile(loadFile);
-  if (!code) {
+  // One byte more than fits tells a program that is too large.
+  const LoadedFile file = readFileStart(loadFile, kBootcodeMaximum + 1);
+  if (!file.usable()) {
     core.reply("BootCodeLoadFromFile - " + loadFile + " - ERROR");
+    core.reply(loadFile + ": " + file.refusal);
     core.raiseBreak();
     return;
   }
-  if (code->size() < static_cast<size_t>(kBootcodeMinimum)) {
+  const std::vector<uint8_t>& code = file.bytes;
+  if (code.size() < static_cast<size_t>(kBootcodeMinimum)) {
     finishJob(core, "Error uploading MicroCode (bootcode) program too small.",
               StatusStyle::Failure);
     return;
   }
-  if (code->size() > static_cast<size_t>(kBootcodeMaximum)) {
+  if (code.size() > static_cast<size_t>(kBootcodeMaximum)) {
     finishJob(core, "Error uploading MicroCode (bootcode) program too large.",
               StatusStyle::Failure);
     return;
@@ -158,8 +164,8 @@ void runBootcode(GuardCore& core, const GuardMessage&) {
     link.sendByte(byte);
     link.waitAck();
   };
-  sendAcknowledged(static_cast<uint8_t>(code->size()));
-  for (uint8_t byte : *code) {
+  sendAcknowledged(static_cast<uint8_t>(code.size()));
+  for (uint8_t byte : code) {
     if (core.breakRaised()) break;
     sendAcknowledged(byte);
   }

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "FirmwareWriteJob.h"
+#include "HexText.h"
 #include "JobEnding.h"
+#include "JobFiles.h"
 
 namespace quorix {
 
@@ -31,14 +33,34 @@ bool FirmwareWriteJob::prepare() {
     }
   }
   core_.reply("PROGRAMMING FILE " + programmingName_);
-  if (!programming_.openForReading(programmingName_)) {
+  std::string refusal = unreadableFileReason(programmingName_);
+  if (refusal.empty()) {
+    if (const IoStatus opened = programming_.openForReading(programmingName_); !opened)
+      refusal = opened.message();
+  }
+  if (!refusal.empty()) {
     image_.close();
     core_.reply("*** EXCEPTION ON PROGRAMMING FILE " + programmingName_);
+    core_.reply(programmingName_ + ": " + refusal);
     core_.raiseBreak();
     return false;
   }
+  reportShortProgrammingFile();
   target_.linkInit();
   return true;
+}
+
+// A programming file that ends before a PGM area does cannot say what that
+// area must hold: said once, before the per-area lines that follow from it.
+void FirmwareWriteJob::reportShortProgrammingFile() {
+  const uint64_t size = programming_.size().value_or(0);
+  for (int k = 0; k < areas_.count(); ++k) {
+    if (areas_.mode(k) != AreaBits::Pgm || areas_.offset(k) + areas_.size(k) <= size) continue;
+    core_.reply("PROGRAMMING FILE HOLDS " + std::to_string(size) + " BYTES - AREA " +
+                std::to_string(k) + " NEEDS IT UP TO OFFSET " +
+                hex8(areas_.offset(k) + areas_.size(k) - 1));
+    return;
+  }
 }
 
 bool FirmwareWriteJob::checkPass() {

@@ -26,6 +26,7 @@ public:
 private:
   // FirmwareCheck.cpp
   bool prepare();
+  void reportShortProgrammingFile();
   bool checkPass();
   void checkArea(int area);
   bool readIntoImage(int area);

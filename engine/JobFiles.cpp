@@ -1,47 +1,27 @@
 #include "JobFiles.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include "FileByteSource.h"
 
 namespace quorix {
 
-namespace fs = std::filesystem;
-
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& name) {
-  std::error_code error;
-  if (name.empty() || !fs::is_regular_file(name, error)) return std::nullopt;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-bool replaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes) {
-  if (name.empty()) return false;
-  const std::string temporary = name + ".saving";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out)
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
+LoadedFile readFileStart(const std::string& name, std::size_t limit) {
+  LoadedFile file;
+  file.refusal = unreadableFileReason(name);
+  if (!file.usable()) return file;
+  FileByteSource source;
+  if (const IoStatus opened = source.openForReading(name); !opened) {
+    file.refusal = opened.message();
+    return file;
   }
-  std::error_code error;
-  fs::rename(temporary, name, error);
-  if (error) {
-    std::remove(temporary.c_str());
-    return false;
+  file.bytes.resize(limit);
+  const Transfer read = source.readAt(0, file.bytes.data(), limit);
+  if (read.end == TransferEnd::Failed) {
+    file.refusal = read.describe(limit);
+    file.bytes.clear();
+    return file;
   }
-  return true;
+  file.bytes.resize(read.count);
+  return file;
 }
 
 }  // namespace quorix

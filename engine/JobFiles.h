@@ -1,20 +1,21 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace quorix {
 
-// Whole-file access for the jobs that read or write an image in one piece.
+// The files a job loads: read only as far as the job needs them, and refused
+// with the reason when they are no readable regular file.
+struct LoadedFile {
+  std::vector<uint8_t> bytes;  // at most the asked number of bytes from the start
+  std::string refusal;         // why the file cannot be used; empty when it can
+  bool usable() const { return refusal.empty(); }
+};
 
-// The file's bytes; empty optional when it is not a readable regular file.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& name);
-
-// Replaces the file with `bytes` without ever leaving it half-written: the
-// bytes go to a temporary file beside it, which is renamed over the target
-// only once all of them were written and the file closed. Returns false
-// (and leaves the old file as it was) when any step fails.
-bool replaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes);
+// The first `limit` bytes of the file (all of a shorter one), for the small
+// files of the EEPROM and bootcode jobs.
+LoadedFile readFileStart(const std::string& name, std::size_t limit);
 
 }  // namespace quorix

@@ -31,6 +31,9 @@ struct LinkContext {
   // reads as a broken link rather than an aborted job.
   std::atomic<int32_t> breakFlag{0};
   std::atomic<int32_t> linkDepth{0};
+  // Transfers that ran to their end: the watchdog tells a stalled transfer
+  // from a long run of quick ones by it.
+  std::atomic<uint64_t> transfersDone{0};
 
   bool breakRaised() const { return breakFlag.load() != 0; }
   void raiseBreak() { breakFlag.store(1); }
@@ -41,9 +44,13 @@ struct LinkContext {
 // purpose, so that the guard reports the link as broken.
 class LinkDepthScope {
 public:
-  explicit LinkDepthScope(LinkContext& link) : depth_(&link.linkDepth) { depth_->fetch_add(1); }
+  explicit LinkDepthScope(LinkContext& link) : depth_(&link.linkDepth), done_(&link.transfersDone) {
+    depth_->fetch_add(1);
+  }
   ~LinkDepthScope() {
-    if (depth_) depth_->fetch_sub(1);
+    if (!depth_) return;
+    depth_->fetch_sub(1);
+    done_->fetch_add(1);
   }
   LinkDepthScope(const LinkDepthScope&) = delete;
   LinkDepthScope& operator=(const LinkDepthScope&) = delete;
@@ -52,6 +59,7 @@ public:
 
 private:
   std::atomic<int32_t>* depth_;
+  std::atomic<uint64_t>* done_;
 };
 
 }  // namespace quorix

@@ -68,6 +68,7 @@ void TQuorixThread::setFirstFileName(std::string name) { core_->files.setFirst(s
 void TQuorixThread::setSecondFileName(std::string name) { core_->files.setSecond(std::move(name)); }
 int32_t TQuorixThread::currentAreaIndex() const { return core_->currentArea.load(); }
 int32_t TQuorixThread::linkDepth() const { return core_->link.linkDepth.load(); }
+uint64_t TQuorixThread::linkTransfersDone() const { return core_->link.transfersDone.load(); }
 bool TQuorixThread::breakPending() const { return core_->breakRaised() || reportingBreak_.load(); }
 GuardState TQuorixThread::state() const { return static_cast<GuardState>(core_->state.load()); }
 

@@ -58,17 +58,16 @@ bool CommandSequence::run(const std::vector<GuardMessage>& commands) {
       if (note) note("Internal loopback ticked for this test: enabling it first (DIAG 19)");
       if (postAndWait(diagCommand(19, 1), false) != JobOutcome::Succeeded) allSucceeded = false;
     }
+    if (command.getText() == "SETHARDWARE") session_.forgetProgrammingState();
+    if (signatureNeededBefore(commands, i)) readSignature(command);
     const bool stopFollows = i + 1 < commands.size() && isStop(commands[i + 1]);
     if (stopFollows) ++i;
-    if (command.getText() == "SETHARDWARE") session_.forgetProgrammingState();
-    if (signatureNeededBefore(commands, i)) readSignature(commands[i]);
     if (!programmingAllowed(command)) {
       allSucceeded = false;
       continue;
     }
     if (postAndWait(command, stopFollows) != JobOutcome::Succeeded) allSucceeded = false;
-    if (isDiag(command, 1, 24) || command.getText() != "DIAG") continue;
-    if (note)
+    if (command.getText() == "DIAG" && !isDiag(command, 1, 24) && note)
       note("DIAG " + std::to_string(command.param) +
            " is no diagnostic function (they are 1 to 24): nothing was done");
   }

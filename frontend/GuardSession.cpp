@@ -27,9 +27,10 @@ GuardSession::~GuardSession() {
 
 bool GuardSession::post(const GuardMessage& command) {
   if (command.getText() == "STOP") {
-    guard_->requestBreak();
+    requestBreak();
     return true;
   }
+  breakWhenStarted_ = false;
   tracker_.start(command);
   tracking_ = true;
   commandsBefore_ = guard_->commandsDone();
@@ -38,6 +39,21 @@ bool GuardSession::post(const GuardMessage& command) {
   tracking_ = false;
   drainReplies();
   return false;
+}
+
+void GuardSession::requestBreak() {
+  const bool waitingToStart =
+      tracking_ && guard_->state() == GuardState::Idle && guard_->commandsDone() == commandsBefore_;
+  if (waitingToStart) breakWhenStarted_ = true;
+  guard_->requestBreak();
+}
+
+void GuardSession::deliverPendingBreak() {
+  if (!breakWhenStarted_) return;
+  if (guard_->state() == GuardState::Busy) guard_->requestBreak();
+  if (guard_->state() == GuardState::Busy || !tracking_ ||
+      guard_->commandsDone() != commandsBefore_)
+    breakWhenStarted_ = false;
 }
 
 bool GuardSession::commandRunning() {
@@ -55,6 +71,7 @@ bool GuardSession::commandRunning() {
 void GuardSession::pump() {
   if (pumping_) return;  // a handler that lets pending events run may land here again
   pumping_ = true;
+  deliverPendingBreak();
   drainReplies();  // lines the guard posted before its call come first
   caller_.runPending();
   drainReplies();
@@ -79,6 +96,7 @@ void GuardSession::restart(uint32_t* areaModes, const uint32_t* areaOffsets) {
   guard_->setAreaModes(areaModes);
   tracking_ = false;
   repliesDroppedSeen_ = 0;
+  transfersAtLastTick_ = 0;
 }
 
 void GuardSession::finish() {
@@ -121,13 +139,18 @@ void GuardSession::drainReplies() {
   }
 }
 
+// The countdown runs only while one and the same transfer is pending: a
+// long job of many quick transfers (an EEPROM read, a slow machine) is no
+// stalled link.
 void GuardSession::watchdogTick() {
   if (!timeoutControl_) return;
-  if (guard_->linkDepth() <= 0) {
+  const uint64_t transfers = guard_->linkTransfersDone();
+  if (guard_->linkDepth() <= 0 || transfers != transfersAtLastTick_) {
     watchdogCountdown_ = kWatchdogTicks;
   } else if (watchdogCountdown_ > 0 && --watchdogCountdown_ == 0) {
     guard_->watchdogNudge();
   }
+  transfersAtLastTick_ = transfers;
 }
 
 }  // namespace quorix

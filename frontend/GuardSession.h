@@ -48,7 +48,10 @@ public:
   // Posts a command as the console does: "STOP" raises the break flag
   // instead. Returns false when the guard refused it (busy, not running).
   bool post(const GuardMessage& command);
-  void requestBreak() { guard_->requestBreak(); }
+  // BREAK: raises the break flag. A command posted but not yet taken up by
+  // the guard (it looks every 20 ms) is broken as soon as it starts, so a
+  // quick BREAK after a click is never lost.
+  void requestBreak();
   // The last posted command is still running, or its abort report is still
   // to come.
   bool commandRunning();
@@ -68,8 +71,8 @@ public:
   // Waits up to `ms` for a call of the guard, then pumps.
   void pumpFor(int ms);
 
-  // The watchdog breaks off a link transfer that made no progress for
-  // 30 ticks, with one nudge per stall, while timeout control is on.
+  // The watchdog breaks off a link transfer that stays pending for 30 ticks,
+  // with one nudge per stall, while timeout control is on.
   void setTimeoutControl(bool on) { timeoutControl_ = on; }
   bool timeoutControl() const { return timeoutControl_; }
   // Any sign of progress starts the watchdog's countdown again.
@@ -86,6 +89,7 @@ private:
   void areaEvent(int area, AreaEvent event) override;
   void guardEnded() override;
   void drainReplies();
+  void deliverPendingBreak();
   void watchdogTick();
 
   PortIO& port_;
@@ -99,7 +103,9 @@ private:
   uint64_t repliesDroppedSeen_ = 0;
   bool timeoutControl_ = true;
   int watchdogCountdown_ = kWatchdogTicks;
+  uint64_t transfersAtLastTick_ = 0;
   bool pumping_ = false;
+  bool breakWhenStarted_ = false;
   std::optional<bool> programmingEnabled_;
 };
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "FileSave.h"
+
 namespace quorix {
 
 namespace fs = std::filesystem;
@@ -30,25 +32,8 @@ std::optional<std::vector<uint8_t>> loadImageFile(const std::string& path, size_
 }
 
 void saveImageFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string temporary = path + ".saving";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw std::runtime_error("cannot write image file " + temporary);
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw std::runtime_error("cannot replace image file " + path + ": " + error.message());
-  }
+  if (const IoStatus saved = saveFile(path, bytes); !saved)
+    throw std::runtime_error("cannot save image file " + path + ": " + saved.message());
 }
 
 }  // namespace quorix

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 #include "CommandArgument.h"
 #include "CommandSequence.h"
 #include "ConsoleOutput.h"
+#include "FileByteSource.h"
 #include "GuardClock.h"
 #include "PortOpening.h"
 #include "ProgramFiles.h"
@@ -134,6 +136,31 @@ void checkBeforeRunning(const Options& o, const std::vector<GuardMessage>& comma
     throw std::invalid_argument("--files-dir " + o.filesDir + ": not a folder");
   if (o.firmwareOut.empty() && anyCommandIs(commands, {"RFW", "READ FIRMWARE"}))
     throw std::invalid_argument("READ FIRMWARE needs its output file: give --firmware-out FILE");
+  struct InputFile {
+    const char* option;
+    const std::string& name;
+    std::initializer_list<const char*> commands;
+  };
+  const InputFile inputs[] = {
+      {"--firmware-in", o.firmwareIn, {"PFW", "PREVIEW FIRMWARE", "WFW", "WRITE FIRMWARE"}},
+      {"--eeprom-in", o.eepromIn, {"EEWRITE", "BOOTCODE"}},
+      {"--block-in", o.blockIn, {"WBB"}},
+  };
+  const std::initializer_list<const std::string*> outputs = {&o.firmwareOut, &o.eepromOut,
+                                                             &o.blockOut};
+  for (const InputFile& input : inputs) {
+    if (!anyCommandIs(commands, input.commands)) continue;
+    // A file an earlier command of the run writes is checked by its job.
+    const bool writtenByTheRun = std::any_of(
+        outputs.begin(), outputs.end(),
+        [&](const std::string* out) { return !input.name.empty() && *out == input.name; });
+    if (writtenByTheRun) continue;
+    if (input.name.empty())
+      throw std::invalid_argument(std::string("a command needs its input file: give ") +
+                                  input.option + " FILE");
+    if (const std::string why = unreadableFileReason(input.name); !why.empty())
+      throw std::invalid_argument(std::string(input.option) + " " + input.name + ": " + why);
+  }
 }
 
 // A trace that could not be written in full makes the run a failure: the

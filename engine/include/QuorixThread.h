@@ -62,6 +62,8 @@ public:
   void watchdogNudge();
   int32_t currentAreaIndex() const;
   int32_t linkDepth() const;
+  // Link transfers that ran to their end since the guard started.
+  uint64_t linkTransfersDone() const;
   // A raised break flag the guard loop has not reported yet: the abort or
   // broken-link report is still to come.
   bool breakPending() const;

@@ -210,7 +210,9 @@ TEST_F(EepromE2E, ReadThatCannotBeSavedIsAFailure) {
   guard->setEepromSaveFile(unsavable);
   const auto lines = run("EEREAD");
   EXPECT_THAT(lines, Contains("EEPROM READ - OK"));
-  EXPECT_EQ(lines.back(), "EESaveToFile - " + unsavable + " - ERROR");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "EESaveToFile - " + unsavable + " - ERROR");
+  EXPECT_EQ(lines.back(), "The system's reason: No such file or directory");
   expectFinished("Saving configuration EEprom to disk failed.", StatusStyle::Failure);
 }
 

@@ -324,13 +324,16 @@ TEST_F(FirmwareWriteTest, BreakDuringTheWritePassIsNeverASuccess) {
 TEST_F(FirmwareWriteTest, UnusableFilesEndTheJobWithTheirNameAndAnAbortReport) {
   start();
   selectAreas("PP");
-  // A folder given as the programming file is as unusable as a missing file.
-  for (const std::string& unusable : {path("absent.bin"), path("")}) {
+  // A folder given as the programming file is as unusable as a missing file;
+  // the line after the name says why.
+  const std::pair<std::string, std::string> unusables[] = {
+      {path("absent.bin"), "No such file or directory"}, {path(""), "is a directory"}};
+  for (const auto& [unusable, why] : unusables) {
     guard->setFirstFileName(unusable);
     auto replies = run("WFW");
-    EXPECT_THAT(replies,
-                ElementsAre("WFW", "PROGRAMMING FILE " + unusable,
-                            "*** EXCEPTION ON PROGRAMMING FILE " + unusable, "Operation aborted."));
+    EXPECT_THAT(replies, ElementsAre("WFW", "PROGRAMMING FILE " + unusable,
+                                     "*** EXCEPTION ON PROGRAMMING FILE " + unusable,
+                                     unusable + ": " + why, "Operation aborted."));
     EXPECT_THAT(jobFinishedTexts(),
                 ElementsAre("Job aborted and Quorix guard ready to start new job !"));
   }

@@ -1,7 +1,8 @@
 // The serial-controller frames, the bootcode's wire bytes, the release after
-// a failed job, and the safe replacement of image files.
+// a failed job, and the files the jobs load.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -228,27 +229,33 @@ TEST_F(EepromCoreTest, BootcodeSendsItsSizeFirstThenEveryByte) {
   std::filesystem::remove(file);
 }
 
-TEST(JobFiles, ReplacingWritesExactlyTheBytesAndAFailureKeepsTheOldFile) {
+// A load file is read only as far as the job needs it, and anything but a
+// readable regular file is refused with the reason.
+TEST(JobFiles, LoadFilesAreReadAsFarAsNeededOrRefusedWithTheReason) {
   const auto dir = std::filesystem::path(::testing::TempDir()) /
                    ("quorix_job_files_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir / "occupied");
-  const std::string target = (dir / "image.bin").string();
-  std::ofstream(target) << "a much longer old content than the new one";
+  std::filesystem::create_directories(dir / "folder");
+  const std::string image = (dir / "image.bin").string();
+  std::ofstream(image) << "abcdef";
+  const std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-  ASSERT_TRUE(replaceFileSafely(target, {1, 2, 3}));
-  EXPECT_EQ(readWholeFile(target), (std::vector<uint8_t>{1, 2, 3}));
-
-  // A directory in the way: the rename fails, nothing is left behind.
-  EXPECT_FALSE(replaceFileSafely((dir / "occupied").string(), {4, 5}));
-  EXPECT_FALSE(replaceFileSafely((dir / "missing" / "x.bin").string(), {4, 5}));
-  EXPECT_FALSE(replaceFileSafely("", {4, 5}));
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
-  EXPECT_EQ(entries, 2u);  // image.bin and the folder
-
-  EXPECT_FALSE(readWholeFile((dir / "occupied").string()));
-  EXPECT_FALSE(readWholeFile((dir / "absent.bin").string()));
+  EXPECT_EQ(readFileStart(image, 4).bytes, (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
+  EXPECT_EQ(readFileStart(image, 100).bytes.size(), 6u);
+  struct Case {
+    std::string name;
+    std::string refusal;
+  };
+  const Case refused[] = {{(dir / "folder").string(), "is a directory"},
+                          {(dir / "absent.bin").string(), "No such file or directory"},
+                          {fifo, "is not a regular file"},
+                          {"", "no file named"}};
+  for (const Case& c : refused) {
+    const LoadedFile file = readFileStart(c.name, 4);
+    EXPECT_EQ(file.refusal, c.refusal) << c.name;
+    EXPECT_TRUE(file.bytes.empty()) << c.name;
+  }
   std::filesystem::remove_all(dir);
 }
 

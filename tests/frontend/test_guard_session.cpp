@@ -81,6 +81,17 @@ TEST_F(GuardSessionTest, OutcomesOfWholeCommands) {
             JobOutcome::Succeeded);  // the abort stayed with its command
 }
 
+// The guard looks at its queue every 20 ms: a BREAK in between still stops
+// the command once it starts.
+TEST_F(GuardSessionTest, BreakRightAfterPostingIsNotLost) {
+  start("sim");
+  ASSERT_TRUE(session->post(command("DEADLOCK")));
+  session->requestBreak();
+  waitForEnd();
+  EXPECT_FALSE(session->commandRunning());
+  EXPECT_EQ(session->lastOutcome(), JobOutcome::Aborted);
+}
+
 TEST_F(GuardSessionTest, BusyGuardRejectsAPost) {
   start("sim");
   ASSERT_TRUE(session->post(command("DEADLOCK")));
@@ -113,6 +124,24 @@ TEST_F(GuardSessionTest, WatchdogBreaksAStalledLinkOnlyUnderTimeoutControl) {
               timeoutControl ? JobOutcome::LinkBroken : JobOutcome::Aborted);
     session.reset();
   }
+}
+
+// An EEPROM read sends no progress events and keeps a transfer under way
+// nearly all the time; as long as transfers end, however many ticks pass,
+// the link is not stalled.
+TEST_F(GuardSessionTest, WatchdogLeavesALongRunOfQuickTransfersAlone) {
+  start("sim:late-acks=50");
+  ASSERT_TRUE(session->post(command("EEREAD")));
+  int ticks = 0;
+  while (session->commandRunning()) {
+    session->pumpFor(1);
+    session->timerTick();
+    ++ticks;
+  }
+  EXPECT_GT(ticks, GuardSession::kWatchdogTicks);         // long enough to have tripped it
+  EXPECT_EQ(session->lastOutcome(), JobOutcome::Failed);  // no save file, but no broken link
+  std::lock_guard<std::mutex> lock(view.mutex);
+  EXPECT_THAT(view.replies, Contains("EEPROM READ - OK"));
 }
 
 // A window that closes while the guard waits in one of its calls: the call

@@ -37,11 +37,15 @@ void AreaTableView::refreshRow(int row) {
   if (row >= 0 && row < kPaintedRows) update(rowRect(row));
 }
 
-void AreaTableView::paintEvent(QPaintEvent*) {
+// A job sends an area event for every step of its progress: only the rows
+// that changed are painted again, so the table keeps up with the guard.
+void AreaTableView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().window());
+  const QRect dirty = event->rect();
+  painter.fillRect(dirty, palette().window());
   paintHeading(painter);
-  for (int row = 0; row < kPaintedRows; ++row) paintRow(painter, row);
+  for (int row = 0; row < kPaintedRows; ++row)
+    if (rowRect(row).intersects(dirty)) paintRow(painter, row);
 }
 
 void AreaTableView::paintHeading(QPainter& painter) {

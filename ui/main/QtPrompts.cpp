@@ -1,4 +1,5 @@
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include "Prompts.h"
@@ -21,6 +22,13 @@ QString dialogFilter(const QString& filter) {
 
 void QtPrompts::warning(const QString& caption, const QString& text) {
   QMessageBox::warning(owner_, caption, withLineBreaks(text), QMessageBox::Ok);
+}
+
+void QtPrompts::message(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon,
+                  caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption,
+                  withLineBreaks(text), QMessageBox::Ok, owner_);
+  box.exec();
 }
 
 bool QtPrompts::question(const QString& caption, const QString& text) {

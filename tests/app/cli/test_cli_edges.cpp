@@ -100,6 +100,25 @@ TEST_F(CliProgram, UnwritableTraceFailsTheRun) {
   EXPECT_THAT(r.err, HasSubstr("full"));
 }
 
+// Saving the EEPROM never destroys what stood at the path: a device stays a
+// device and its failed write fails the job; a link stays a link and its
+// target gets the bytes.
+TEST_F(CliProgram, EepromSaveKeepsDevicesAndLinks) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  writeFile(dir / "E.bin", randomBytes(2048, 5));
+  ASSERT_EQ(mknod((dir / "D").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  const Result device = run("--plain --port 'sim:eeprom=E.bin' --eeprom-out D EEREAD");
+  EXPECT_NE(device.exitCode, 0) << device.out;
+  EXPECT_THAT(device.out, HasSubstr("EESaveToFile - D - ERROR"));
+  EXPECT_TRUE(fs::is_character_file(dir / "D"));
+
+  fs::create_symlink("T", dir / "L");
+  const Result link = run("--plain --port 'sim:eeprom=E.bin' --eeprom-out L EEREAD");
+  EXPECT_EQ(link.exitCode, 0) << link.out;
+  EXPECT_TRUE(fs::is_symlink(dir / "L"));
+  EXPECT_EQ(readFile(dir / "T"), readFile(dir / "E.bin"));
+}
+
 }  // namespace
 
 }  // namespace quorix

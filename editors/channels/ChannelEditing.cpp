@@ -1,0 +1,292 @@
+// The channel list's commands: the private clipboard, clearing, deleting,
+// replacing, the selection commands, the search and drag and drop.
+#include <algorithm>
+
+#include "ChannelEditor.h"
+#include "LineFields.h"
+
+namespace quorix {
+
+namespace {
+
+ListRow clearedChannel() { return {kEmptySlotTag, std::string(kClearedChannelLine), false}; }
+
+bool holdsChannel(const ListRow& row) { return lineColumns(row.text, 26, 28) != "255"; }
+
+}  // namespace
+
+EditorMessage notPossibleMessage() { return {"Info", kNotPossibleText}; }
+
+std::string controlPanelEntry(bool visible) {
+  return visible ? "Hide control panel" : "View control panel";
+}
+std::string editPanelEntry(bool visible) { return visible ? "Hide edit panel" : "View edit panel"; }
+
+void ChannelEditor::load(const ChannelTables& tables) {
+  channels.assign(tables.channels);
+  transponders.assign(tables.transponders);
+  searchText.clear();
+  searchResults.clear();
+}
+
+void ChannelEditor::load(ChannelTables&& tables) {
+  channels.assign(std::move(tables.channels));
+  transponders.assign(std::move(tables.transponders));
+  searchText.clear();
+  searchResults.clear();
+}
+
+void ChannelEditor::showPage(Page shown) {
+  page = shown;
+  searchText.clear();
+  searchResults.clear();
+}
+
+void ChannelEditor::copy() {
+  clipboard.emplace();
+  for (const ListRow& row : channels.rows)
+    if (row.selected) clipboard->push_back(row.asTableRow());
+}
+
+void ChannelEditor::cut() {
+  copy();
+  if (clipboard->empty()) return;
+  const int first = channels.firstSelected();
+  const bool currentGoes = channels.hasCurrent() && channels.rows[channels.current].selected;
+  int before = 0;  // rows leaving in front of the current row
+  for (int i = 0; i < channels.current && i < channels.size(); ++i)
+    before += channels.rows[i].selected;
+  std::erase_if(channels.rows, [](const ListRow& row) { return row.selected; });
+  if (currentGoes)
+    channels.current = first < channels.size() ? first : channels.size() - 1;
+  else if (channels.current >= 0)
+    channels.current -= before;
+  channels.clampTop();
+}
+
+// Puts the clipboard rows in front of row `at` and keeps the focus on the row
+// it was on.
+void ChannelEditor::insertClipboard(int at, bool select) {
+  std::vector<ListRow> inserted;
+  inserted.reserve(clipboard->size());
+  for (const TableRow& row : *clipboard) inserted.push_back({row.tag, row.text, select});
+  channels.rows.insert(channels.rows.begin() + at, inserted.begin(), inserted.end());
+  if (channels.current >= at) channels.current += static_cast<int>(inserted.size());
+}
+
+void ChannelEditor::paste() {
+  if (!clipboard) return;
+  insertClipboard(channels.hasCurrent() ? channels.current : channels.size(), true);
+}
+
+void ChannelEditor::pasteAfter() {
+  if (!clipboard) return;
+  const int after = channels.hasCurrent() ? channels.current : channels.size() - 1;
+  insertClipboard(after + 1, false);
+}
+
+void ChannelEditor::clear() {
+  for (ListRow& row : channels.rows)
+    if (row.selected) row = clearedChannel();
+}
+
+void ChannelEditor::deleteSelected() {
+  const int first = channels.firstSelected();
+  if (first < 0) return;
+  std::erase_if(channels.rows, [](const ListRow& row) { return row.selected; });
+  channels.current = -1;
+  if (first < channels.size()) channels.selectOnly(first);
+  channels.clampTop();
+}
+
+MaybeMessage ChannelEditor::selectAll(const FlagFilter& panelFlags) {
+  if (!channels.allSelected()) {
+    for (ListRow& row : channels.rows) row.selected = true;
+    return std::nullopt;
+  }
+  int found = 0;
+  for (ListRow& row : channels.rows) {
+    row.selected = channelFavourite(row.text) == panelFlags.favourite &&
+                   channelParental(row.text) == panelFlags.parental &&
+                   channelActive(row.text) == panelFlags.active;
+    found += row.selected;
+  }
+  return EditorMessage{"", std::to_string(found) + " channel object(s) found.",
+                       EditorMessage::Icon::None};
+}
+
+MaybeMessage ChannelEditor::clearAllChannels(const FlagFilter& panelFlags) {
+  MaybeMessage message = selectAll(panelFlags);
+  clear();
+  return message;
+}
+
+MaybeMessage ChannelEditor::replace() {
+  if (!clipboard || !channels.hasCurrent()) return std::nullopt;
+  const int c = channels.current;
+  const int top = channels.top;
+  if (channels.selectedCount() > 1) channels.deselectAll();
+  int k = channels.size();
+  // Rows appended here may be reached again by a long clipboard: they are
+  // displaced channels like any other.
+  for (std::size_t i = 0; i < clipboard->size(); ++i) {
+    const int p = c + static_cast<int>(i);
+    const TableRow& incoming = (*clipboard)[i];
+    if (p < channels.size()) {
+      if (holdsChannel(channels.rows[p])) {
+        ListRow displaced = channels.rows[p];
+        displaced.selected = false;
+        channels.rows.push_back(std::move(displaced));
+      }
+      channels.rows[p] = {incoming.tag, incoming.text, true};
+    } else {
+      channels.rows.push_back({incoming.tag, incoming.text, true});
+      k = channels.size();
+    }
+  }
+  channels.top = top;
+  channels.current = c;
+  if (channels.size() > k)
+    return EditorMessage{
+        "Message",
+        "Due to replacement, some channels are moved starting at channel " + std::to_string(k + 1)};
+  return std::nullopt;
+}
+
+void ChannelEditor::inverseSelection() {
+  for (ListRow& row : channels.rows) row.selected = !row.selected;
+}
+
+void ChannelEditor::selectCategory() {
+  if (!channels.hasCurrent()) return;
+  const std::string_view digit = lineColumns(channels.rows[channels.current].text, 18, 18);
+  int first = -1;
+  for (int i = 0; i < channels.size(); ++i) {
+    ListRow& row = channels.rows[i];
+    row.selected = lineColumns(row.text, 18, 18) == digit;
+    if (row.selected && first < 0) first = i;
+  }
+  if (first >= 0) {
+    channels.current = first;
+    channels.scrollTo(first);
+  }
+}
+
+void ChannelEditor::selectSearchResults() {
+  channels.deselectAll();
+  for (const SearchResult& result : searchResults)
+    if (result.row >= 0 && result.row < channels.size()) channels.rows[result.row].selected = true;
+}
+
+void ChannelEditor::search() {
+  std::string text = upperCase(searchText);
+  // A picked result ends in " (row)": search for what stands before it.
+  if (const std::size_t bracket = text.find('('); bracket != std::string::npos)
+    text.resize(bracket >= 1 ? bracket - 1 : 0);
+  searchResults.clear();
+  RowList& list = pageList();
+  for (int i = 0; i < list.size(); ++i) {
+    ListRow& row = list.rows[i];
+    row.selected = false;
+    if (text.empty() || upperCase(row.text).find(text) == std::string::npos) continue;
+    const std::string label =
+        page == Page::Channels ? row.text.substr(0, row.text.find(';')) : text;
+    searchResults.push_back({label + " (" + std::to_string(i + 1) + ")", i});
+  }
+  if (searchResults.empty()) return;
+  const int first = searchResults.front().row;
+  list.scrollTo(first);
+  list.rows[first].selected = true;
+  list.current = first;
+  searchText = searchResults.front().text;
+}
+
+void ChannelEditor::pickResult(int index) {
+  if (index < 0 || index >= static_cast<int>(searchResults.size())) return;
+  RowList& list = pageList();
+  const int row = searchResults[index].row;
+  list.deselectAll();
+  if (row >= list.size()) return;
+  list.scrollTo(row);
+  list.selectOnly(row);
+  searchText = searchResults[index].text;
+}
+
+DropOutcome ChannelEditor::drop(DropTarget target) {
+  RowList& list = channels;
+  const bool onRow = target.row >= 0 && target.row < list.size();
+  if (list.selectedCount() >= 2) {
+    copy();
+    clear();
+    if (onRow) {
+      list.current = target.row;
+      if (advancedDragDrop) return {false, replace()};
+      paste();
+    } else {
+      list.current = -1;
+      pasteAfter();
+    }
+    return {};
+  }
+
+  if (!list.hasCurrent()) return {};
+  const int dragged = list.current;
+  if (!onRow) {
+    ListRow copyOfRow = list.rows[dragged];
+    copyOfRow.selected = false;
+    list.rows.push_back(std::move(copyOfRow));
+    return {};
+  }
+  int r = target.row;
+  // A row dropped onto itself stays as it is (in simple mode it would
+  // otherwise swallow the empty slot after it).
+  if (r == dragged) {
+    list.selectOnly(r);
+    return {};
+  }
+  if (advancedDragDrop) {
+    std::swap(list.rows[dragged].tag, list.rows[r].tag);
+    std::swap(list.rows[dragged].text, list.rows[r].text);
+    list.selectOnly(r);
+    return {};
+  }
+  DropOutcome outcome;
+  if (r > dragged && r > 0) {
+    --r;
+    outcome.pointerUpOneRow = true;
+  }
+  ListRow moving = list.rows[dragged];
+  list.rows.erase(list.rows.begin() + dragged);
+  if (r < list.size() && list.rows[r].tag == kEmptySlotTag)
+    list.rows[r] = std::move(moving);
+  else
+    list.rows.insert(list.rows.begin() + std::min(r, list.size()), std::move(moving));
+  list.selectOnly(r);
+  list.clampTop();
+  return outcome;
+}
+
+bool ChannelEditor::channelJumpsEnabled() const {
+  return channels.selectedCount() == 1 && channels.hasCurrent();
+}
+
+EditPanelContents ChannelEditor::editPanel() const {
+  EditPanelContents panel;
+  if (channels.selectedCount() != 1 || !channels.hasCurrent()) return panel;
+  const std::string& line = channels.rows[channels.current].text;
+  panel.filled = true;
+  panel.name = withoutLeadingBlanks(lineColumns(line, 1, 16));
+  panel.favourite = lineColumns(line, 20, 20) != "0";
+  panel.parental = lineColumns(line, 22, 22) != "0";
+  panel.active = lineColumns(line, 24, 24) != "0";
+  panel.tp = withoutLeadingBlanks(lineColumns(line, 26, 28));
+  panel.sid = withoutLeadingBlanks(lineColumns(line, 30, 34));
+  panel.vpid = withoutLeadingBlanks(lineColumns(line, 36, 40));
+  panel.apid = withoutLeadingBlanks(lineColumns(line, 42, 46));
+  panel.vecm = withoutLeadingBlanks(lineColumns(line, 48, 52));
+  panel.aecm = withoutLeadingBlanks(lineColumns(line, 54, 58));
+  panel.pcr = withoutLeadingBlanks(lineColumns(line, 60, 64));
+  return panel;
+}
+
+}  // namespace quorix

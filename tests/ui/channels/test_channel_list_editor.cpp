@@ -1,0 +1,405 @@
+// The Channel List Editor window: opened after a firmware read on the
+// simulator, the drawing of its rows, the mouse's path through selection,
+// drag and drop and the popup menus, the panels and the mode switch.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+
+#include "ChannelListEditor.h"
+#include "DemoImage.h"
+#include "EditorListView.h"
+#include "GuiTestSupport.h"
+#include "ScriptedPrompts.h"
+#include "TestImages.h"
+
+using namespace quorix;
+
+namespace {
+
+QString writeImage(const QTemporaryDir& dir, const QString& name,
+                   const std::vector<uint8_t>& bytes) {
+  const QString path = dir.filePath(name);
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path;
+}
+
+// The middle of row `row` of a list, in its viewport.
+QPoint rowCentre(EditorListView* view, int row) {
+  return view->visualRect(view->model()->index(row, 0)).center();
+}
+
+void clickRow(EditorListView* view, int row, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rowCentre(view, row));
+}
+
+QString channelName(ChannelListEditor& editor, int row) {
+  return QString::fromStdString(editor.core().channels.rows[row].text.substr(0, 16)).trimmed();
+}
+
+// Drops what `view` drags at `at`, as the drag's enter, move and drop events
+// reach the list (offscreen, a QDrag ends at once without a drop).
+void dropOn(EditorListView* view, const QPoint& at) {
+  std::unique_ptr<QMimeData> data(view->dragData());
+  QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view->viewport(), &move);
+  QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view->viewport(), &drop);
+}
+
+}  // namespace
+
+class ChannelListEditorTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void opensAfterAFirmwareReadWithTheDemoChannels();
+  void drawsTheRowsAsTheListsShowThem();
+  void editPanelFollowsTheMouseSelection();
+  void dragsOneRowWithTheMouse();
+  void popupMenusFollowTheRows();
+  void modeSwitchPlacesTheWindowOnA1024PixelScreen();
+  void panelsHideAndShow();
+  void searchBoxFindsAndPicks();
+  void messagesOfTheNotPossibleButtonsAndOfBadFiles();
+
+private:
+  QTemporaryDir dir_;
+};
+
+void ChannelListEditorTest::opensAfterAFirmwareReadWithTheDemoChannels() {
+  WindowUnderTest main;
+  QVERIFY(main.readSignature());
+  const QString firmware = main.file(QStringLiteral("firmware.bin"));
+  main.startFirmwareRead(firmware);
+  QVERIFY(main.waitFor([&] { return QFileInfo(firmware).size() > 0 && !main.window->jobRunning(); },
+                       60000));
+
+  const std::size_t boxesBefore = main.prompts.shown.size();
+  QPointer<ChannelListEditor> editor =
+      openChannelListEditor(main.window.get(), firmware, NumberMode::Hexadecimal, &main.prompts);
+  QVERIFY(editor->isVisible());
+  QCOMPARE(editor->windowTitle(), QStringLiteral("Channel List Editor - [") + firmware + "]");
+  QCOMPARE(editor->channelView()->model()->rowCount(), 34);
+  QCOMPARE(editor->transponderView()->model()->rowCount(), 7);
+  QCOMPARE(channelName(*editor, 0), QStringLiteral("Demo Eins"));
+  // Hexadecimal mode: SID 28106 is 6DCA.
+  QVERIFY(editor->core().channels.rows[0].text.find("6DCA ") != std::string::npos);
+  QVERIFY2(main.prompts.shown.size() == boxesBefore,
+           qPrintable(main.prompts.captions().join("; ")));
+
+  // Each open makes a window of its own, and closing deletes it.
+  QPointer<ChannelListEditor> second =
+      openChannelListEditor(main.window.get(), firmware, NumberMode::Decimal, &main.prompts);
+  QVERIFY(second != editor);
+  QVERIFY(second->core().channels.rows[0].text.find("28106") != std::string::npos);
+  editor->close();
+  second->close();
+  QTRY_VERIFY(editor.isNull() && second.isNull());
+
+  // Before any firmware was read: empty lists, no message, empty brackets.
+  const std::size_t boxes = main.prompts.shown.size();
+  QPointer<ChannelListEditor> empty =
+      openChannelListEditor(main.window.get(), {}, NumberMode::Decimal, &main.prompts);
+  QCOMPARE(empty->windowTitle(), QStringLiteral("Channel List Editor - []"));
+  QCOMPARE(empty->channelView()->model()->rowCount(), 0);
+  QCOMPARE(main.prompts.shown.size(), boxes);
+  empty->close();
+}
+
+void ChannelListEditorTest::drawsTheRowsAsTheListsShowThem() {
+  const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  editor.load(image);
+  clickRow(editor.channelView(), 1);
+  QTest::qWait(20);
+
+  const QImage shot = editor.channelView()->viewport()->grab().toImage();
+  QCOMPARE(shot.pixelColor(2, 9), QColor(208, 224, 240));       // row 1: even fill
+  QCOMPARE(shot.pixelColor(2, 18 + 9), QColor(0, 0, 128));      // row 2: selected
+  QCOMPARE(shot.pixelColor(2, 54 + 9), QColor(160, 224, 240));  // row 4: odd fill
+  // The active tick and the favourite sun stand where their columns are.
+  auto hasInk = [&](int x0, int row, QColor background) {
+    for (int x = x0; x < x0 + 16; ++x)
+      for (int y = row * 18 + 1; y < row * 18 + 17; ++y)
+        if (shot.pixelColor(x, y) != background) return true;
+    return false;
+  };
+  QVERIFY(hasInk(230, 0, QColor(208, 224, 240)));   // "Demo Eins" is a favourite
+  QVERIFY(!hasInk(230, 2, QColor(208, 224, 240)));  // "Nordkanal" is not
+  QVERIFY(!hasInk(280, 0, QColor(208, 224, 240)));  // and not parental-blocked
+
+  // The transponder page: transponder 1 unfolded shows the heading in blue.
+  editor.pages()->setCurrentIndex(ChannelListEditor::TranspondersPage);
+  clickRow(editor.transponderView(), 0);
+  QTest::mouseDClick(editor.transponderView()->viewport(), Qt::LeftButton, {},
+                     rowCentre(editor.transponderView(), 0));
+  QCOMPARE(editor.transponderView()->model()->rowCount(), 7 + 3 + 5);
+  QTest::qWait(20);
+  const QImage page = editor.transponderView()->viewport()->grab().toImage();
+  QCOMPARE(page.pixelColor(82, 2 * 18 + 9), QColor(0, 0, 255));
+  QCOMPARE(page.pixelColor(30, 2 * 18 + 9), QColor(208, 224, 240));
+  QCOMPARE(page.pixelColor(100, 1 * 18 + 9),
+           QApplication::palette().color(QPalette::Button));  // the spacer
+}
+
+void ChannelListEditorTest::editPanelFollowsTheMouseSelection() {
+  const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  editor.load(image);
+  EditorListView* list = editor.channelView();
+
+  clickRow(list, 12);  // Kino Klassik: active, parental
+  QCOMPARE(editor.nameField()->text(), QStringLiteral("Kino Klassik    "));
+  QVERIFY(!editor.favouriteBox()->isChecked());
+  QCOMPARE(editor.identifierField(0)->text(), QStringLiteral("3"));
+  QCOMPARE(editor.identifierField(1)->text(), QStringLiteral("29003"));
+
+  clickRow(list, 13, Qt::ControlModifier);
+  QCOMPARE(editor.core().channels.selectedCount(), 2);
+  QVERIFY(editor.nameField()->text().isEmpty());
+  QVERIFY(editor.identifierField(1)->text().isEmpty());
+
+  // Letters do not move the selection; the arrow keys do.
+  clickRow(list, 3);
+  QTest::keyClicks(list, "kd");
+  QCOMPARE(editor.core().channels.current, 3);
+  QTest::keyClick(list, Qt::Key_Down);
+  QCOMPARE(editor.core().channels.current, 4);
+  QCOMPARE(editor.nameField()->text().trimmed(), QStringLiteral("Radio Alpha"));
+
+  // Enter in the edit panel moves on, and from PCR back to the name.
+  editor.activateWindow();
+  editor.identifierField(6)->setFocus();
+  QTest::keyClick(editor.identifierField(6), Qt::Key_Return);
+  QVERIFY(editor.nameField()->hasFocus() || !editor.isActiveWindow());
+}
+
+void ChannelListEditorTest::dragsOneRowWithTheMouse() {
+  const QString image = writeImage(dir_, "small.bin",
+                                   usualImage({{.name = "ALPHA"},
+                                               {.name = "BETA"},
+                                               {.name = "", .tpIndex = 255},
+                                               {.name = "GAMMA"},
+                                               {.name = "DELTA"}})
+                                       .bytes);
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  editor.load(image);
+  EditorListView* list = editor.channelView();
+
+  // Simple mode: DELTA dragged onto the empty slot fills it.
+  editor.channelAction(QStringLiteral("Advanced Drag && Drop"))->trigger();
+  QVERIFY(!editor.core().advancedDragDrop);
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 4));
+  QTest::mouseMove(list->viewport(), rowCentre(list, 2));
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 4));
+  QCOMPARE(editor.core().channels.current, 4);
+  dropOn(list, rowCentre(list, 2));
+  QCOMPARE(list->model()->rowCount(), 4);
+  QCOMPARE(channelName(editor, 2), QStringLiteral("DELTA"));
+  QCOMPARE(channelName(editor, 3), QStringLiteral("GAMMA"));
+  QCOMPARE(list->selectionModel()->selectedIndexes().size(), 1);
+  QCOMPARE(list->selectionModel()->selectedIndexes().first().row(), 2);
+  QCOMPARE(editor.nameField()->text().trimmed(), QStringLiteral("DELTA"));
+
+  // Below the last row, a single row is appended as a copy.
+  clickRow(list, 0);
+  dropOn(list, QPoint(20, list->viewport()->height() - 4));
+  QCOMPARE(list->model()->rowCount(), 5);
+  QCOMPARE(channelName(editor, 4), QStringLiteral("ALPHA"));
+
+  // A drag of another list's rows is not taken.
+  EditorListView other(true);
+  std::unique_ptr<QMimeData> foreign(other.dragData());
+  QDropEvent drop(QPointF(rowCentre(list, 1)), Qt::MoveAction, foreign.get(), Qt::LeftButton, {});
+  QCoreApplication::sendEvent(list->viewport(), &drop);
+  QCOMPARE(list->model()->rowCount(), 5);
+}
+
+void ChannelListEditorTest::popupMenusFollowTheRows() {
+  const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  editor.load(image);
+
+  QStringList entries;
+  for (QAction* action : editor.channelMenu()->actions())
+    entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  QCOMPARE(entries.join('|'),
+           QStringLiteral("Cut|Copy|Paste|Paste after|-|Clear|Delete|Select All|Replace|"
+                          "Inverse selection|Select category|Select search results|-|"
+                          "Advanced Drag && Drop|-|Jump to transponder|View family channels|-|"
+                          "Hide control panel|Hide edit panel"));
+
+  editor.prepareMenus();
+  QAction* jump = editor.channelAction(QStringLiteral("Jump to transponder"));
+  QVERIFY(!jump->isEnabled());
+  clickRow(editor.channelView(), 22);  // Shop 1, on transponder 5
+  editor.prepareMenus();
+  QVERIFY(jump->isEnabled());
+  jump->trigger();
+  QCOMPARE(editor.pages()->currentIndex(), int(ChannelListEditor::TranspondersPage));
+  QCOMPARE(editor.transponderView()->currentIndex().row(), 4);
+  QVERIFY(editor.expandButton()->isEnabled());
+
+  // The last row folded reads "View TP channels"; unfolded, "Hide TP channels".
+  clickRow(editor.transponderView(), 6);
+  editor.prepareMenus();
+  QAction* view = editor.transponderAction(QStringLiteral("View TP channels"));
+  QVERIFY(view && view->isEnabled());
+  QVERIFY(!editor.transponderAction(QStringLiteral("Jump to channel"))->isEnabled());
+  view->trigger();  // the three empty slots
+  QCOMPARE(editor.transponderView()->model()->rowCount(), 7 + 3 + 3);
+  editor.prepareMenus();
+  QCOMPARE(view->text(), QStringLiteral("Hide TP channels"));
+
+  // From an unfolded channel back to the channel list.
+  clickRow(editor.transponderView(), 9);
+  editor.prepareMenus();
+  QAction* toChannel = editor.transponderAction(QStringLiteral("Jump to channel"));
+  QVERIFY(toChannel->isEnabled());
+  toChannel->trigger();
+  QCOMPARE(editor.pages()->currentIndex(), int(ChannelListEditor::ChannelsPage));
+  QVERIFY(!editor.expandButton()->isEnabled());
+  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(),
+           33);  // the last empty slot
+
+  // Select All twice: the count message, a plain box.
+  editor.channelAction(QStringLiteral("Select All"))->trigger();
+  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().size(), 34);
+  editor.channelAction(QStringLiteral("Select All"))->trigger();
+  QCOMPARE(prompts.last()->kind, QStringLiteral("message"));
+  // Nothing ticked in the emptied panel: the rows without any flag.
+  QCOMPARE(prompts.last()->text, QStringLiteral("5 channel object(s) found."));
+}
+
+void ChannelListEditorTest::modeSwitchPlacesTheWindowOnA1024PixelScreen() {
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.setScreenArea(QRect(0, 0, 1024, 768));
+  editor.show();
+  QToolButton* modeButton = nullptr;
+  for (QToolButton* button : editor.controlPanel()->findChildren<QToolButton*>())
+    if (button->toolTip() == QStringLiteral("Switch to advanced mode")) modeButton = button;
+  QVERIFY(modeButton && modeButton->isChecked());
+
+  QTest::mouseClick(modeButton, Qt::LeftButton);
+  QVERIFY(!editor.advancedMode());
+  QCOMPARE(editor.frameGeometry(), QRect(298, 0, 428, 768));
+  QVERIFY(!editor.identifierField(1)->isVisible());
+  QVERIFY(editor.nameField()->isVisible());
+
+  QTest::mouseClick(modeButton, Qt::LeftButton);
+  QVERIFY(editor.advancedMode());
+  QCOMPARE(editor.frameGeometry(), QRect(108, 0, 808, 768));
+  QVERIFY(editor.identifierField(1)->isVisible());
+  // The lists take the height the window gained.
+  QVERIFY(editor.channelView()->height() > 550);
+  QCOMPARE(editor.core().channels.pageRows, editor.channelView()->viewport()->height() / 18);
+
+  editor.setScreenArea(QRect(0, 0, 800, 600));
+  editor.setAdvancedMode(true);
+  QCOMPARE(editor.frameGeometry(), QRect(-4, -4, 808, 608));
+}
+
+void ChannelListEditorTest::panelsHideAndShow() {
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  const int listHeight = editor.channelView()->height();
+
+  editor.prepareMenus();
+  QAction* hideEdit = editor.channelAction(QStringLiteral("Hide edit panel"));
+  QVERIFY(hideEdit);
+  hideEdit->trigger();
+  QVERIFY(!editor.editPanel()->isVisible());
+  QCOMPARE(editor.channelView()->height(), listHeight + 68);
+  editor.prepareMenus();
+  QCOMPARE(hideEdit->text(), QStringLiteral("View edit panel"));
+
+  // A click on the header's "Item" section hides the control panel.
+  auto* header = editor.findChildren<QHeaderView*>().first();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+  QVERIFY(!editor.controlPanel()->isVisible());
+  editor.prepareMenus();
+  QCOMPARE(editor.transponderAction(QStringLiteral("View control panel"))->text(),
+           QStringLiteral("View control panel"));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(100, 8));  // "Channel Name"
+  QVERIFY(!editor.controlPanel()->isVisible());
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+  QVERIFY(editor.controlPanel()->isVisible());
+}
+
+void ChannelListEditorTest::searchBoxFindsAndPicks() {
+  const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  editor.load(image);
+
+  editor.searchBox()->setEditText(QStringLiteral("radio"));
+  QTest::keyClick(editor.searchBox()->lineEdit(), Qt::Key_Return);
+  QCOMPARE(editor.searchBox()->count(), 6);
+  QCOMPARE(editor.searchBox()->currentText(), QStringLiteral("Radio Alpha      (5)"));
+  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(), 4);
+
+  editor.pickSearchResult(2);
+  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().size(), 1);
+  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(), 9);
+  QCOMPARE(editor.channelView()->topRow(), editor.core().channels.top);
+
+  editor.channelAction(QStringLiteral("Select search results"))->trigger();
+  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().size(), 6);
+
+  editor.pages()->setCurrentIndex(ChannelListEditor::TranspondersPage);
+  QVERIFY(editor.searchBox()->currentText().isEmpty());
+  QCOMPARE(editor.searchBox()->count(), 0);
+}
+
+void ChannelListEditorTest::messagesOfTheNotPossibleButtonsAndOfBadFiles() {
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  for (QToolButton* button : editor.controlPanel()->findChildren<QToolButton*>())
+    if (button->toolTip() == QStringLiteral("Write firmware to disk")) button->click();
+  QCOMPARE(prompts.last()->caption, QStringLiteral("Info"));
+  QCOMPARE(prompts.last()->text, QStringLiteral("This function is not possible at this moment."));
+
+  // The open dialog; a file without tables says so and leaves the lists empty.
+  const QString blank = writeImage(dir_, "blank.bin", std::vector<uint8_t>(0x40000, 0xFF));
+  prompts.files.push_back(blank);
+  editor.chooseAndLoad();
+  QCOMPARE(prompts.shown[prompts.shown.size() - 2].kind, QStringLiteral("open"));
+  QCOMPARE(prompts.last()->caption, QStringLiteral("Error"));
+  QCOMPARE(prompts.last()->text, QStringLiteral("No valid TCS or TPT Tables found !"));
+  QCOMPARE(editor.windowTitle(), QStringLiteral("Channel List Editor - [") + blank + "]");
+  QCOMPARE(editor.channelView()->model()->rowCount(), 0);
+
+  // A file that cannot be read is named, not passed over in silence.
+  editor.load(dir_.filePath(QStringLiteral("missing.bin")));
+  QCOMPARE(prompts.last()->caption, QStringLiteral("Error"));
+  QVERIFY(prompts.last()->text.contains(QStringLiteral("missing.bin")));
+}
+
+QTEST_MAIN(ChannelListEditorTest)
+#include "test_channel_list_editor.moc"

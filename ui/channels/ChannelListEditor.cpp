@@ -1,0 +1,731 @@
+#include "ChannelListEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <type_traits>
+
+#include "EditorIcons.h"
+#include "EditorListView.h"
+#include "Prompts.h"
+#include "RowDelegates.h"
+#include "RowListModel.h"
+#include "UiLook.h"
+
+namespace quorix {
+
+namespace {
+
+constexpr int kControlPanelHeight = 41;
+constexpr int kEditPanelHeight = 68;
+constexpr int kHeaderHeight = 20;
+
+const QString kInitialCaption = QStringLiteral("Channellist Editor");
+const QString kFirmwareFilter = QStringLiteral("Binary firmware files|*.BIN");
+
+// The lists keep their texts in Latin-1, as the image's name bytes are.
+QString latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+// Restores the normal cursor however the work ends.
+struct Hourglass {
+  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Hourglass() { QApplication::restoreOverrideCursor(); }
+  Hourglass(const Hourglass&) = delete;
+  Hourglass& operator=(const Hourglass&) = delete;
+};
+
+QHeaderView* makeHeader(QWidget* parent, QStandardItemModel*& model,
+                        std::initializer_list<std::pair<const char*, int>> sections) {
+  model = new QStandardItemModel(0, int(sections.size()), parent);
+  int column = 0;
+  for (const auto& [title, width] : sections) {
+    model->setHeaderData(column, Qt::Horizontal, QString::fromLatin1(title));
+    ++column;
+  }
+  auto* header = new QHeaderView(Qt::Horizontal, parent);
+  header->setModel(model);
+  header->setDefaultAlignment(Qt::AlignCenter);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setHighlightSections(false);
+  header->setSectionsClickable(true);
+  header->setFont(dialogFont());
+  column = 0;
+  for (const auto& [title, width] : sections) header->resizeSection(column++, width);
+  header->setStretchLastSection(true);
+  return header;
+}
+
+void pushSelection(EditorListView* view, RowListModel* model, RowList& list) {
+  view->doItemsLayout();
+  QItemSelection selection;
+  for (int i = 0; i < list.size();) {
+    if (!list.rows[i].selected) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    while (end + 1 < list.size() && list.rows[end + 1].selected) ++end;
+    selection.select(model->index(i), model->index(end));
+    i = end + 1;
+  }
+  QItemSelectionModel* selectionModel = view->selectionModel();
+  selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+  selectionModel->setCurrentIndex(list.hasCurrent() ? model->index(list.current) : QModelIndex(),
+                                  QItemSelectionModel::NoUpdate);
+  list.pageRows = view->pageRows();
+  list.clampTop();
+  view->setTopRow(list.top);
+  view->viewport()->update();
+}
+
+}  // namespace
+
+ChannelListEditor::ChannelListEditor(NumberMode mode, Prompts* prompts, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      mode_(mode),
+      prompts_(prompts) {
+  if (!prompts_) {
+    ownPrompts_ = std::make_unique<QtPrompts>(this);
+    prompts_ = ownPrompts_.get();
+  }
+  setWindowTitle(kInitialCaption);
+  setFont(dialogFont());
+  setFixedSize(kClientWidth, kClientHeight);
+
+  buildControlPanel();
+  buildPages();
+  buildMenus();
+
+  autoScrollTimer_ = new QTimer(this);
+  autoScrollTimer_->setInterval(DragAutoScroll::kTickMs);
+  connect(autoScrollTimer_, &QTimer::timeout, this, &ChannelListEditor::autoScrollTick);
+
+  const QRect screen = screenArea();
+  move(screen.left() + (screen.width() - kClientWidth) / 2,
+       screen.top() + (screen.height() - kClientHeight) / 2);
+  layoutClient();
+  onPageShown(ChannelsPage);
+}
+
+ChannelListEditor::~ChannelListEditor() = default;
+
+QWidget* ChannelListEditor::controlPanel() const { return controlPanel_; }
+QWidget* ChannelListEditor::editPanel() const { return editPanel_; }
+
+// --- building -------------------------------------------------------------
+
+void ChannelListEditor::buildControlPanel() {
+  controlPanel_ = new QFrame(this);
+  controlPanel_->setFrameShape(QFrame::StyledPanel);
+  controlPanel_->setFrameShadow(QFrame::Raised);
+  auto button = [this](int x, EditorIcon icon, const char* hint) {
+    auto* b = new QToolButton(controlPanel_);
+    b->setGeometry(x, 9, 23, 22);
+    b->setIcon(editorIcon(icon));
+    b->setIconSize(QSize(16, 16));
+    b->setToolTip(QString::fromLatin1(hint));
+    b->setAutoRaise(true);
+    return b;
+  };
+  loadButton_ = button(8, EditorIcon::LoadFirmware, "Load firmware from disk");
+  writeButton_ = button(32, EditorIcon::WriteFirmware, "Write firmware to disk");
+  searchBox_ = new QComboBox(controlPanel_);
+  searchBox_->setEditable(true);
+  searchBox_->setInsertPolicy(QComboBox::NoInsert);
+  searchBox_->setFont(monospaceFont(13));
+  searchBox_->setGeometry(64, 9, 185, 23);
+  searchBox_->lineEdit()->installEventFilter(this);
+  searchButton_ = button(248, EditorIcon::Search, "Search for information");
+  expandButton_ = button(280, EditorIcon::ExpandTable, "Expand transponder table");
+  collapseButton_ = button(304, EditorIcon::CollapseTable, "Collapse transponder table");
+  advancedButton_ = button(336, EditorIcon::AdvancedMode, "Switch to advanced mode");
+  advancedButton_->setCheckable(true);
+  advancedButton_->setChecked(true);
+  alignButton_ = button(360, EditorIcon::AlignEditor, "Align editor");
+  clearAllButton_ = button(384, EditorIcon::ClearAll, "Clear all channels in table");
+
+  connect(loadButton_, &QToolButton::clicked, this, &ChannelListEditor::chooseAndLoad);
+  connect(writeButton_, &QToolButton::clicked, this, [this] { showMessage(notPossibleMessage()); });
+  connect(searchButton_, &QToolButton::clicked, this, &ChannelListEditor::runSearch);
+  connect(searchBox_, qOverload<int>(&QComboBox::activated), this,
+          &ChannelListEditor::pickSearchResult);
+  connect(expandButton_, &QToolButton::clicked, this,
+          [this] { run([this] { core_.expandAll(); }); });
+  connect(collapseButton_, &QToolButton::clicked, this,
+          [this] { run([this] { core_.collapseAll(); }); });
+  connect(advancedButton_, &QToolButton::toggled, this, &ChannelListEditor::setAdvancedMode);
+  connect(alignButton_, &QToolButton::clicked, this, &ChannelListEditor::alignEditor);
+  connect(clearAllButton_, &QToolButton::clicked, this, [this] {
+    const FlagFilter flags{favourite_->isChecked(), parental_->isChecked(), active_->isChecked()};
+    run([this, flags] { return core_.clearAllChannels(flags); });
+  });
+}
+
+void ChannelListEditor::buildPages() {
+  pages_ = new QTabWidget(this);
+  pages_->setTabPosition(QTabWidget::East);
+  channelPage_ = new QWidget;
+  transponderPage_ = new QWidget;
+  pages_->addTab(channelPage_, QStringLiteral("Channels"));
+  pages_->addTab(transponderPage_, QStringLiteral("Transponders"));
+  channelPage_->installEventFilter(this);
+  transponderPage_->installEventFilter(this);
+
+  channelHeader_ = makeHeader(channelPage_, channelHeaderModel_,
+                              {{"Item", 50},
+                               {"Channel Name", 170},
+                               {"Favorite", 50},
+                               {"Parental", 60},
+                               {"Active", 45},
+                               {"TP", 50},
+                               {"SID", 55},
+                               {"VPID", 55},
+                               {"APID", 55},
+                               {"VECM", 55},
+                               {"AECM", 55},
+                               {"PCR", 55},
+                               {"", 10}});
+  transponderHeader_ = makeHeader(transponderPage_, transponderHeaderModel_,
+                                  {{"Item TP", 50},
+                                   {"Transponder freqency (Mhz)", 153},
+                                   {"Transponder ID", 90},
+                                   {"Network ID", 65},
+                                   {"Channels", 60},
+                                   {"Symbolrate", 70},
+                                   {"FEC", 50},
+                                   {"22 Khz", 70},
+                                   {"Pol.", 30},
+                                   {"Band", 38},
+                                   {"LNB", 50},
+                                   {"Extra", 50}});
+  transponderHeader_->setStretchLastSection(false);
+  // The frequency's heading is the longest: a point smaller, it fits its section.
+  QFont smaller = dialogFont();
+  smaller.setPointSizeF(smaller.pointSizeF() - 1);
+  transponderHeaderModel_->setHeaderData(1, Qt::Horizontal, smaller, Qt::FontRole);
+  connect(channelHeader_, &QHeaderView::sectionClicked, this, [this](int section) {
+    if (section == 0) setControlPanelVisible(!controlPanelVisible_);
+  });
+  connect(transponderHeader_, &QHeaderView::sectionClicked, this, [this](int section) {
+    if (section == 0) setControlPanelVisible(!controlPanelVisible_);
+  });
+
+  channelView_ = new EditorListView(true, channelPage_);
+  channelModel_ = new RowListModel(core_.channels, this);
+  channelView_->setModel(channelModel_);
+  channelView_->setItemDelegate(new ChannelRowDelegate(channelView_));
+  channelView_->setFont(monospaceFont(13));
+  QPalette listPalette = channelView_->palette();
+  listPalette.setColor(QPalette::Base, listPalette.color(QPalette::Button));
+  channelView_->setPalette(listPalette);
+
+  transponderView_ = new EditorListView(false, transponderPage_);
+  transponderModel_ = new RowListModel(core_.transponders, this);
+  transponderView_->setModel(transponderModel_);
+  transponderView_->setItemDelegate(new TransponderRowDelegate(transponderView_));
+  transponderView_->setFont(monospaceFont(13));
+  transponderView_->setPalette(listPalette);
+
+  buildEditPanel(channelPage_);
+  lockedPanel_ =
+      new QLabel(QStringLiteral("At this moment this table can not be edited"), transponderPage_);
+  lockedPanel_->setAlignment(Qt::AlignCenter);
+  lockedPanel_->setFrameShape(QFrame::StyledPanel);
+  lockedPanel_->setAutoFillBackground(true);
+
+  // The core is the list's truth: the views report what the user did to it.
+  connect(channelView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected, const QItemSelection& deselected) {
+            if (syncing_) return;
+            for (const QItemSelectionRange& range : deselected)
+              for (int r = range.top(); r <= range.bottom() && r < core_.channels.size(); ++r)
+                core_.channels.rows[r].selected = false;
+            for (const QItemSelectionRange& range : selected)
+              for (int r = range.top(); r <= range.bottom() && r < core_.channels.size(); ++r)
+                core_.channels.rows[r].selected = true;
+            onChannelSelectionChanged();
+          });
+  connect(channelView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (syncing_) return;
+            core_.channels.current = current.isValid() ? current.row() : -1;
+            onChannelSelectionChanged();
+          });
+  connect(transponderView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (syncing_) return;
+            core_.transponders.current = current.isValid() ? current.row() : -1;
+          });
+  connect(transponderView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected, const QItemSelection& deselected) {
+            if (syncing_) return;
+            for (const QItemSelectionRange& range : deselected)
+              for (int r = range.top(); r <= range.bottom() && r < core_.transponders.size(); ++r)
+                core_.transponders.rows[r].selected = false;
+            for (const QItemSelectionRange& range : selected)
+              for (int r = range.top(); r <= range.bottom() && r < core_.transponders.size(); ++r)
+                core_.transponders.rows[r].selected = true;
+          });
+  connect(channelView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
+    if (!syncing_) core_.channels.top = top;
+  });
+  connect(transponderView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
+    if (!syncing_) core_.transponders.top = top;
+  });
+  connect(transponderView_, &QListView::doubleClicked, this,
+          [this] { run([this] { return core_.viewTpChannels(); }); });
+  connect(channelView_, &EditorListView::rowsDropped, this, &ChannelListEditor::onDrop);
+  connect(channelView_, &EditorListView::draggedOver, this, &ChannelListEditor::onDragOver);
+  connect(pages_, &QTabWidget::currentChanged, this, &ChannelListEditor::onPageShown);
+}
+
+void ChannelListEditor::buildEditPanel(QWidget* page) {
+  editPanel_ = new QFrame(page);
+  editPanel_->setFrameShape(QFrame::StyledPanel);
+  editPanel_->setFrameShadow(QFrame::Raised);
+  editPanel_->setAutoFillBackground(true);
+
+  auto* nameLabel = new QLabel(QStringLiteral("Channel name:"), editPanel_);
+  nameLabel->setGeometry(48, 5, 145, 16);
+  nameField_ = new QLineEdit(editPanel_);
+  nameField_->setGeometry(48, 22, 145, 22);
+  favourite_ = new QCheckBox(QStringLiteral("Favorite"), editPanel_);
+  favourite_->setGeometry(208, 3, 105, 19);
+  parental_ = new QCheckBox(QStringLiteral("Parental block"), editPanel_);
+  parental_->setGeometry(208, 23, 105, 19);
+  active_ = new QCheckBox(QStringLiteral("Active"), editPanel_);
+  active_->setGeometry(208, 43, 105, 19);
+  static constexpr const char* kLabels[] = {
+      "TP (index):", "SID:", "VPID:", "APID:", "VECM:", "AECM:", "PCR:"};
+  for (int i = 0; i < 7; ++i) {
+    const int x = 320 + 64 * i;
+    fieldLabels_[i] = new QLabel(QString::fromLatin1(kLabels[i]), editPanel_);
+    fieldLabels_[i]->setGeometry(x, 5, 62, 16);
+    fields_[i] = new QLineEdit(editPanel_);
+    fields_[i]->setGeometry(x, 22, 57, 22);
+  }
+  okButton_ = new QPushButton(QStringLiteral("OK"), editPanel_);
+  okButton_->setGeometry(16, 22, 28, 22);
+  connect(okButton_, &QPushButton::clicked, this, [this] { showMessage(notPossibleMessage()); });
+
+  QWidget* order[] = {nameField_, favourite_, parental_,  active_,    fields_[0], fields_[1],
+                      fields_[2], fields_[3], fields_[4], fields_[5], fields_[6], okButton_};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    QWidget::setTabOrder(order[i], order[i + 1]);
+  for (QWidget* w : order)
+    if (w != okButton_) w->installEventFilter(this);
+}
+
+void ChannelListEditor::buildMenus() {
+  channelMenu_ = new QMenu(this);
+  auto channelEntry = [this](const char* text, auto handler) {
+    QAction* action = channelMenu_->addAction(QString::fromLatin1(text));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  auto flags = [this] {
+    return FlagFilter{favourite_->isChecked(), parental_->isChecked(), active_->isChecked()};
+  };
+  channelEntry("Cut", [this] { run([this] { core_.cut(); }); });
+  channelEntry("Copy", [this] { run([this] { core_.copy(); }); });
+  channelEntry("Paste", [this] {
+    run([this] { core_.paste(); });
+    channelView_->setFocus();
+  });
+  channelEntry("Paste after", [this] { run([this] { core_.pasteAfter(); }); });
+  channelMenu_->addSeparator();
+  channelEntry("Clear", [this] { run([this] { core_.clear(); }); });
+  channelEntry("Delete", [this] { run([this] { core_.deleteSelected(); }); });
+  channelEntry("Select All", [this, flags] {
+    const FlagFilter filter = flags();
+    run([this, filter] { return core_.selectAll(filter); });
+  });
+  channelEntry("Replace", [this] {
+    run([this] { return core_.replace(); });
+    channelView_->setFocus();
+  });
+  channelEntry("Inverse selection", [this] { run([this] { core_.inverseSelection(); }); });
+  channelEntry("Select category", [this] { run([this] { core_.selectCategory(); }); });
+  channelEntry("Select search results", [this] { run([this] { core_.selectSearchResults(); }); });
+  channelMenu_->addSeparator();
+  advancedDragAction_ = channelMenu_->addAction(QStringLiteral("Advanced Drag && Drop"));
+  advancedDragAction_->setCheckable(true);
+  advancedDragAction_->setChecked(core_.advancedDragDrop);
+  connect(advancedDragAction_, &QAction::toggled, this,
+          [this](bool on) { core_.advancedDragDrop = on; });
+  channelMenu_->addSeparator();
+  jumpToTransponderAction_ = channelEntry(
+      "Jump to transponder", [this] { run([this] { return core_.jumpToTransponder(); }); });
+  viewFamilyAction_ = channelEntry("View family channels",
+                                   [this] { run([this] { return core_.viewFamilyChannels(); }); });
+
+  transponderMenu_ = new QMenu(this);
+  auto transponderEntry = [this](const char* text, auto handler) {
+    QAction* action = transponderMenu_->addAction(QString::fromLatin1(text));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  selectTpAction_ = transponderEntry("Select TP channels",
+                                     [this] { run([this] { return core_.selectTpChannels(); }); });
+  viewTpAction_ = transponderEntry("View TP channels",
+                                   [this] { run([this] { return core_.viewTpChannels(); }); });
+  jumpToChannelAction_ = transponderEntry(
+      "Jump to channel", [this] { run([this] { return core_.jumpToChannel(); }); });
+  transponderMenu_->addSeparator();
+  transponderEntry("Expand all TP's", [this] { run([this] { core_.expandAll(); }); });
+  transponderEntry("Collapse all TP's", [this] { run([this] { core_.collapseAll(); }); });
+
+  QMenu* menus[] = {channelMenu_, transponderMenu_};
+  for (int i = 0; i < 2; ++i) {
+    menus[i]->addSeparator();
+    controlPanelEntries_[i] = menus[i]->addAction(QString::fromStdString(controlPanelEntry(true)));
+    connect(controlPanelEntries_[i], &QAction::triggered, this,
+            [this] { setControlPanelVisible(!controlPanelVisible_); });
+    editPanelEntries_[i] = menus[i]->addAction(QString::fromStdString(editPanelEntry(true)));
+    connect(editPanelEntries_[i], &QAction::triggered, this,
+            [this] { setEditPanelVisible(!editPanelVisible_); });
+    connect(menus[i], &QMenu::aboutToShow, this, &ChannelListEditor::prepareMenus);
+  }
+  connect(channelView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    channelMenu_->popup(channelView_->viewport()->mapToGlobal(at));
+  });
+  connect(transponderView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    transponderMenu_->popup(transponderView_->viewport()->mapToGlobal(at));
+  });
+}
+
+QAction* ChannelListEditor::channelAction(const QString& text) const {
+  for (QAction* action : channelMenu_->actions())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+QAction* ChannelListEditor::transponderAction(const QString& text) const {
+  for (QAction* action : transponderMenu_->actions())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+void ChannelListEditor::prepareMenus() {
+  const bool jumps = core_.channelJumpsEnabled();
+  jumpToTransponderAction_->setEnabled(jumps);
+  viewFamilyAction_->setEnabled(jumps);
+  const TransponderMenuState menu = core_.transponderMenu();
+  jumpToChannelAction_->setEnabled(menu.jumpToChannel);
+  selectTpAction_->setEnabled(menu.selectTpChannels);
+  viewTpAction_->setEnabled(menu.viewTpChannels);
+  viewTpAction_->setText(QString::fromStdString(menu.viewTpCaption));
+  for (int i = 0; i < 2; ++i) {
+    controlPanelEntries_[i]->setText(
+        QString::fromStdString(controlPanelEntry(controlPanelVisible_)));
+    editPanelEntries_[i]->setText(QString::fromStdString(editPanelEntry(editPanelVisible_)));
+  }
+}
+
+// --- loading ----------------------------------------------------------------
+
+void ChannelListEditor::load(const QString& path) {
+  fileName_ = path;
+  setWindowTitle(QStringLiteral("Channel List Editor - [") + path + QLatin1Char(']'));
+  if (path.isEmpty()) {
+    // Nothing was ever read: empty lists and no message.
+    core_.load({});
+    showCore();
+    return;
+  }
+  ChannelTables tables;
+  {
+    Hourglass busy;
+    tables = loadChannelTables(QFile::encodeName(path).toStdString(), mode_);
+    core_.load(std::move(tables));  // the report's warnings and error stay
+    showCore();
+  }
+  for (const std::string& warning : tables.warnings)
+    prompts_->warning(QStringLiteral("Warning"), latin1(warning));
+  // The reader names why a file could not be read; the lists keep what was
+  // read before it.
+  if (!tables.ok())
+    prompts_->warning(QStringLiteral("Error"), QString::fromStdString(tables.error));
+}
+
+void ChannelListEditor::chooseAndLoad() {
+  const QString start =
+      fileName_.isEmpty() ? QDir::homePath() : QFileInfo(fileName_).absolutePath();
+  const QString path =
+      prompts_->openFile(QStringLiteral("Load firmware from disk"), kFirmwareFilter, start);
+  if (!path.isEmpty()) load(path);
+}
+
+// --- mirroring the core -----------------------------------------------------
+
+template <class Command>
+void ChannelListEditor::run(Command command) {
+  if (syncing_) return;
+  if constexpr (std::is_void_v<decltype(command())>) {
+    command();
+    showCore();
+  } else {
+    const MaybeMessage message = command();
+    showCore();
+    showMessage(message);
+  }
+}
+
+void ChannelListEditor::showCore() {
+  syncing_ = true;
+  channelModel_->refresh();
+  transponderModel_->refresh();
+  pushSelection(channelView_, channelModel_, core_.channels);
+  pushSelection(transponderView_, transponderModel_, core_.transponders);
+  const int page = core_.page == ChannelEditor::Page::Channels ? ChannelsPage : TranspondersPage;
+  syncing_ = false;
+  if (pages_->currentIndex() != page) pages_->setCurrentIndex(page);  // runs onPageShown
+
+  const QSignalBlocker block(searchBox_);
+  searchBox_->clear();
+  for (const SearchResult& result : core_.searchResults) searchBox_->addItem(latin1(result.text));
+  searchBox_->setEditText(latin1(core_.searchText));
+  refreshEditPanel();
+}
+
+void ChannelListEditor::showMessage(const MaybeMessage& message) {
+  if (!message) return;
+  const QString caption = QString::fromStdString(message->caption);
+  const QString text = latin1(message->text);
+  if (message->icon == EditorMessage::Icon::Warning)
+    prompts_->warning(caption, text);
+  else
+    prompts_->message(caption, text);
+}
+
+void ChannelListEditor::onPageShown(int index) {
+  const auto page =
+      index == TranspondersPage ? ChannelEditor::Page::Transponders : ChannelEditor::Page::Channels;
+  if (core_.page != page) {
+    core_.showPage(page);
+    const QSignalBlocker block(searchBox_);
+    searchBox_->clear();
+    searchBox_->setEditText({});
+  }
+  expandButton_->setEnabled(page == ChannelEditor::Page::Transponders);
+  collapseButton_->setEnabled(page == ChannelEditor::Page::Transponders);
+  if (page == ChannelEditor::Page::Channels) refreshEditPanel();
+}
+
+void ChannelListEditor::onChannelSelectionChanged() { refreshEditPanel(); }
+
+void ChannelListEditor::refreshEditPanel() {
+  if (!editPanelVisible_) return;
+  for (int i = 0; i < 7; ++i) {
+    fieldLabels_[i]->setVisible(advanced_);
+    fields_[i]->setVisible(advanced_);
+  }
+  const EditPanelContents panel = core_.editPanel();
+  nameField_->setText(latin1(panel.name));
+  favourite_->setChecked(panel.favourite);
+  parental_->setChecked(panel.parental);
+  active_->setChecked(panel.active);
+  const std::string* values[] = {&panel.tp,   &panel.sid,  &panel.vpid, &panel.apid,
+                                 &panel.vecm, &panel.aecm, &panel.pcr};
+  for (int i = 0; i < 7; ++i) fields_[i]->setText(latin1(*values[i]));
+}
+
+// --- search -----------------------------------------------------------------
+
+void ChannelListEditor::runSearch() {
+  const QString text = searchBox_->currentText();
+  run([this, text] {
+    core_.searchText = text.toLatin1().toStdString();
+    core_.search();
+  });
+}
+
+void ChannelListEditor::pickSearchResult(int index) {
+  run([this, index] { core_.pickResult(index); });
+}
+
+// --- drag and drop ----------------------------------------------------------
+
+void ChannelListEditor::onDrop(int row) {
+  autoScroll_.dragEnded();
+  autoScrollTimer_->stop();
+  DropOutcome outcome;
+  {
+    Hourglass busy;
+    outcome = core_.drop(row < 0 ? DropTarget::belowLastRow() : DropTarget::onRow(row));
+    showCore();
+  }
+  // The row that was under the pointer moved up: keep the pointer on it.
+  if (outcome.pointerUpOneRow) QCursor::setPos(QCursor::pos() - QPoint(0, kEditorRowHeight));
+  showMessage(outcome.message);
+}
+
+void ChannelListEditor::onDragOver() {
+  if (autoScroll_.dragOver()) autoScrollTimer_->start();
+  raise();
+}
+
+void ChannelListEditor::autoScrollTick() {
+  DragAutoScroll::Pointer pointer;
+  const QPoint at = channelView_->viewport()->mapFromGlobal(QCursor::pos());
+  pointer.windowActive = isActiveWindow();
+  pointer.listDragging = channelView_->dragging();
+  pointer.x = at.x();
+  pointer.y = at.y();
+  pointer.width = channelView_->viewport()->width();
+  pointer.height = channelView_->viewport()->height();
+  pointer.topRow = channelView_->topRow();
+  pointer.rowCount = core_.channels.size();
+  switch (autoScroll_.tick(pointer)) {
+    case DragAutoScroll::Step::StopTimer: autoScrollTimer_->stop(); break;
+    case DragAutoScroll::Step::ScrollUp: channelView_->setTopRow(pointer.topRow - 1); break;
+    case DragAutoScroll::Step::ScrollDown: channelView_->setTopRow(pointer.topRow + 1); break;
+    case DragAutoScroll::Step::Wait:
+    case DragAutoScroll::Step::Nothing: break;
+  }
+}
+
+void ChannelListEditor::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+    autoScroll_.dragEnded();
+    autoScrollTimer_->stop();
+  }
+  QWidget::changeEvent(event);
+}
+
+// --- panels, modes and geometry ---------------------------------------------
+
+void ChannelListEditor::setControlPanelVisible(bool visible) {
+  controlPanelVisible_ = visible;
+  layoutClient();
+}
+
+void ChannelListEditor::setEditPanelVisible(bool visible) {
+  editPanelVisible_ = visible;
+  layoutClient();
+  if (visible) refreshEditPanel();
+}
+
+void ChannelListEditor::setAdvancedMode(bool on) {
+  advanced_ = on;
+  {
+    const QSignalBlocker block(advancedButton_);
+    advancedButton_->setChecked(on);
+  }
+  const QRect screen = screenArea();
+  if (!isMaximized()) applyPlace(switchedWindowPlace(on, screen.width(), screen.height()));
+  alignEditor();
+  refreshEditPanel();
+}
+
+void ChannelListEditor::alignEditor() {
+  if (isMaximized()) return;
+  const QRect screen = screenArea();
+  applyPlace(alignedWindowPlace(framePlace(), advanced_, screen.width(), screen.height()));
+}
+
+QRect ChannelListEditor::screenArea() const {
+  if (screenArea_) return *screenArea_;
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  return shown ? shown->geometry() : QRect(0, 0, 1024, 768);
+}
+
+WindowRect ChannelListEditor::framePlace() const {
+  const QRect frame = frameGeometry();
+  return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+// The places are those of the outer frame; the client takes what the border
+// leaves.
+void ChannelListEditor::applyPlace(const WindowRect& place) {
+  const int borderWidth = frameGeometry().width() - width();
+  const int borderHeight = frameGeometry().height() - height();
+  setFixedSize(std::max(1, place.width - borderWidth), std::max(1, place.height - borderHeight));
+  move(place.left, place.top);
+}
+
+void ChannelListEditor::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutClient();
+}
+
+void ChannelListEditor::layoutClient() {
+  if (!pages_) return;
+  int y = 0;
+  controlPanel_->setVisible(controlPanelVisible_);
+  if (controlPanelVisible_) {
+    controlPanel_->setGeometry(0, 0, width(), kControlPanelHeight);
+    y = kControlPanelHeight;
+  }
+  pages_->setGeometry(0, y, width(), height() - y);
+  for (QWidget* page : {channelPage_, transponderPage_}) {
+    const int w = page->width(), h = page->height();
+    const int bottom = editPanelVisible_ ? kEditPanelHeight : 0;
+    QHeaderView* header = page == channelPage_ ? channelHeader_ : transponderHeader_;
+    EditorListView* view = page == channelPage_ ? channelView_ : transponderView_;
+    QWidget* panel = page == channelPage_ ? static_cast<QWidget*>(editPanel_) : lockedPanel_;
+    header->setGeometry(0, 0, w, kHeaderHeight);
+    view->setGeometry(0, kHeaderHeight, w, std::max(0, h - kHeaderHeight - bottom));
+    panel->setGeometry(0, h - kEditPanelHeight, w, kEditPanelHeight);
+    panel->setVisible(editPanelVisible_);
+  }
+  core_.channels.pageRows = channelView_->pageRows();
+  core_.transponders.pageRows = transponderView_->pageRows();
+}
+
+bool ChannelListEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && (watched == channelPage_ || watched == transponderPage_)) {
+    layoutClient();
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+  if (watched == searchBox_->lineEdit()) {
+    runSearch();
+    return true;
+  }
+  // Enter moves on in the edit panel, and from PCR back to the name.
+  if (watched == fields_[6]) {
+    nameField_->setFocus();
+    return true;
+  }
+  if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->parent() == editPanel_) {
+    widget->nextInFocusChain()->setFocus();
+    return true;
+  }
+  return false;
+}
+
+ChannelListEditor* openChannelListEditor(QWidget* parent, const QString& imagePath, NumberMode mode,
+                                         Prompts* prompts) {
+  auto* editor = new ChannelListEditor(mode, prompts, parent);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  editor->show();
+  editor->load(imagePath);
+  editor->raise();
+  editor->activateWindow();
+  return editor;
+}
+
+}  // namespace quorix

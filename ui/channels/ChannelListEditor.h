@@ -1,0 +1,180 @@
+#pragma once
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "ChannelEditor.h"
+#include "ChannelLines.h"
+#include "EditorWindowRules.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QHeaderView;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace quorix {
+
+class EditorListView;
+class Prompts;
+class RowListModel;
+
+// The Channel List Editor: the channels and transponders of one firmware
+// image as two lists, with the control panel, the edit panel and both popup
+// menus. Every command runs on the ChannelEditor core; this window maps
+// mouse, keys and menus onto it and draws the result. It never writes the
+// image.
+class ChannelListEditor : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr int kClientWidth = 800;
+  static constexpr int kClientHeight = 377;
+  enum PageIndex { ChannelsPage = 0, TranspondersPage = 1 };
+
+  // `prompts` (not owned) answers every box and dialog; without one the
+  // window shows real ones.
+  ChannelListEditor(NumberMode mode, Prompts* prompts, QWidget* parent = nullptr);
+  ~ChannelListEditor() override;
+
+  // Reads the tables of `path` into both lists; an empty path leaves them
+  // empty without a message.
+  void load(const QString& path);
+
+  // --- what the user can do besides the menus ---
+  void chooseAndLoad();
+  void setAdvancedMode(bool on);
+  void alignEditor();
+  void runSearch();
+  void pickSearchResult(int index);
+  void setControlPanelVisible(bool visible);
+  void setEditPanelVisible(bool visible);
+
+  // The screen the mode switch measures; the window's own screen unless set.
+  void setScreenArea(const QRect& area) { screenArea_ = area; }
+
+  // --- what tests and the screenshots read back ---
+  ChannelEditor& core() { return core_; }
+  NumberMode numberMode() const { return mode_; }
+  const QString& fileName() const { return fileName_; }
+  bool advancedMode() const { return advanced_; }
+  EditorListView* channelView() const { return channelView_; }
+  EditorListView* transponderView() const { return transponderView_; }
+  QTabWidget* pages() const { return pages_; }
+  QWidget* controlPanel() const;
+  QWidget* editPanel() const;
+  QLineEdit* nameField() const { return nameField_; }
+  QLineEdit* identifierField(int i) const { return fields_[i]; }
+  QCheckBox* favouriteBox() const { return favourite_; }
+  QComboBox* searchBox() const { return searchBox_; }
+  QToolButton* expandButton() const { return expandButton_; }
+  QToolButton* collapseButton() const { return collapseButton_; }
+  QMenu* channelMenu() const { return channelMenu_; }
+  QMenu* transponderMenu() const { return transponderMenu_; }
+  // The entry of either popup menu with this text ("&&" as in the menu).
+  QAction* channelAction(const QString& text) const;
+  QAction* transponderAction(const QString& text) const;
+  // Both popup menus as they would open now.
+  void prepareMenus();
+
+  // Mirrors the core's lists, selection, page and search box in the widgets.
+  void showCore();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void buildControlPanel();
+  void buildPages();
+  void buildEditPanel(QWidget* page);
+  void buildMenus();
+  void layoutClient();
+  void refreshEditPanel();
+  void showMessage(const MaybeMessage& message);
+  void onPageShown(int index);
+  void onChannelSelectionChanged();
+  void onDrop(int row);
+  void onDragOver();
+  void autoScrollTick();
+  void applyPlace(const WindowRect& place);
+  QRect screenArea() const;
+  WindowRect framePlace() const;
+  // Runs a command of the core and shows what it changed.
+  template <class Command>
+  void run(Command command);
+
+  ChannelEditor core_;
+  NumberMode mode_;
+  QString fileName_;
+  bool advanced_ = true;
+  bool syncing_ = false;
+  bool controlPanelVisible_ = true;
+  bool editPanelVisible_ = true;
+  Prompts* prompts_;
+  std::unique_ptr<Prompts> ownPrompts_;
+  std::optional<QRect> screenArea_;
+  DragAutoScroll autoScroll_;
+
+  QFrame* controlPanel_ = nullptr;
+  QToolButton* loadButton_ = nullptr;
+  QToolButton* writeButton_ = nullptr;
+  QComboBox* searchBox_ = nullptr;
+  QToolButton* searchButton_ = nullptr;
+  QToolButton* expandButton_ = nullptr;
+  QToolButton* collapseButton_ = nullptr;
+  QToolButton* advancedButton_ = nullptr;
+  QToolButton* alignButton_ = nullptr;
+  QToolButton* clearAllButton_ = nullptr;
+
+  QTabWidget* pages_ = nullptr;
+  QWidget* channelPage_ = nullptr;
+  QWidget* transponderPage_ = nullptr;
+  QHeaderView* channelHeader_ = nullptr;
+  QHeaderView* transponderHeader_ = nullptr;
+  QStandardItemModel* channelHeaderModel_ = nullptr;
+  QStandardItemModel* transponderHeaderModel_ = nullptr;
+  EditorListView* channelView_ = nullptr;
+  EditorListView* transponderView_ = nullptr;
+  RowListModel* channelModel_ = nullptr;
+  RowListModel* transponderModel_ = nullptr;
+
+  QFrame* editPanel_ = nullptr;
+  QLineEdit* nameField_ = nullptr;
+  QCheckBox* favourite_ = nullptr;
+  QCheckBox* parental_ = nullptr;
+  QCheckBox* active_ = nullptr;
+  std::array<QLabel*, 7> fieldLabels_{};
+  std::array<QLineEdit*, 7> fields_{};
+  QPushButton* okButton_ = nullptr;
+  QLabel* lockedPanel_ = nullptr;
+
+  QMenu* channelMenu_ = nullptr;
+  QMenu* transponderMenu_ = nullptr;
+  QAction* advancedDragAction_ = nullptr;
+  QAction* jumpToTransponderAction_ = nullptr;
+  QAction* viewFamilyAction_ = nullptr;
+  QAction* selectTpAction_ = nullptr;
+  QAction* viewTpAction_ = nullptr;
+  QAction* jumpToChannelAction_ = nullptr;
+  std::array<QAction*, 2> controlPanelEntries_{};
+  std::array<QAction*, 2> editPanelEntries_{};
+  QTimer* autoScrollTimer_ = nullptr;
+};
+
+// Opens a new editor window on `imagePath` (the last read firmware file; may
+// be empty) in the given number mode, shows it and brings it to the front.
+// The window deletes itself when closed.
+ChannelListEditor* openChannelListEditor(QWidget* parent, const QString& imagePath, NumberMode mode,
+                                         Prompts* prompts = nullptr);
+
+}  // namespace quorix
