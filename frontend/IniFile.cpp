@@ -1,12 +1,14 @@
 #include "IniFile.h"
 
+#include "FileSave.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -208,71 +210,17 @@ IniLoad loadIniFile(const std::string& path) {
   return load;
 }
 
-namespace {
-
-bool writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
-
 bool saveIniFile(const std::string& path, const IniDocument& document, std::string& error) {
-  // Write where a symbolic link points, so the link itself survives.
-  std::string target = path;
-  if (char* real = ::realpath(path.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
   // A file the user made read-only is not replaced behind their back.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
     error = systemReason(errno);
     return false;
   }
-  // Created as any new file of the user is (the umask applies), then given
-  // the old file's permissions if there was one. A temporary file left by a
-  // crash of an earlier run of this process id is replaced.
-  const std::string temporary = target + ".new-" + std::to_string(::getpid());
-  ::unlink(temporary.c_str());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = systemReason(errno);
-    return false;
-  }
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-
-  const bool written = writeAll(fd, document.text()) && ::fsync(fd) == 0;
-  const int writeError = errno;
-  if (::close(fd) != 0 || !written) {
-    error = systemReason(written ? errno : writeError);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = systemReason(errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // The rename itself is durable only once the folder is synced.
-  const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return true;
+  const std::string text = document.text();
+  const IoStatus saved =
+      saveFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  if (!saved) error = systemReason(saved.systemError);
+  return saved.ok();
 }
 
 }  // namespace quorix

@@ -65,11 +65,10 @@ inline constexpr std::size_t kMaxIniFileBytes = 4 * 1024 * 1024;
 IniLoad loadIniFile(const std::string& path);
 
 // Writes the document so that a crash or a full disk leaves either the old
-// file or the whole new one, never a part: a temporary file beside it is
-// written, flushed and synced, then renamed over the old file, and the
-// folder is synced. A symbolic link is followed, so the link stays. False,
-// with the system's reason in `error`, when that failed (the old file is
-// untouched then).
+// file or the whole new one, never a part (base's saveFile: a temporary file
+// beside it, synced and renamed over it; a symbolic link is followed and
+// stays). A file without write permission is left alone. False, with the
+// system's reason in `error`, when nothing was written.
 bool saveIniFile(const std::string& path, const IniDocument& document, std::string& error);
 
 }  // namespace quorix
