@@ -85,7 +85,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
           programRelativeNameIn(setup.filesFolder, setup.programPath, "INI"))),
       firstFile_(setup.firstFile),
       programPath_(setup.programPath),
-      filesFolder_(setup.filesFolder) {
+      filesFolder_(setup.filesFolder),
+      channelListEditorFactory_(setup.channelListEditor) {
   if (!prompts_) {
     ownPrompts_ = std::make_unique<QtPrompts>(this);
     prompts_ = ownPrompts_.get();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AreaDisplay.h"
+#include "EditorWindows.h"
 #include "GuardClock.h"
 #include "GuardSession.h"
 #include "StatusBarState.h"
@@ -37,6 +38,8 @@ struct MainWindowSetup {
   QString firstFile;
   // Not owned; every box and dialog goes through it.
   Prompts* prompts = nullptr;
+  // Makes a Channel List Editor window; empty: a stand-in (EditorWindows.h).
+  ChannelListEditorFactory channelListEditor;
 };
 
 // The main window: tool bar, the pages "Flashroms", "Diagnostics" and
@@ -203,6 +206,7 @@ private:
   QAction* loopbackEnabled_ = nullptr;
   QAction* laptopDriver_ = nullptr;
   std::array<QAction*, 2> channelListEditorActions_{};  // decimal, hexadecimal
+  ChannelListEditorFactory channelListEditorFactory_;
   std::array<QAction*, kJobFileKinds> defaultFileActions_{};
   QPointer<QWidget> fileEditor_;
   QMenu* eepromMenu_ = nullptr;

@@ -172,9 +172,10 @@ void MainWindow::buildToolsMenu() {
 void MainWindow::openChannelListEditor(bool hexadecimal) {
   // Once one number mode is in use, the other stays off until the program ends.
   channelListEditorActions_[hexadecimal ? 0 : 1]->setEnabled(false);
-  QWidget* editor = createChannelListEditorWindow(
-      this, hexadecimal ? NumberMode::Hexadecimal : NumberMode::Decimal,
-      fromStd(settings_.lastPaths[jobFileIndex(JobFile::ReadFirmware)]));
+  const NumberMode mode = hexadecimal ? NumberMode::Hexadecimal : NumberMode::Decimal;
+  const QString firmware = fromStd(settings_.lastPaths[jobFileIndex(JobFile::ReadFirmware)]);
+  QWidget* editor = channelListEditorFactory_ ? channelListEditorFactory_(this, mode, firmware)
+                                              : createChannelListEditorWindow(this, mode, firmware);
   editor->show();
   editor->raise();
   editor->activateWindow();

@@ -56,6 +56,7 @@ private slots:
   void rejectedDeviceSelectionKeepsTheOldMarkAndRows();
   void laptopDriverMarkFollowsTheGuard();
   void channelListEditorEntriesDisableEachOther();
+  void theProgramsChannelListEditorIsOpened();
   void hexEditorOpensTheFirstArgumentInANewWindow();
   void loopbackEntryMirrorsThePagesCheckBox();
 };
@@ -294,6 +295,27 @@ void MainWindowMenusTest::channelListEditorEntriesDisableEachOther() {
     QCOMPARE(editor->property("file").toString(), QStringLiteral("/tmp/last.bin"));
     QCOMPARE(editor->property("hexadecimal").toBool(), false);
   }
+}
+
+// The program hands in the real editor; the window opens what it is given.
+void MainWindowMenusTest::theProgramsChannelListEditorIsOpened() {
+  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
+  MainWindowSetup setup;
+  setup.filesFolder = t.folder.path().toStdString();
+  setup.prompts = &t.prompts;
+  QStringList opened;
+  setup.channelListEditor = [&](QWidget* owner, NumberMode mode, const QString& file) {
+    opened << file + (mode == NumberMode::Hexadecimal ? QStringLiteral(" hex") : QString());
+    auto* editor = new QWidget(owner, Qt::Window);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    return editor;
+  };
+  MainWindow w(setup);
+  w.settings().lastPaths[jobFileIndex(JobFile::ReadFirmware)] = "/tmp/fw.bin";
+  menuEntry(w, {"Tools", "Channel List Editor (Hex)"})->trigger();
+  QCOMPARE(opened, QStringList{QStringLiteral("/tmp/fw.bin hex")});
+  QVERIFY(w.findChildren<QWidget*>(QStringLiteral("ChannelListEditor")).isEmpty());
+  QVERIFY(!w.channelListEditorAction(false)->isEnabled());
 }
 
 void MainWindowMenusTest::hexEditorOpensTheFirstArgumentInANewWindow() {
