@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -236,6 +237,12 @@ void DiagnosticsPage::buildLeftColumn() {
   auto* factory = new ClickableLabel(
       QStringLiteral("Factory hardware check"), [this] { toggleFactoryFields(); }, this);
   factory->setObjectName(QStringLiteral("factoryLabel"));
+  // The start value field follows at x = 144: the label takes a size
+  // smaller where the page's font would run into it.
+  QFont small = factory->font();
+  while (QFontMetrics(small).horizontalAdvance(factory->text()) > 124 && small.pointSizeF() > 6)
+    small.setPointSizeF(small.pointSizeF() - 0.5);
+  factory->setFont(small);
   factory->move(16, 392);
   factory->adjustSize();
   startValue_ = addField(QStringLiteral("startValue"), QStringLiteral("FF"), 2, 144, 386, 33, this);
@@ -276,7 +283,7 @@ void DiagnosticsPage::buildRightColumn() {
   reset->setObjectName(QStringLiteral("resetInterfaceButton"));
   connect(reset, &QPushButton::clicked, this, &DiagnosticsPage::resetInterface);
 
-  boldLabel(QStringLiteral("Parallel Communication port"), 383, 56, this);
+  QLabel* portCaption = boldLabel(QStringLiteral("Parallel Communication port"), 383, 56, this);
   portChoice_ = new QComboBox(this);
   portChoice_->setObjectName(QStringLiteral("portChoice"));
   portChoice_->setEditable(true);
@@ -284,7 +291,9 @@ void DiagnosticsPage::buildRightColumn() {
   portChoice_->addItems(
       {QStringLiteral("Port 0378"), QStringLiteral("Port 0278"), QStringLiteral("Port 03BC")});
   portChoice_->setCurrentIndex(0);
-  portChoice_->setGeometry(560, 48, 89, 22);
+  // Our bold font is wider than the caption's place allows: the choice
+  // moves right as far as the caption needs, and no further.
+  portChoice_->setGeometry(std::max(560, portCaption->geometry().right() + 6), 48, 89, 22);
   connect(portChoice_, &QComboBox::activated, this, &DiagnosticsPage::choosePort);
   connect(portChoice_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
     // Typed text that is none of the items means the first port.

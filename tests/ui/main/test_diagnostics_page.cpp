@@ -115,6 +115,13 @@ void DiagnosticsPageTest::startsWithTheLayoutsDefaults() {
     if (a->text() == QStringLiteral("Loopback enabled")) menuEntry = a;
   QVERIFY(menuEntry);
   QVERIFY(!menuEntry->isChecked());
+  menuEntry->trigger();
+  QVERIFY(p.page->internalLoopback()->isChecked());
+  QVERIFY(p.t.waitFor([&] { return p.consoleCount(QStringLiteral("LOOPBACK ENABLED")) == 1; }));
+  QVERIFY(p.settle());
+  QTest::mouseClick(p.page->internalLoopback(), Qt::LeftButton);
+  QVERIFY(!menuEntry->isChecked());
+  QVERIFY(p.t.waitFor([&] { return p.consoleCount(QStringLiteral("LOOPBACK DISABLED")) == 1; }));
 }
 
 void DiagnosticsPageTest::wordReadShowsTheFirstFlashWordAndSwapsOnlyWhenAsked() {
@@ -128,7 +135,9 @@ void DiagnosticsPageTest::wordReadShowsTheFirstFlashWordAndSwapsOnlyWhenAsked() 
   QVERIFY(p.waitForField(data, QStringLiteral("18110A03")));
   QVERIFY(p.settle());
   QCOMPARE(p.t.message(), QStringLiteral("Operation completed"));
-  QCOMPARE(p.consoleCount(QStringLiteral("OUT:   PID:  1   Adr=7FE00000   Dat=18110A03")), 1);
+  QVERIFY(p.t.waitFor([&] {
+    return p.consoleCount(QStringLiteral("OUT:   PID:  1   Adr=7FE00000   Dat=18110A03")) == 1;
+  }));
 
   p.page->swapDataBytes()->setChecked(true);
   p.click("readButton");
@@ -226,6 +235,33 @@ void DiagnosticsPageTest::blockReadChecksItsFieldsThenWritesTheFile() {
   QFile file(out);
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), flashPattern().left(0x100));
+  file.close();
+  QVERIFY(p.settle());
+
+  // The block write takes its bytes from a file into the receiver's RAM;
+  // out of block mode again, a word read finds them there.
+  const QString in = p.t.file(QStringLiteral("words.bin"));
+  QFile words(in);
+  QVERIFY(words.open(QIODevice::WriteOnly));
+  words.write(QByteArray::fromHex("0d f0 fe ca 78 56 34 12"));
+  words.close();
+  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  p.t.prompts.shown.clear();
+  p.t.prompts.files.push_back(in);
+  p.edit("writeAddress")->setText(QStringLiteral("80000100"));
+  p.edit("writeData")->setText(QStringLiteral("8"));
+  p.click("writeButton");
+  QVERIFY(p.t.waitFor([&] { return p.t.prompts.count("Information") == 1; }));
+  QCOMPARE(p.t.prompts.shown.front().kind, QStringLiteral("open"));
+  QCOMPARE(p.t.prompts.shown.front().caption, QStringLiteral("Use file ..."));
+  QCOMPARE(p.t.prompts.last()->text, QStringLiteral("Writing binary block succeeded."));
+  QVERIFY(p.settle());
+  p.t.window->sendCommand(QStringLiteral("BLOCKMODE"));
+  QVERIFY(p.t.waitFor([&] { return !p.page->blockMode(); }));
+  QVERIFY(p.settle());
+  p.edit("readAddress")->setText(QStringLiteral("80000104"));
+  p.click("readButton");
+  QVERIFY(p.waitForField(p.edit("readData"), QStringLiteral("12345678")));
 }
 
 void DiagnosticsPageTest::repeatToggleReadsUntilReleased() {
@@ -243,10 +279,9 @@ void DiagnosticsPageTest::repeatToggleReadsUntilReleased() {
   QTest::mouseClick(toggle, Qt::LeftButton);
   QVERIFY(!p.page->repeating());
   QVERIFY(p.settle());
-  QTest::qWait(200);  // the last reply reaches the console
-  const int after = p.consoleCount(reads);
+  const uint64_t done = p.t.window->session().guard().commandsDone();
   QTest::qWait(800);
-  QCOMPARE(p.consoleCount(reads), after);
+  QCOMPARE(p.t.window->session().guard().commandsDone(), done);
 
   // A wrong address is reported once, and the toggle lets go instead of
   // showing the box again every 250 ms.
@@ -351,7 +386,9 @@ void DiagnosticsPageTest::loopbackDataTestRunsWhenConfirmed() {
   QCOMPARE(p.page->gauge()->value(), 0);
   QVERIFY(p.page->internalLoopback()->isEnabled());
   // The button runs the long test.
-  QCOMPARE(p.consoleCount(QStringLiteral("IN:    PID: 22   Adr=00000001   Dat=00000001")), 1);
+  QVERIFY(p.t.waitFor([&] {
+    return p.consoleCount(QStringLiteral("IN:    PID: 22   Adr=00000001   Dat=00000001")) == 1;
+  }));
 }
 
 void DiagnosticsPageTest::loopbackTestRefusedRunsNothing() {
