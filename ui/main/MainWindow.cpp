@@ -142,7 +142,7 @@ void MainWindow::buildClient() {
   areaView_ = new AreaTableView(display_, flashroms);
   areaView_->move(0, 0);
   pages_->addTab(flashroms, QStringLiteral("Flashroms"));
-  diagnostics_ = new DiagnosticsPage;
+  diagnostics_ = new DiagnosticsPage(static_cast<DiagnosticsHost&>(*this));
   pages_->addTab(diagnostics_, QStringLiteral("Diagnostics"));
   console_ = new ConsolePage;
   pages_->addTab(console_, QStringLiteral("Quorix Guard"));
@@ -230,10 +230,7 @@ void MainWindow::buildToolBar(QWidget* strip) {
        true},
       {584, 23, toolGlyph(Icon::YellowTriangle),
        QStringLiteral("Reset Quorix Interface and device (when RESET connected)"),
-       [this] {
-         postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reset Quorix Interface."), "RST");
-       },
-       false},
+       [this] { resetInterface(); }, false},
       {608, 23, toolGlyph(Icon::BlueQuestion),
        QStringLiteral("Supplies some tests to check your hardware."),
        [this] { pages_->setCurrentIndex(DiagnosticsPageIndex); }, false},
@@ -345,11 +342,7 @@ void MainWindow::buildMenus() {
   }
   deviceActions_[OnDsx]->setChecked(true);
   quorix->addSeparator();
-  hinted(quorix->addAction(QStringLiteral("Reset Interface"), this,
-                           [this] {
-                             postJob(iconIndex(Icon::YellowTriangle),
-                                     QStringLiteral("Reset Quorix Interface."), "RST");
-                           }),
+  hinted(quorix->addAction(QStringLiteral("Reset Interface"), this, [this] { resetInterface(); }),
          "Reset Quorix Interface and device (when RESET connected)");
   quorix->addSeparator();
   QMenu* priority = quorix->addMenu(QStringLiteral("Quorix Guard"));
@@ -383,6 +376,7 @@ void MainWindow::buildMenus() {
   loopbackEnabled_ = hinted(quorix->addAction(QStringLiteral("Loopback enabled")),
                             "Test hardware through external loopback.");
   loopbackEnabled_->setCheckable(true);
+  diagnostics_->mirrorLoopbackMenuEntry(loopbackEnabled_);
 
   QMenu* config = bar->addMenu(QStringLiteral("Config"));
   config->menuAction()->setStatusTip(QStringLiteral("Configure program settings ..."));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AreaDisplay.h"
+#include "DiagnosticsPage.h"
 #include "GuardClock.h"
 #include "GuardSession.h"
 #include "StatusBarState.h"
@@ -19,7 +20,6 @@ namespace quorix {
 
 class AreaTableView;
 class ConsolePage;
-class DiagnosticsPage;
 class PortIO;
 class Prompts;
 class SplashWindow;
@@ -39,7 +39,7 @@ struct MainWindowSetup {
 
 // The main window: tool bar, the pages "Flashroms", "Diagnostics" and
 // "Quorix Guard", the status bar, and the window's side of the guard.
-class MainWindow : public QMainWindow, private SessionView {
+class MainWindow : public QMainWindow, private SessionView, private DiagnosticsHost {
   Q_OBJECT
 public:
   static const QString& caption();
@@ -105,6 +105,19 @@ private:
   void notify(GuardMessage& record) override;
   void areaEvent(int area, AreaEvent event) override;
   void guardEnded() override;
+
+  // DiagnosticsHost (MainWindowDiagnostics.cpp).
+  GuardSession& diagnosticsSession() override { return *session_; }
+  Prompts& diagnosticsPrompts() override { return *prompts_; }
+  void showDiagnosticRunning() override;
+  void resetInterface() override;
+  void clearAreaDisplay() override;
+  void showFlashromsPage() override;
+  QString blockReadStart() override;
+  QString blockWriteStart() override;
+  // While the factory fields are shown: the link depth and the watchdog
+  // countdown in the caption.
+  void showWatchdogFigures();
 
   void buildClient();
   void buildToolBar(QWidget* strip);
