@@ -130,6 +130,12 @@ uint8_t TQuorixThread::readStatusLines() {
   return core_->portIn(static_cast<uint16_t>(core_->link.portBase + 1));
 }
 
+uint8_t TQuorixThread::readPortDirect(uint16_t address) { return core_->portIn(address); }
+
+void TQuorixThread::writePortDirect(uint16_t address, uint8_t value) {
+  core_->portOut(address, value);
+}
+
 void TQuorixThread::threadProcedure() {
   setGuardPriorityIdle();
   GuardMessage command{};

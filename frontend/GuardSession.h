@@ -75,6 +75,7 @@ public:
   // with one nudge per stall, while timeout control is on.
   void setTimeoutControl(bool on) { timeoutControl_ = on; }
   bool timeoutControl() const { return timeoutControl_; }
+  int watchdogCountdown() const { return watchdogCountdown_; }
   // Any sign of progress starts the watchdog's countdown again.
   void progressSeen() { watchdogCountdown_ = kWatchdogTicks; }
 

@@ -68,6 +68,11 @@ public:
   // broken-link report is still to come.
   bool breakPending() const;
   uint8_t readStatusLines();
+  // The factory hardware check: one byte from or to any I/O port, straight
+  // through the guard's port (the backends serialise their accesses). Throws
+  // what the port throws (PortAccessError).
+  uint8_t readPortDirect(uint16_t address);
+  void writePortDirect(uint16_t address, uint8_t value);
 
   GuardState state() const;
   // How many fetched commands have finished running: lets a front end wait

@@ -151,7 +151,7 @@ void MainWindow::buildClient() {
   areaView_ = new AreaTableView(display_, flashroms);
   areaView_->move(0, 0);
   pages_->addTab(flashroms, QStringLiteral("Flashroms"));
-  diagnostics_ = new DiagnosticsPage;
+  diagnostics_ = new DiagnosticsPage(static_cast<DiagnosticsHost&>(*this));
   pages_->addTab(diagnostics_, QStringLiteral("Diagnostics"));
   console_ = new ConsolePage;
   pages_->addTab(console_, QStringLiteral("Quorix Guard"));
@@ -348,7 +348,7 @@ void MainWindow::buildMenus() {
     switchLaptopDriver();
   });
   quorix->addSeparator();
-  hinted(quorix->addAction(QStringLiteral("Reset Interface"), this, &MainWindow::resetInterface),
+  hinted(quorix->addAction(QStringLiteral("Reset Interface"), this, [this] { resetInterface(); }),
          "Reset Quorix Interface and device (when RESET connected)");
   quorix->addSeparator();
   QMenu* priority = quorix->addMenu(QStringLiteral("Quorix Guard"));
@@ -372,25 +372,21 @@ void MainWindow::buildMenus() {
   loopbackEnabled_ = hinted(quorix->addAction(QStringLiteral("Loopback enabled")),
                             "Test hardware through external loopback.");
   loopbackEnabled_->setCheckable(true);
-  // The menu entry mirrors the page's check box, whose click runs the
-  // loopback switch.
-  connect(loopbackEnabled_, &QAction::triggered, this, [this](bool on) {
-    if (diagnostics_->internalLoopback()->isChecked() != on)
-      diagnostics_->internalLoopback()->click();
-  });
+  diagnostics_->mirrorLoopbackMenuEntry(loopbackEnabled_);
   QMenu* loopbackTests = quorix->addMenu(QStringLiteral("Loopback test"));
   loopbackTests->menuAction()->setStatusTip(
       QStringLiteral("Test hardware through internal loopback."));
   const struct {
     const char* text;
-    uint32_t function;
-  } loopbackEntries[] = {{"Write ACK, Wait for ACK test", 21},
-                         {"DATA FLOW test, DATA checked", 22},
-                         {"DATA FLOW test, DATA not checked", 23}};
+    DiagAction test;
+  } loopbackEntries[] = {{"Write ACK, Wait for ACK test", DiagAction::AckTest},
+                         {"DATA FLOW test, DATA checked", DiagAction::DataTest},
+                         {"DATA FLOW test, DATA not checked", DiagAction::FlowTest}};
   for (const auto& entry : loopbackEntries) {
-    const uint32_t function = entry.function;
+    const DiagAction test = entry.test;
+    // The menu runs the short test, the page's buttons the long one.
     loopbackTests->addAction(QString::fromUtf8(entry.text), this,
-                             [this, function] { loopbackTestFromMenu(function); });
+                             [this, test] { diagnostics_->runLoopbackTest(test, false); });
   }
   quorix->addSeparator();
   hinted(quorix->addAction(QStringLiteral("Upload Microcode"), this, &MainWindow::uploadMicrocode),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AreaDisplay.h"
+#include "DiagnosticsPage.h"
 #include "EditorWindows.h"
 #include "GuardClock.h"
 #include "GuardSession.h"
@@ -21,7 +22,6 @@ namespace quorix {
 
 class AreaTableView;
 class ConsolePage;
-class DiagnosticsPage;
 class PortIO;
 class Prompts;
 class SplashWindow;
@@ -44,7 +44,7 @@ struct MainWindowSetup {
 
 // The main window: tool bar, the pages "Flashroms", "Diagnostics" and
 // "Quorix Guard", the status bar, and the window's side of the guard.
-class MainWindow : public QMainWindow, private SessionView {
+class MainWindow : public QMainWindow, private SessionView, private DiagnosticsHost {
   Q_OBJECT
 public:
   static const QString& caption();
@@ -69,7 +69,6 @@ public:
   void writeConfiguration();
   void eraseConfiguration();
   void uploadMicrocode();
-  void resetInterface();
   void setGuardPriority(bool high);
   void requestBreak();
   void selectDevice(Device device);
@@ -146,6 +145,19 @@ private:
   void areaEvent(int area, AreaEvent event) override;
   void guardEnded() override;
 
+  // DiagnosticsHost (MainWindowDiagnostics.cpp).
+  GuardSession& diagnosticsSession() override { return *session_; }
+  Prompts& diagnosticsPrompts() override { return *prompts_; }
+  void showDiagnosticRunning() override;
+  void resetInterface() override;
+  void clearAreaDisplay() override;
+  void showFlashromsPage() override;
+  QString blockReadStart() override;
+  QString blockWriteStart() override;
+  // While the factory fields are shown: the link depth and the watchdog
+  // countdown in the caption.
+  void showWatchdogFigures();
+
   void buildClient();
   void buildToolBar(QWidget* strip);
   void buildMenus();
@@ -160,12 +172,12 @@ private:
   bool postJob(int icon, const QString& status, const char* command);
   // The file of a job (default file or dialog); empty when the command ends.
   QString chooseJobFile(JobFile kind);
+  // Where a dialog for this kind of file starts: its last file, else home.
+  QString dialogStartFor(JobFile kind) const;
   // Locks the area table, posts a firmware job; unlocks when nothing will.
   void postFirmwareJob(const QString& status, const char* command);
   void firmwareWriteJob(const QString& status, const char* command);
   void configurationJob(JobFile kind, const QString& status, const char* command);
-  // The loopback tests of the "Quorix" menu (diagnostic functions 21-23).
-  void loopbackTestFromMenu(uint32_t function);
   void buildToolsMenu();
   void buildDefaultFilesMenu(QMenu* config);
   void buildHelpMenu();

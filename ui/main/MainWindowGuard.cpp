@@ -29,6 +29,8 @@ private:
 
 void MainWindow::timerTick() {
   session_->timerTick();  // replies, then the watchdog
+  if (pages_->currentWidget() == diagnostics_) diagnostics_->refreshLivePins();
+  showWatchdogFigures();
   status_.hintTick();
 }
 
@@ -106,19 +108,11 @@ void MainWindow::handleNotification(GuardMessage& record) {
       break;
     }
     case Notification::DiagValue:
-    case Notification::DiagBit:
-      // They name a field or pin panel of the Diagnostics page by its
-      // control number; the page has none of those yet, and a control that
-      // is not there is left alone.
+      diagnostics_->showValue(record.control, record.value, record.flag);
       break;
+    case Notification::DiagBit: diagnostics_->showLevel(record.control, record.value); break;
     case Notification::DiagDone: showStatus(iconIndex(Icon::GreenTick), text); break;
-    case Notification::LoopbackProgress: {
-      diagnostics_->gauge()->setValue(static_cast<int>(std::min<uint32_t>(record.value, 100)));
-      const bool idle = record.value == 0;
-      diagnostics_->internalLoopback()->setEnabled(idle);
-      loopbackEnabled_->setEnabled(idle);
-      break;
-    }
+    case Notification::LoopbackProgress: diagnostics_->showLoopbackProgress(record.value); break;
     case Notification::LinkBroken:
       showStatus(iconIndex(Icon::RedCross),
                  QStringLiteral("May be you MUST reset the device connected with your Quorix."));
@@ -130,10 +124,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
       openFileEditorOn(text);
       showStatus(iconIndex(Icon::GreenTick), QStringLiteral("Ready."));
       break;
-    case Notification::BlockModeToggle:
-      diagnostics_->blockModeLabel()->setVisible(
-          !diagnostics_->blockModeLabel()->isVisibleTo(diagnostics_));
-      break;
+    case Notification::BlockModeToggle: diagnostics_->toggleBlockMode(); break;
     case Notification::StoppedOnError:
       showStatus(iconIndex(Icon::RedCross), QStringLiteral("Stopped on error."));
       box(QStringLiteral("Stopped"), text);

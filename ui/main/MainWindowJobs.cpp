@@ -6,7 +6,6 @@
 #include <QMenuBar>
 
 #include "AreaTableView.h"
-#include "DiagnosticsPage.h"
 #include "EditorWindows.h"
 #include "JobFiles.h"
 #include "MainWindow.h"
@@ -19,6 +18,13 @@ constexpr int kPleaseWait = iconIndex(Icon::YellowTriangle);
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
+QString MainWindow::dialogStartFor(JobFile kind) const {
+  const DialogStart start =
+      dialogStart(settings_.lastPaths[jobFileIndex(kind)], QDir::homePath().toStdString());
+  return start.fileName.empty() ? fromStd(start.folder)
+                                : QDir(fromStd(start.folder)).filePath(fromStd(start.fileName));
+}
+
 QString MainWindow::chooseJobFile(JobFile kind) {
   const int index = jobFileIndex(kind);
   QString file;
@@ -26,11 +32,7 @@ QString MainWindow::chooseJobFile(JobFile kind) {
     file = fromStd(*preset);
   } else {
     const JobFileDialog& dialog = jobFileDialog(kind);
-    const DialogStart start =
-        dialogStart(settings_.lastPaths[index], QDir::homePath().toStdString());
-    const QString startPath = start.fileName.empty()
-                                  ? fromStd(start.folder)
-                                  : QDir(fromStd(start.folder)).filePath(fromStd(start.fileName));
+    const QString startPath = dialogStartFor(kind);
     const QString title = QString::fromUtf8(dialog.title);
     const QString filter = QString::fromUtf8(dialog.filter);
     file = dialog.saveDialog ? prompts_->saveFile(title, filter, startPath)
@@ -110,10 +112,6 @@ void MainWindow::uploadMicrocode() {
                    "BOOTCODE");
 }
 
-void MainWindow::resetInterface() {
-  postJob(kPleaseWait, QStringLiteral("Reset Quorix Interface."), "RST");
-}
-
 void MainWindow::setGuardPriority(bool high) {
   if (high)
     postJob(kPleaseWait, QStringLiteral("Set Quorix Guard to use CPU High priority."), "HPRIO");
@@ -126,17 +124,6 @@ void MainWindow::switchLaptopDriver() {
   command.param = laptopDriver_->isChecked() ? 0 : 1;
   // The mark shows what the guard does, so it moves only when the guard took it.
   if (session_->post(command)) laptopDriver_->setChecked(!laptopDriver_->isChecked());
-}
-
-void MainWindow::loopbackTestFromMenu(uint32_t function) {
-  status_.removeHint();
-  showStatus(kPleaseWait,
-             QStringLiteral("Executing function, press ESC or click BREAK to abort operation."));
-  GuardMessage command = GuardMessage::withText("DIAG");
-  command.param = static_cast<int32_t>(function);
-  command.address = diagnostics_->internalLoopback()->isChecked() ? 1 : 0;
-  command.value = 0;  // 0: started from the menu, not from the page's button
-  session_->post(command);
 }
 
 void MainWindow::openFileEditorOn(const QString& file) {

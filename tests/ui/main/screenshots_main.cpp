@@ -1,15 +1,21 @@
 // Renders the main window's pages after a signature read and a firmware read
-// on the simulator, for the README: quorix_screenshots OUTPUT_FOLDER.
+// on the simulator, the Diagnostics page after a loopback test and a word
+// read, then the "Flash" menu and the "Default files ..." submenu open, for
+// the README: quorix_screenshots OUTPUT_FOLDER.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
 #include "ConsolePage.h"
+#include "DiagnosticsPage.h"
 #include "MainWindow.h"
 #include "ScriptedPrompts.h"
 
@@ -108,17 +114,65 @@ int main(int argc, char** argv) {
   }
   QTest::qWait(300);  // the last replies and the hint countdown settle
 
-  const struct {
-    MainWindow::Page page;
-    const char* file;
-  } shots[] = {{MainWindow::FlashromsPage, "main-flashroms.png"},
-               {MainWindow::DiagnosticsPageIndex, "main-diagnostics.png"},
-               {MainWindow::GuardPage, "main-console.png"}};
-  for (const auto& shot : shots) {
-    window.pages()->setCurrentIndex(shot.page);
+  auto shoot = [&](MainWindow::Page page, const char* file) {
+    window.pages()->setCurrentIndex(page);
     QTest::qWait(50);
-    if (!save(window.grab(), out, shot.file)) return 1;
+    const QString path = QDir(out).filePath(QString::fromLatin1(file));
+    if (!window.grab().save(path)) {
+      std::fprintf(stderr, "quorix_screenshots: cannot write %s\n", qPrintable(path));
+      return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+  };
+  if (!shoot(MainWindow::FlashromsPage, "main-flashroms.png")) return 1;
+
+  // The Diagnostics page: the first word of the flash, which must be the
+  // first word of the firmware just read, then the long loopback DATA test
+  // (in loopback the box echoes bytes instead of reaching the receiver).
+  DiagnosticsPage* page = window.diagnosticsPage();
+  window.pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  auto click = [&](const char* name) {
+    if (auto* button = page->findChild<QPushButton*>(QString::fromLatin1(name)))
+      QTest::mouseClick(button, Qt::LeftButton);
+  };
+  page->findChild<QLineEdit*>(QStringLiteral("readAddress"))->setText(QStringLiteral("7FE00000"));
+  click("readButton");
+  QFile firmwareFile(files.filePath(QStringLiteral("firmware.bin")));
+  const QByteArray head =
+      firmwareFile.open(QIODevice::ReadOnly) ? firmwareFile.read(4) : QByteArray();
+  const QString firstWord = head.size() == 4 ? QStringLiteral("%1%2%3%4")
+                                                   .arg(uint8_t(head[3]), 2, 16, QLatin1Char('0'))
+                                                   .arg(uint8_t(head[2]), 2, 16, QLatin1Char('0'))
+                                                   .arg(uint8_t(head[1]), 2, 16, QLatin1Char('0'))
+                                                   .arg(uint8_t(head[0]), 2, 16, QLatin1Char('0'))
+                                                   .toUpper()
+                                             : QString();
+  QLineEdit* readData = page->field(ResultControl::ReadData);
+  const bool word = waitFor([&] { return readData->text() == firstWord; });
+  waitFor([&] { return !window.jobRunning(); });
+  page->internalLoopback()->click();
+  waitFor([&] { return !window.jobRunning(); });
+  const auto boxes = prompts.shown.size();
+  prompts.answers.push_back(true);
+  click("dataTestButton");
+  const bool loopback = waitFor([&] { return prompts.shown.size() >= boxes + 2; }) &&
+                        prompts.last()->text == QStringLiteral("Loopback DATA-test succeeded.");
+  waitFor([&] { return !window.jobRunning(); });
+  if (!loopback || !word) {
+    std::fprintf(stderr, "quorix_screenshots: the diagnostics did not show their results (%s)\n",
+                 qPrintable(prompts.captions().join(QStringLiteral(" | ")) + " / " +
+                            readData->text() + " / " + firstWord));
+    return 1;
   }
+  QTest::qWait(300);
+  if (!shoot(MainWindow::DiagnosticsPageIndex, "main-diagnostics.png")) return 1;
+  page->toggleFactoryFields();
+  if (!shoot(MainWindow::DiagnosticsPageIndex, "main-diagnostics-factory.png")) return 1;
+  page->toggleFactoryFields();
+  QTest::qWait(150);  // the caption gets its own name back
+
+  if (!shoot(MainWindow::GuardPage, "main-console.png")) return 1;
 
   // The menus, on the table the read left behind.
   window.pages()->setCurrentIndex(MainWindow::FlashromsPage);

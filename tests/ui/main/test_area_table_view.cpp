@@ -90,7 +90,8 @@ void AreaTableViewTest::lockedTableIgnoresClicksButTheMenuStillWorks() {
   QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(600, 10));
   QCOMPARE(modeOf(w, 5), AreaBits::Pgm);
   QCOMPARE(modeOf(w, 0), AreaBits::Pgm);
-  // A break counts only once the guard has taken the job.
+  // A break reaches only a job the guard has taken: before that it is ignored,
+  // and the whole slow read would run.
   QVERIFY(t.waitFor([&] { return w.session().guard().state() == GuardState::Busy; }));
   w.requestBreak();
   QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
