@@ -104,8 +104,12 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
   if (HexPage::isDigitColumn(column)) {
     const bool high = column % 2 == 1;
     const int value = high ? byte >> 4 : byte & 0xF;
-    if (cursorShown) {
-      // The two digits of the cursor byte stand in one navy block.
+    // Both digits of the cursor byte stand in one 16-pixel navy block; the
+    // digit the next key changes is white, the other one pale.
+    const bool cursorByte =
+        row == page_.cursorRow() && HexPage::isDigitColumn(page_.cursorColumn()) &&
+        HexPage::byteOfColumn(page_.cursorColumn()) == HexPage::byteOfColumn(column);
+    if (cursorByte) {
       if (high) {
         p.fillRect(QRect(r.left(), r.top(), r.width() - 2, r.height()), ground);
         p.fillRect(QRect(r.left() + 4, r.top(), r.width() - 4, r.height()), kNavy);
@@ -113,7 +117,7 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
         p.fillRect(QRect(r.left() + 8, r.top(), r.width() - 8, r.height()), ground);
         p.fillRect(QRect(r.left(), r.top(), r.width() - 4, r.height()), kNavy);
       }
-      text = Qt::white;
+      text = cursorShown ? QColor(Qt::white) : kGroupShade;
     } else {
       p.fillRect(r, ground);
     }

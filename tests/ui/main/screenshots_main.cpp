@@ -12,6 +12,7 @@
 #include "FileEditorWindow.h"
 #include "FilePieceDialog.h"
 #include "HexGrid.h"
+#include "HexText.h"
 #include "MainWindow.h"
 #include "ScriptedPrompts.h"
 
@@ -57,7 +58,7 @@ int fileEditorShots(MainWindow& window, const QString& firmware, const QString& 
   if (!save(editor, out, "file-editor-results.png")) return 1;
   editor->pages()->setCurrentIndex(0);
   editor->showFillPanel();
-  editor->fillEnd()->setText(QStringLiteral("7FE003FF"));
+  editor->fillEnd()->setText(QString::fromStdString(hex8(editor->page().cursorAddress() + 0xFF)));
   editor->fillValue()->setText(QStringLiteral("00"));
   if (!save(editor, out, "file-editor-fill.png")) return 1;
   editor->hideFillPanel();
