@@ -211,7 +211,9 @@ void MemcmpOverMappings(benchmark::State& state) {
 
 void CmpCommand(benchmark::State& state) {
   const Files& f = files();
-  const std::string command = "cmp -l " + f.data.string() + " " + f.copy.string() + " >/dev/null";
+  // Into a file: with its output on /dev/null cmp stops at the first difference.
+  const std::string command = "cmp -l " + f.data.string() + " " + f.copy.string() + " >" +
+                              (benchFolder() / "cmp.txt").string();
   for (auto _ : state) std::system(command.c_str());  // exit 1: the files differ
   bytesProcessed(state, f.dataSize);
 }
@@ -296,9 +298,14 @@ void reportMemory() {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // With --benchmark_repetitions the median stands for the benchmark.
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+          !seconds.count(run.run_name.str()))
+        seconds[run.run_name.str()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        seconds[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void printRatios() {

@@ -10,8 +10,9 @@ namespace quorix {
 
 // Bytes moved per system call when the editor streams through a file: large
 // enough that the calls cost nothing next to the copying, small enough that
-// memory stays flat whatever the file's size.
-inline constexpr std::size_t kStreamBlock = 1u << 20;
+// memory stays flat whatever the file's size and that the bytes are still in
+// the processor's cache when they are looked at (two blocks fit).
+inline constexpr std::size_t kStreamBlock = 256u << 10;
 
 // What a long operation tells its caller while it runs, and how the caller
 // stops it. Both may be left empty.

@@ -687,20 +687,23 @@ void FileEditorWindow::fillClicked(bool reload) {
     }
     case FillPlan::Kind::Fill: {
       page_.writeBack();
-      auto failed = std::make_shared<bool>(false);
+      auto outcome = std::make_shared<StreamResult>();
       runLong(
           reload ? QStringLiteral("Reloading") : QStringLiteral("Filling"),
-          [this, failed, plan, reload](const LongRun& run) {
-            const StreamResult r =
-                reload
-                    ? streamBytes(workspace_.reference(), plan.start, workspace_.workingCopy(),
-                                  plan.start, plan.count, run)
-                    : fillBytes(workspace_.workingCopy(), plan.start, plan.count, plan.value, run);
-            *failed = !r.status;
+          [this, outcome, plan, reload](const LongRun& run) {
+            *outcome = reload ? streamBytes(workspace_.reference(), plan.start,
+                                            workspace_.workingCopy(), plan.start, plan.count, run)
+                              : fillBytes(workspace_.workingCopy(), plan.start, plan.count,
+                                          plan.value, run);
           },
-          [this, failed] {
+          [this, outcome] {
             workspace_.markChanged();
-            afterFill(*failed ? editor_text::kFillFailed : std::string());
+            afterFill(!outcome->status ? editor_text::kFillFailed : std::string());
+            // A cancelled fill changed the range only in part: say so.
+            if (outcome->cancelled)
+              status_->setText(
+                  QStringLiteral("Cancelled: only the first %1 bytes of the range were written.")
+                      .arg(outcome->count));
           });
       return;
     }
