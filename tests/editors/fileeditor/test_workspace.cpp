@@ -56,6 +56,16 @@ TEST_F(WorkspaceTest, RefusesMissingEmptyAndOversizedFilesWithoutHalfOpening) {
   EXPECT_TRUE(workspace.history().empty());
 }
 
+TEST_F(WorkspaceTest, AWorkingCopyThatCannotBeCreatedLeavesNoWorkspace) {
+  Workspace nowhere{folder.file("missing-folder/quorix.TBF")};
+  const std::string file = folder.write("a.bin", countingBytes(0x200));
+  EXPECT_EQ(nowhere.open(file),
+            "Temporary file (" + folder.file("missing-folder/quorix.TBF") + ") not created.");
+  EXPECT_FALSE(nowhere.isOpen());
+  EXPECT_TRUE(nowhere.history().empty());
+  EXPECT_EQ(nowhere.loadPiece(file, "0", "0"), editor_text::kNoWorkspace);
+}
+
 TEST_F(WorkspaceTest, RefusesToOpenItsOwnWorkingCopy) {
   ASSERT_EQ(workspace.open(folder.write("a.bin", countingBytes(0x200))), "");
   Workspace second{workspace.workingCopyName()};

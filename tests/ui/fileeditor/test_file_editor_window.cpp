@@ -3,6 +3,7 @@
 // and closed with and without unsaved changes.
 #include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "EditorTexts.h"
@@ -32,6 +33,16 @@ bool waitIdle(FileEditorWindow* editor) {
 }
 
 }  // namespace
+
+// Remembers what the Open dialog was asked with and answers with a piece.
+struct PiecePrompts : ScriptedPrompts {
+  FilePieceAnswer openFilePiece(const FilePieceQuestion& question) override {
+    asked = question;
+    return {answerFile, answerOffset, QStringLiteral("0"), question.baseAddress, 0, {}};
+  }
+  FilePieceQuestion asked;
+  QString answerFile, answerOffset;
+};
 
 class FileEditorWindowTest : public QObject {
   Q_OBJECT
@@ -165,6 +176,41 @@ private slots:
              QStringLiteral(" 00001194   00001194   "));
     QCOMPARE(w.prompts.last()->text, QStringLiteral("Integrity Check Done"));
     QVERIFY(editor->workspace().changedSinceSaved());
+  }
+
+  void openProposesTheCursorAddressAndLoadsThePieceThere() {
+    QTemporaryDir folder;
+    PiecePrompts prompts;
+    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    editor.show();
+    const QString image = folder.filePath(QStringLiteral("image.bin"));
+    const QString piece = folder.filePath(QStringLiteral("piece.bin"));
+    writeFile(image, QByteArray(0x1000, '\xFF'));
+    writeFile(piece, QByteArray("\x01\x02\x03", 3));
+    editor.baseEdit()->setText(QStringLiteral("00080000"));
+    editor.applyBaseClicked();
+    editor.openWorkspaceFile(image);
+    QVERIFY(editor.page().selectCell(1, 2));  // file offset 0x10
+
+    prompts.answerFile = piece;
+    prompts.answerOffset = QStringLiteral("00080010");
+    editor.openClicked();
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(prompts.asked.offset, QStringLiteral("00080010"));
+    QCOMPARE(prompts.asked.baseAddress, QStringLiteral("00080000"));
+    QCOMPARE(prompts.asked.preferences.size(), 7);
+    QCOMPARE(editor.page().working(0x10), std::uint8_t{0x01});
+    QCOMPARE(editor.page().working(0x12), std::uint8_t{0x03});
+    QCOMPARE(editor.historyList()->count(), 2);
+    QVERIFY(editor.historyList()->item(1)->text().startsWith(
+        QStringLiteral("   2  00080010  00080012  00000003  ")));
+
+    // An address below the base is refused and loads nothing.
+    prompts.answerOffset = QStringLiteral("0007FFF0");
+    editor.openClicked();
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(prompts.last()->text, QString::fromLatin1(editor_text::kOpenNegative));
+    QCOMPARE(editor.historyList()->count(), 2);
   }
 
   void pageKeysScrollAndMoveTheScrollBar() {
