@@ -213,6 +213,32 @@ private slots:
     QCOMPARE(editor.historyList()->count(), 2);
   }
 
+  void typedBytesAreSearchedAtOnceAndPastTheEndIsRefused() {
+    QTemporaryDir folder;
+    ScriptedPrompts prompts;
+    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    editor.show();
+    const QString image = folder.filePath(QStringLiteral("short.bin"));
+    writeFile(image, QByteArray(0x20, '\0'));
+    editor.openWorkspaceFile(image);
+    QTest::keyClicks(editor.grid(), QStringLiteral("5A5A"));
+    editor.setPatternMode(PatternMode::Hexadecimal);
+    editor.patternBox()->setEditText(QStringLiteral("5a 5A"));
+    editor.searchClicked();
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(QString::fromStdString(editor.results()->line(1).text),
+             QStringLiteral("COMPLETED OK - Found 1 matches."));
+
+    // Row 3 lies past the end of the 0x20-byte working copy: grey, and typing is refused.
+    editor.page().selectCell(1, 3);
+    QTest::keyClicks(editor.grid(), QStringLiteral("1"));
+    QCOMPARE(editor.page().working(0x20), std::uint8_t{0xFF});
+    QCOMPARE(editor.statusLine()->text(), QString::fromLatin1(editor_text::kPastTheEnd));
+    const QRect cell = editor.grid()->cellRect(3, 3);
+    QCOMPARE(editor.grid()->grab().toImage().pixelColor(cell.left() + 1, cell.center().y()),
+             QColor(0xC8, 0xC8, 0xC8));
+  }
+
   void pageKeysScrollAndMoveTheScrollBar() {
     WindowUnderTest w;
     const QString file = w.file(QStringLiteral("long.bin"));
