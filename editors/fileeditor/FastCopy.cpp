@@ -30,7 +30,7 @@ bool copyRangeUnsupported(int error) {
 
 }  // namespace
 
-IoStatus copyWholeFile(const std::string& from, const std::string& to) {
+IoStatus copyWholeFile(const std::string& from, const std::string& to, const LongRun& run) {
   Descriptor in, out;
   in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in.fd < 0) return IoStatus::failure(errno);
@@ -40,11 +40,15 @@ IoStatus copyWholeFile(const std::string& from, const std::string& to) {
   out.fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out.fd < 0) return IoStatus::failure(errno);
 
+  // In steps of 64 MiB, so that a large file shows progress and can be cancelled.
+  const auto total = static_cast<std::uint64_t>(info.st_size);
   std::uint64_t copied = 0;
   for (;;) {
-    const ssize_t n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, 1u << 30, 0);
+    if (run.cancelled()) return IoStatus::failure(ECANCELED);
+    const ssize_t n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, 64u << 20, 0);
     if (n > 0) {
       copied += static_cast<std::uint64_t>(n);
+      run.report(copied, total);
       continue;
     }
     if (n == 0) break;
@@ -53,8 +57,9 @@ IoStatus copyWholeFile(const std::string& from, const std::string& to) {
       FileByteSource source, target;
       if (IoStatus s = source.openForReading(from); !s) return s;
       if (IoStatus s = target.openForUpdate(to); !s) return s;
-      const StreamResult r = streamBytes(source, 0, target, 0, UINT64_MAX);
+      const StreamResult r = streamBytes(source, 0, target, 0, UINT64_MAX, run);
       if (!r.status) return r.status;
+      if (r.cancelled) return IoStatus::failure(ECANCELED);
       return target.close();
     }
     return IoStatus::failure(errno);

@@ -29,7 +29,8 @@ struct LongRun {
 // Replaces `to` with a copy of `from` the fastest way the system offers
 // (copy_file_range: the bytes never pass through this process; a plain
 // stream where the file systems do not allow that).
-IoStatus copyWholeFile(const std::string& from, const std::string& to);
+// Cancelling ends it with ECANCELED.
+IoStatus copyWholeFile(const std::string& from, const std::string& to, const LongRun& run = {});
 
 struct StreamResult {
   std::uint64_t count = 0;  // bytes written

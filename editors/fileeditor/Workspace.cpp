@@ -60,7 +60,7 @@ std::uint32_t scrollRangeFor(std::uint64_t size) {
 
 Workspace::Workspace(std::string workingCopyName) : workingCopyName_(std::move(workingCopyName)) {}
 
-std::string Workspace::open(const std::string& name) {
+std::string Workspace::open(const std::string& name, const LongRun& run) {
   std::error_code error;
   const fs::file_status status = fs::status(name, error);
   if (error || !fs::exists(status)) return fileNotFoundText(name);
@@ -83,8 +83,10 @@ std::string Workspace::open(const std::string& name) {
   working_.close();
   reference_.close();
   scrollRange_ = 0;
-  if (IoStatus s = copyWholeFile(name, workingCopyName_); !s)
+  if (IoStatus s = copyWholeFile(name, workingCopyName_, run); !s) {
+    if (s.systemError == ECANCELED) return "Opening " + name + " was cancelled.";
     return workingCopyNotCreatedText(workingCopyName_);
+  }
   if (IoStatus s = reference_.openForReading(name); !s)
     return "File (" + name + ") cannot be read: " + s.message() + ".";
   // Only with both files open does the workspace exist, so a failure never

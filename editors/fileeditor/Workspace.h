@@ -27,7 +27,7 @@ public:
   // Copies `name` over the working copy and opens both. An empty file and a
   // file of more than 4 GiB are refused before anything is copied. A second
   // open replaces the first.
-  std::string open(const std::string& name);
+  std::string open(const std::string& name, const LongRun& run = {});
 
   // Writes the file `name`, from its first byte, into the open workspace at
   // the address `offsetText` (hexadecimal, base address included); at most

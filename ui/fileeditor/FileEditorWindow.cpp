@@ -399,17 +399,24 @@ void FileEditorWindow::showHistory() {
 
 void FileEditorWindow::openWorkspaceFile(const QString& name) {
   if (busy()) return;
-  const std::string message = workspace_.open(name.toStdString());
-  if (!message.empty()) {
-    warn(QString::fromLatin1(editor_text::kError), message);
-  } else {
-    grid_->setWorkspaceOpen(true);
-    page_.workspaceOpened();
-    setWindowTitle(captionText());
-    showHistory();
-  }
-  pageChanged();
-  grid_->setFocus();
+  // A large file takes a while to copy: the copy runs beside the window.
+  auto message = std::make_shared<std::string>();
+  const std::string file = name.toStdString();
+  runLong(
+      QStringLiteral("Opening ") + name,
+      [this, message, file](const LongRun& run) { *message = workspace_.open(file, run); },
+      [this, message] {
+        if (!message->empty()) {
+          warn(QString::fromLatin1(editor_text::kError), *message);
+        } else {
+          grid_->setWorkspaceOpen(true);
+          page_.workspaceOpened();
+          setWindowTitle(captionText());
+          showHistory();
+        }
+        pageChanged();
+        grid_->setFocus();
+      });
 }
 
 void FileEditorWindow::openClicked() {

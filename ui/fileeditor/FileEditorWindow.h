@@ -50,6 +50,8 @@ public:
   ~FileEditorWindow() override;
 
   // --- what the user (and the main window) can do ---
+  // Starts opening `name` (the copy to the working copy runs on the worker
+  // thread; busy() tells when it is done).
   void openWorkspaceFile(const QString& name);
   void openClicked();
   void saveClicked();

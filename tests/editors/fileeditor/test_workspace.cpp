@@ -66,6 +66,15 @@ TEST_F(WorkspaceTest, AWorkingCopyThatCannotBeCreatedLeavesNoWorkspace) {
   EXPECT_EQ(nowhere.loadPiece(file, "0", "0"), editor_text::kNoWorkspace);
 }
 
+TEST_F(WorkspaceTest, ACancelledOpenLeavesNoWorkspace) {
+  std::atomic<bool> cancel{true};
+  LongRun run;
+  run.cancel = &cancel;
+  const std::string file = folder.write("a.bin", countingBytes(0x200));
+  EXPECT_EQ(workspace.open(file, run), "Opening " + file + " was cancelled.");
+  EXPECT_FALSE(workspace.isOpen());
+}
+
 TEST_F(WorkspaceTest, RefusesToOpenItsOwnWorkingCopy) {
   ASSERT_EQ(workspace.open(folder.write("a.bin", countingBytes(0x200))), "");
   Workspace second{workspace.workingCopyName()};

@@ -54,6 +54,7 @@ private slots:
     w.window->sendCommand(QStringLiteral("EEVIEW"));
     QVERIFY(w.waitFor([&] { return w.window->fileEditor() != nullptr; }));
     FileEditorWindow* editor = w.window->fileEditor();
+    QVERIFY(waitIdle(editor));
     QVERIFY(editor->workspace().isOpen());
     QCOMPARE(editor->windowTitle(),
              QStringLiteral("File Editor - [") + image + QStringLiteral("]"));
@@ -95,6 +96,7 @@ private slots:
     const QString file = w.file(QStringLiteral("image.bin"));
     writeFile(file, QByteArray(0x400, '\xFF'));
     FileEditorWindow* editor = w.window->openFileEditor(file);
+    QVERIFY(editor != nullptr && waitIdle(editor));
     QVERIFY(editor != nullptr);
     QTest::keyClicks(editor->grid(), QStringLiteral("00"));
 
@@ -110,7 +112,7 @@ private slots:
     w.prompts.answers = {true};
     const QPointer<FileEditorWindow> old(editor);
     FileEditorWindow* fresh = w.window->openFileEditor(file);
-    QVERIFY(fresh != nullptr);
+    QVERIFY(fresh != nullptr && waitIdle(fresh));
     QVERIFY(old.isNull());  // the old editor is gone (its memory may hold the new one)
     QCOMPARE(fresh->page().working(0), std::uint8_t{0xFF});
     QCOMPARE(readAll(file).at(0), '\xFF');
@@ -123,6 +125,7 @@ private slots:
     bytes[0x2100] = 'A', bytes[0x2101] = 'A', bytes[0x2102] = 'A';
     writeFile(file, bytes);
     FileEditorWindow* editor = w.window->openFileEditor(file);
+    QVERIFY(editor != nullptr && waitIdle(editor));
     editor->setPatternMode(PatternMode::Hexadecimal);
     QCOMPARE(editor->searchModeLabel()->text(), QStringLiteral("Hexadecimal search pattern:"));
     editor->patternBox()->setEditText(QStringLiteral("41 41"));
@@ -159,6 +162,7 @@ private slots:
     const QString file = w.file(QStringLiteral("fill.bin"));
     writeFile(file, QByteArray(5000, '\x33'));
     FileEditorWindow* editor = w.window->openFileEditor(file);
+    QVERIFY(editor != nullptr && waitIdle(editor));
     editor->showFillPanel();
     QVERIFY(editor->fillPanel()->isVisible());
     editor->fillStart()->setText(QStringLiteral("00001194"));
@@ -190,6 +194,7 @@ private slots:
     editor.baseEdit()->setText(QStringLiteral("00080000"));
     editor.applyBaseClicked();
     editor.openWorkspaceFile(image);
+    QVERIFY(waitIdle(&editor));
     QVERIFY(editor.page().selectCell(1, 2));  // file offset 0x10
 
     prompts.answerFile = piece;
@@ -221,6 +226,7 @@ private slots:
     const QString image = folder.filePath(QStringLiteral("short.bin"));
     writeFile(image, QByteArray(0x20, '\0'));
     editor.openWorkspaceFile(image);
+    QVERIFY(waitIdle(&editor));
     QTest::keyClicks(editor.grid(), QStringLiteral("5A5A"));
     editor.setPatternMode(PatternMode::Hexadecimal);
     editor.patternBox()->setEditText(QStringLiteral("5a 5A"));
@@ -244,6 +250,7 @@ private slots:
     const QString file = w.file(QStringLiteral("long.bin"));
     writeFile(file, QByteArray(0x10000, '\x11'));
     FileEditorWindow* editor = w.window->openFileEditor(file);
+    QVERIFY(editor != nullptr && waitIdle(editor));
     QCOMPARE(editor->scrollBar()->maximum(), 0xFF0);
     QTest::keyClick(editor->grid(), Qt::Key_PageDown);
     QCOMPARE(editor->scrollBar()->value(), 16);

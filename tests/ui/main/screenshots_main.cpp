@@ -35,6 +35,8 @@ bool save(QWidget* widget, const QString& out, const char* file) {
 // search, the fill panel, and the extended Open dialog with its preview.
 int fileEditorShots(MainWindow& window, const QString& firmware, const QString& out) {
   FileEditorWindow* editor = window.openFileEditor(firmware);
+  if (editor != nullptr && !QTest::qWaitFor([editor] { return !editor->busy(); }, 30000))
+    editor = nullptr;
   if (editor == nullptr || !editor->workspace().isOpen()) {
     std::fprintf(stderr, "quorix_screenshots: the File Editor did not open the firmware\n");
     return 1;
