@@ -79,6 +79,12 @@ bool HexPage::selectCell(int column, int row) {
   return true;
 }
 
+bool HexPage::inSelection(int column, int row) const {
+  if (anchorColumn_ < 0) return false;
+  return column >= std::min(anchorColumn_, column_) && column <= std::max(anchorColumn_, column_) &&
+         row >= std::min(anchorRow_, row_) && row <= std::max(anchorRow_, row_);
+}
+
 std::uint64_t HexPage::cursorFileOffset() const {
   return std::uint64_t{pagePosition_} + static_cast<std::uint64_t>(byteIndex());
 }

@@ -71,6 +71,13 @@ public:
   // A cell chosen by the grid itself (a click): the address column, the
   // header, the gap and the last column are refused.
   bool selectCell(int column, int row);
+  // A range selection (Shift with the arrow keys, or the mouse dragged): the
+  // cells between the anchor and the cursor. Only drawn; nothing acts on it.
+  void anchorSelection() {
+    if (anchorColumn_ < 0) anchorColumn_ = column_, anchorRow_ = row_;
+  }
+  void clearSelection() { anchorColumn_ = anchorRow_ = -1; }
+  bool inSelection(int column, int row) const;
   std::uint64_t cursorFileOffset() const;
   std::uint32_t cursorAddress() const;
 
@@ -114,6 +121,8 @@ private:
   bool pending_ = false;
   int column_ = 1;
   int row_ = 1;
+  int anchorColumn_ = -1;
+  int anchorRow_ = -1;
   int hexMask_ = 16;
   int charMask_ = 8;
   std::string status_;

@@ -109,7 +109,15 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
     const bool cursorByte =
         row == page_.cursorRow() && HexPage::isDigitColumn(page_.cursorColumn()) &&
         HexPage::byteOfColumn(page_.cursorColumn()) == HexPage::byteOfColumn(column);
-    if (cursorByte) {
+    if (!cursorByte && page_.inSelection(column, row)) {
+      // Selected, not focused: the navy block on the group shade.
+      const QColor shade = page_.shaded(column, row) ? kGroupShade : QColor(Qt::white);
+      p.fillRect(r, shade);
+      p.fillRect(high ? QRect(r.left() + 4, r.top(), r.width() - 4, r.height())
+                      : QRect(r.left(), r.top(), r.width() - 4, r.height()),
+                 kNavy);
+      text = Qt::white;
+    } else if (cursorByte) {
       if (high) {
         p.fillRect(QRect(r.left(), r.top(), r.width() - 2, r.height()), ground);
         p.fillRect(QRect(r.left() + 4, r.top(), r.width() - 4, r.height()), kNavy);
@@ -124,8 +132,9 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
     p.setPen(text);
     p.drawText(r.adjusted(high ? 4 : 0, 1, 0, 0), flags, hexDigit(value));
   } else {
-    p.fillRect(r, cursorShown ? kNavy : ground);
-    p.setPen(cursorShown ? QColor(Qt::white) : text);
+    const bool navy = cursorShown || page_.inSelection(column, row);
+    p.fillRect(r, navy ? kNavy : ground);
+    p.setPen(navy ? QColor(Qt::white) : text);
     p.drawText(r.adjusted(0, 1, 0, 0), flags, QString(QLatin1Char(HexPage::shownCharacter(byte))));
   }
 }
@@ -133,6 +142,12 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
 bool HexGrid::focusNextPrevChild(bool) { return false; }  // Tab switches zones
 
 void HexGrid::keyPressEvent(QKeyEvent* event) {
+  const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                     event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+  if (arrow && (event->modifiers() & Qt::ShiftModifier))
+    page_.anchorSelection();
+  else if (event->key() != Qt::Key_Shift)
+    page_.clearSelection();
   bool handled = true;
   switch (event->key()) {
     case Qt::Key_Tab: page_.pressKey(GridKey::Tab); break;
@@ -164,6 +179,19 @@ void HexGrid::keyPressEvent(QKeyEvent* event) {
 void HexGrid::mousePressEvent(QMouseEvent* event) {
   const QPoint cell = cellAt(event->position().toPoint());
   setFocus(Qt::MouseFocusReason);
+  page_.clearSelection();
+  if (page_.selectCell(cell.x(), cell.y())) {
+    update();
+    emit pageChanged();
+  }
+}
+
+void HexGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  const QPoint cell = cellAt(event->position().toPoint());
+  const int column = page_.cursorColumn(), row = page_.cursorRow();
+  if (cell == QPoint(column, row)) return;
+  page_.anchorSelection();
   if (page_.selectCell(cell.x(), cell.y())) {
     update();
     emit pageChanged();

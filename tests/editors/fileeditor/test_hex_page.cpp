@@ -201,6 +201,19 @@ TEST_F(PageTest, TypingPastTheEndOfTheWorkingCopyIsRefusedAndNeverLengthensIt) {
   EXPECT_EQ(workingCopy()[0x100], 0x00);
 }
 
+TEST_F(PageTest, ASelectionSpansTheCellsBetweenAnchorAndCursor) {
+  page.selectCell(5, 2);
+  page.anchorSelection();
+  page.pressKey(GridKey::Down);
+  page.pressKey(GridKey::Right);
+  EXPECT_TRUE(page.inSelection(5, 2));
+  EXPECT_TRUE(page.inSelection(6, 3));
+  EXPECT_FALSE(page.inSelection(7, 3));
+  EXPECT_FALSE(page.inSelection(5, 4));
+  page.clearSelection();
+  EXPECT_FALSE(page.inSelection(5, 2));
+}
+
 TEST_F(PageTest, GroupShadingFormsACheckerboard) {
   page.setGroupBytes(2);
   // Row 1: bytes 0-1 light, 2-3 white, 4-5 light; row 2 the other way round.

@@ -49,6 +49,8 @@ int fileEditorShots(MainWindow& window, const QString& firmware, const QString& 
   editor->page().selectCell(41, 6);
   QTest::keyClicks(editor->grid(), QStringLiteral("Quorix"));
   editor->page().selectCell(13, 8);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(editor->grid(), Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(editor->grid(), Qt::Key_Down, Qt::ShiftModifier);
   editor->grid()->update();
   if (!save(editor, out, "file-editor.png")) return 1;
 
