@@ -15,6 +15,7 @@
 #include "AreaTableView.h"
 #include "ConsolePage.h"
 #include "DiagnosticsPage.h"
+#include "FileEditorWindow.h"
 #include "IconSet.h"
 #include "Logbook.h"
 #include "PortOpening.h"
@@ -78,7 +79,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
       portName_(QString::fromStdString(setup.port)),
       logbookPath_(QString::fromStdString(
           programRelativeNameIn(setup.filesFolder, setup.programPath, "LOG"))),
-      firstFile_(setup.firstFile) {
+      firstFile_(setup.firstFile),
+      workingCopyPath_(QString::fromStdString(
+          programRelativeNameIn(setup.filesFolder, setup.programPath, "TBF"))) {
   if (!prompts_) {
     ownPrompts_ = std::make_unique<QtPrompts>(this);
     prompts_ = ownPrompts_.get();
@@ -563,6 +566,11 @@ bool MainWindow::jobRunning() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // The File Editor asks first when it holds unsaved changes.
+  if (fileEditor_ && !fileEditor_->close()) {
+    event->ignore();
+    return;
+  }
   if (handlerDepth_ > 0) {
     // The guard waits inside one of our handlers: close once it returns.
     closePending_ = true;

@@ -20,6 +20,8 @@ namespace quorix {
 
 class AreaTableView;
 class ConsolePage;
+class DiagnosticsPage;
+class FileEditorWindow;
 class PortIO;
 class Prompts;
 class SplashWindow;
@@ -69,6 +71,13 @@ public:
   void wakeUp();
   // The splash window again, modal, for another 6 s or until clicked.
   void showAbout();
+  // "Hex Editor": the File Editor, with the first command-line file if any.
+  void openHexEditor();
+  // Replaces any open File Editor by a new one (the old one may keep itself
+  // open when it holds unsaved changes: then nothing opens) and opens `file`
+  // in it unless that is empty. Returns the editor shown, or nullptr.
+  FileEditorWindow* openFileEditor(const QString& file);
+  FileEditorWindow* fileEditor() const;
 
   // A job runs (or its last report is still to come).
   bool jobRunning();
@@ -145,6 +154,8 @@ private:
   QString portName_;
   QString logbookPath_;
   QString firstFile_;
+  QString workingCopyPath_;  // the File Editor's working copy
+  QPointer<FileEditorWindow> fileEditor_;
   QString lastReadFirmwarePath_;
 
   QWidget* client_ = nullptr;

@@ -121,12 +121,8 @@ void MainWindow::handleNotification(GuardMessage& record) {
       break;
     case Notification::ProgrammingEnable: setProgrammingControls(record.param != 0); break;
     case Notification::OpenInEditor:
-      // The File Editor is not part of this program yet: say where the
-      // configuration went instead of opening it.
-      console_->addLine(
-          QStringLiteral("Configuration saved to %1 (the File Editor is not available yet)")
-              .arg(text));
-      showStatus(iconIndex(Icon::GreenTick), QStringLiteral("Ready."));
+      // The end of "View Configuration": the saved image opens for viewing.
+      openFileEditor(text);
       break;
     case Notification::BlockModeToggle: diagnostics_->toggleBlockMode(); break;
     case Notification::StoppedOnError:

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+#include "FilePieceDialog.h"
 #include "Prompts.h"
 
 namespace quorix {
@@ -39,6 +40,14 @@ bool QtPrompts::question(const QString& caption, const QString& text) {
 
 QString QtPrompts::openFile(const QString& title, const QString& filter, const QString& start) {
   return QFileDialog::getOpenFileName(owner_, title, start, dialogFilter(filter));
+}
+
+FilePieceAnswer QtPrompts::openFilePiece(const FilePieceQuestion& question) {
+  return askForFilePiece(owner_, question, dialogFilter(question.filter), false);
+}
+
+FilePieceAnswer QtPrompts::saveFilePiece(const FilePieceQuestion& question) {
+  return askForFilePiece(owner_, question, dialogFilter(question.filter), true);
 }
 
 QString QtPrompts::saveFile(const QString& title, const QString& filter, const QString& start) {
