@@ -19,7 +19,9 @@
 #include "CommandSequence.h"
 #include "ConsoleOutput.h"
 #include "FileByteSource.h"
+#include "FileTools.h"
 #include "GuardClock.h"
+#include "HexField.h"
 #include "PortOpening.h"
 #include "ProgramFiles.h"
 #include "QuorixThread.h"
@@ -44,6 +46,8 @@ struct Options {
   std::string filesDir;
   std::string dumpChannels;
   std::string numberMode = "dec";
+  std::vector<std::string> findText, findHex, compare;
+  std::string base = "0", from, to;
 };
 
 void addOptions(CLI::App& app, Options& o) {
@@ -81,6 +85,52 @@ void addOptions(CLI::App& app, Options& o) {
                  "Print the channel and transponder lines of IMAGE and exit");
   app.add_option("--number-mode", o.numberMode, "Numbers in the channel dump: dec or hex")
       ->check(CLI::IsMember({"dec", "hex"}));
+  app.add_option("--find-text", o.findText,
+                 "TEXT FILE: search FILE for TEXT as the File Editor does; print the result "
+                 "lines, then the status line; exit 0 when found, 1 when not")
+      ->expected(2)
+      ->allow_extra_args(false);
+  app.add_option("--find-hex", o.findHex,
+                 "HEX FILE: the same for hexadecimal bytes ('41 42-43' is 41 42 43)")
+      ->expected(2)
+      ->allow_extra_args(false);
+  app.add_option("--base", o.base, "Base address (hex) of --find-text, --find-hex and --compare");
+  app.add_option("--compare", o.compare,
+                 "REF WORK: the integrity check of WORK against REF: a line per differing byte, "
+                 "then 'Integrity Check Done' or 'Read Error N M' when the files end apart; exit 0 "
+                 "when nothing differs and the files end together, 1 otherwise")
+      ->expected(2)
+      ->allow_extra_args(false);
+  app.add_option("--from", o.from, "First address (hex) of --compare (default: the base)");
+  app.add_option("--to", o.to,
+                 "Address (hex) below which --compare's last 4096-byte step begins (default: the "
+                 "end of the longer file)");
+}
+
+std::uint32_t hexOption(const char* name, const std::string& text) {
+  const auto value = parseHexField(text);
+  if (!value) throw std::invalid_argument(std::string(name) + ": " + notHexadecimalText(text));
+  return *value;
+}
+
+int runFileTools(const Options& o) {
+  const std::uint32_t base = hexOption("--base", o.base) & ~0xFu;
+  if (!o.findText.empty())
+    return findInFile(PatternMode::Text, o.findText[0], o.findText[1], base, std::cout, std::cerr);
+  if (!o.findHex.empty())
+    return findInFile(PatternMode::Hexadecimal, o.findHex[0], o.findHex[1], base, std::cout,
+                      std::cerr);
+  const std::uint32_t from = o.from.empty() ? base : hexOption("--from", o.from);
+  std::uint64_t to;
+  if (!o.to.empty()) {
+    to = hexOption("--to", o.to);
+  } else {
+    std::error_code e1, e2;
+    const std::uintmax_t a = std::filesystem::file_size(o.compare[0], e1);
+    const std::uintmax_t b = std::filesystem::file_size(o.compare[1], e2);
+    to = std::uint64_t{base} + std::max<std::uint64_t>(e1 ? 0 : a, e2 ? 0 : b);
+  }
+  return compareInFiles(o.compare[0], o.compare[1], from, to, base, std::cout, std::cerr);
 }
 
 std::string programPath() {
@@ -258,6 +308,8 @@ int main(int argc, char** argv) {
   }
   try {
     if (!options.dumpChannels.empty()) return dumpChannels(options);
+    if (!options.findText.empty() || !options.findHex.empty() || !options.compare.empty())
+      return runFileTools(options);
     if (options.commands.empty()) {
       std::fprintf(stderr,
                    "quorix-cli: no command given; for example: quorix-cli VERSION SIGNATURE\n"

@@ -8,20 +8,14 @@ class QWidget;
 
 namespace quorix {
 
-// The two editors' windows, as the main window opens them. Each makes one
-// new top-level window owned by `owner` that deletes itself when closed (so
-// a QPointer to it clears).
+// How the main window opens the Channel List Editor: a new top-level window
+// owned by `owner` that deletes itself when closed.
 //
-// The editors' libraries build on this one (for the prompts), so the main
-// window cannot call them itself: the program hands it a factory, and
-// without one (the window's own tests) these stand-ins open, each in a
-// file of its own so that it is replaced alone.
+// The editor's library builds on this one (for the prompts), so the main
+// window cannot call it itself: the program hands it a factory, and without
+// one (the window's own tests) a stand-in opens.
 using ChannelListEditorFactory =
     std::function<QWidget*(QWidget* owner, NumberMode mode, const QString& firmwareFile)>;
-
-// The File Editor ("Hex Editor", and the end of "View Configuration") on
-// `file`; an empty name opens no file.
-QWidget* createFileEditorWindow(QWidget* owner, const QString& file);
 
 // Stand-in for the Channel List Editor on the firmware image `firmwareFile`,
 // its numbers shown in `mode`.

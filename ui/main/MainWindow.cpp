@@ -18,6 +18,7 @@
 #include "AreaTableView.h"
 #include "ConsolePage.h"
 #include "DiagnosticsPage.h"
+#include "FileEditorWindow.h"
 #include "IconSet.h"
 #include "Logbook.h"
 #include "PortOpening.h"
@@ -84,6 +85,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
       settingsPath_(QString::fromStdString(
           programRelativeNameIn(setup.filesFolder, setup.programPath, "INI"))),
       firstFile_(setup.firstFile),
+      workingCopyPath_(QString::fromStdString(
+          programRelativeNameIn(setup.filesFolder, setup.programPath, "TBF"))),
       programPath_(setup.programPath),
       filesFolder_(setup.filesFolder),
       channelListEditorFactory_(setup.channelListEditor) {
@@ -589,6 +592,12 @@ void MainWindow::closeForSignal() {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closed_) {  // a signal after Exit: the files are written already
     event->accept();
+    return;
+  }
+  // The File Editor asks first when it holds unsaved changes (not after a
+  // signal: nobody may be there to answer, and its working copy stays).
+  if (fileEditor_ && !quitWithoutQuestions_ && !fileEditor_->close()) {
+    event->ignore();
     return;
   }
   if (handlerDepth_ > 0) {

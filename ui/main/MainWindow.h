@@ -22,6 +22,8 @@ namespace quorix {
 
 class AreaTableView;
 class ConsolePage;
+class DiagnosticsPage;
+class FileEditorWindow;
 class PortIO;
 class Prompts;
 class SplashWindow;
@@ -74,7 +76,6 @@ public:
   void selectDevice(Device device);
   // "Use laptop driver": the guard's slow port timing on or off.
   void switchLaptopDriver();
-  void openHexEditor();
   void openChannelListEditor(bool hexadecimal);
   // The click on the entry of a "Default files ..." submenu.
   void chooseDefaultFile(JobFile kind);
@@ -94,6 +95,13 @@ public:
   // question waits; a running job is stopped; then the usual close writes
   // the settings and the logbook.
   void closeForSignal();
+  // "Hex Editor": the File Editor, with the first command-line file if any.
+  void openHexEditor();
+  // Replaces any open File Editor by a new one (the old one may keep itself
+  // open when it holds unsaved changes: then nothing opens) and opens `file`
+  // in it unless that is empty. Returns the editor shown, or nullptr.
+  FileEditorWindow* openFileEditor(const QString& file);
+  FileEditorWindow* fileEditor() const;
 
   // A job runs (or its last report is still to come).
   bool jobRunning();
@@ -115,8 +123,6 @@ public:
     return channelListEditorActions_[hexadecimal ? 1 : 0];
   }
   QAction* defaultFileAction(JobFile kind) const { return defaultFileActions_[jobFileIndex(kind)]; }
-  // The File Editor window, while one is open.
-  QWidget* fileEditor() const { return fileEditor_; }
   // Default files, last paths; the options and area words live in their
   // menu entries and the area table and are gathered at close.
   WindowSettings& settings() { return settings_; }
@@ -182,7 +188,6 @@ private:
   void buildDefaultFilesMenu(QMenu* config);
   void buildHelpMenu();
   void showDefaultFileCaption(JobFile kind, const QString& whenUnset);
-  void openFileEditorOn(const QString& file);
   void readSettings();
   void writeSettings();
   // Pumps the guard until the last command has ended or `ms` have passed.
@@ -200,6 +205,8 @@ private:
   QString logbookPath_;
   QString settingsPath_;
   QString firstFile_;
+  QString workingCopyPath_;  // the File Editor's working copy
+  QPointer<FileEditorWindow> fileEditor_;
   std::string programPath_;
   std::string filesFolder_;
   WindowSettings settings_;
@@ -220,7 +227,6 @@ private:
   std::array<QAction*, 2> channelListEditorActions_{};  // decimal, hexadecimal
   ChannelListEditorFactory channelListEditorFactory_;
   std::array<QAction*, kJobFileKinds> defaultFileActions_{};
-  QPointer<QWidget> fileEditor_;
   QMenu* eepromMenu_ = nullptr;
   std::array<QAction*, 3> deviceActions_{};
   std::vector<QWidget*> programmingButtons_;

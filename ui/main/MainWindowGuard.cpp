@@ -121,7 +121,8 @@ void MainWindow::handleNotification(GuardMessage& record) {
       break;
     case Notification::ProgrammingEnable: setProgrammingControls(record.param != 0); break;
     case Notification::OpenInEditor:
-      openFileEditorOn(text);
+      // The end of "View Configuration": the saved image opens for viewing.
+      openFileEditor(text);
       showStatus(iconIndex(Icon::GreenTick), QStringLiteral("Ready."));
       break;
     case Notification::BlockModeToggle: diagnostics_->toggleBlockMode(); break;

@@ -126,19 +126,6 @@ void MainWindow::switchLaptopDriver() {
   if (session_->post(command)) laptopDriver_->setChecked(!laptopDriver_->isChecked());
 }
 
-void MainWindow::openFileEditorOn(const QString& file) {
-  if (fileEditor_) {
-    fileEditor_->close();
-    letPendingMessagesRun();
-  }
-  fileEditor_ = createFileEditorWindow(this, file);
-  fileEditor_->show();
-  fileEditor_->raise();
-  fileEditor_->activateWindow();
-}
-
-void MainWindow::openHexEditor() { openFileEditorOn(firstFile_); }
-
 void MainWindow::buildToolsMenu() {
   QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
   tools->menuAction()->setStatusTip(

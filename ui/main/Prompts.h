@@ -1,9 +1,34 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace quorix {
+
+// The File Editor's Open and Save dialogs: a file dialog with a strip below
+// it for the piece of the file (base address, offset, length, preferences).
+// The numbers travel as the hexadecimal texts of the strip.
+struct FilePieceQuestion {
+  QString title;
+  QString filter;  // "Description|*.EXT"
+  QString folder;
+  QString fileName;
+  QString baseAddress;
+  QString offset;
+  QString length;
+  QStringList preferences;
+  int option = 0;
+};
+
+struct FilePieceAnswer {
+  QString file;  // empty: cancelled
+  QString offset;
+  QString length;
+  QString baseAddress;
+  int option = -1;
+  QString newOption;  // the typed preference when none was chosen
+};
 
 // Every message box, question and file dialog of the main window goes through
 // here, so that tests answer them without a modal box. A "\r" in a text is a
@@ -20,6 +45,22 @@ public:
   // An empty result means the user cancelled. `filter` is "Description|*.EXT".
   virtual QString openFile(const QString& title, const QString& filter, const QString& start) = 0;
   virtual QString saveFile(const QString& title, const QString& filter, const QString& start) = 0;
+
+  // By default the plain dialogs, with the strip's texts handed back as given.
+  virtual FilePieceAnswer openFilePiece(const FilePieceQuestion& question) {
+    return pieceAnswer(question, openFile(question.title, question.filter, startOf(question)));
+  }
+  virtual FilePieceAnswer saveFilePiece(const FilePieceQuestion& question) {
+    return pieceAnswer(question, saveFile(question.title, question.filter, startOf(question)));
+  }
+
+private:
+  static QString startOf(const FilePieceQuestion& q) {
+    return q.folder.isEmpty() ? q.fileName : q.folder + QStringLiteral("/") + q.fileName;
+  }
+  static FilePieceAnswer pieceAnswer(const FilePieceQuestion& q, const QString& file) {
+    return {file, q.offset, q.length, q.baseAddress, q.option, {}};
+  }
 };
 
 // The real boxes and dialogs, owned by the given window.
@@ -32,6 +73,8 @@ public:
   bool question(const QString& caption, const QString& text) override;
   QString openFile(const QString& title, const QString& filter, const QString& start) override;
   QString saveFile(const QString& title, const QString& filter, const QString& start) override;
+  FilePieceAnswer openFilePiece(const FilePieceQuestion& question) override;
+  FilePieceAnswer saveFilePiece(const FilePieceQuestion& question) override;
 
 private:
   QWidget* owner_;

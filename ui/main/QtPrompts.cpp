@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+#include "FilePieceDialog.h"
 #include "Prompts.h"
 
 namespace quorix {
@@ -46,6 +47,14 @@ QString QtPrompts::openFile(const QString& title, const QString& filter, const Q
   dialog.setFileMode(QFileDialog::AnyFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
+}
+
+FilePieceAnswer QtPrompts::openFilePiece(const FilePieceQuestion& question) {
+  return askForFilePiece(owner_, question, dialogFilter(question.filter), false);
+}
+
+FilePieceAnswer QtPrompts::saveFilePiece(const FilePieceQuestion& question) {
+  return askForFilePiece(owner_, question, dialogFilter(question.filter), true);
 }
 
 QString QtPrompts::saveFile(const QString& title, const QString& filter, const QString& start) {

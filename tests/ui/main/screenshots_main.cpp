@@ -1,10 +1,12 @@
 // Renders the main window's pages after a signature read and a firmware read
 // on the simulator, the Diagnostics page after a loopback test and a word
-// read, then the "Flash" menu and the "Default files ..." submenu open, for
-// the README: quorix_screenshots OUTPUT_FOLDER.
+// read, then the "Flash" menu and the "Default files ..." submenu open, and
+// the File Editor on that firmware image, for the README:
+// quorix_screenshots OUTPUT_FOLDER.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +18,10 @@
 
 #include "ConsolePage.h"
 #include "DiagnosticsPage.h"
+#include "FileEditorWindow.h"
+#include "FilePieceDialog.h"
+#include "HexGrid.h"
+#include "HexText.h"
 #include "MainWindow.h"
 #include "ScriptedPrompts.h"
 
@@ -69,7 +75,7 @@ QAction* entryOf(QMenu* menu, const QString& text) {
   return nullptr;
 }
 
-bool save(const QPixmap& picture, const QString& out, const char* file) {
+bool savePicture(const QPixmap& picture, const QString& out, const char* file) {
   const QString path = QDir(out).filePath(QString::fromLatin1(file));
   if (!picture.save(path)) {
     std::fprintf(stderr, "quorix_screenshots: cannot write %s\n", qPrintable(path));
@@ -77,6 +83,65 @@ bool save(const QPixmap& picture, const QString& out, const char* file) {
   }
   std::printf("%s\n", qPrintable(path));
   return true;
+}
+
+bool save(QWidget* widget, const QString& out, const char* file) {
+  QTest::qWait(50);
+  return savePicture(widget->grab(), out, file);
+}
+
+// The File Editor on the firmware just read: a few bytes typed over, a text
+// search, the fill panel, and the extended Open dialog with its preview.
+int fileEditorShots(MainWindow& window, const QString& firmware, const QString& out) {
+  FileEditorWindow* editor = window.openFileEditor(firmware);
+  if (editor != nullptr && !QTest::qWaitFor([editor] { return !editor->busy(); }, 30000))
+    editor = nullptr;
+  if (editor == nullptr || !editor->workspace().isOpen()) {
+    std::fprintf(stderr, "quorix_screenshots: the File Editor did not open the firmware\n");
+    return 1;
+  }
+  editor->baseEdit()->setText(QStringLiteral("7FE00000"));
+  editor->applyBaseClicked();
+  editor->page().scrollTo(0x20);
+  editor->page().selectCell(5, 3);
+  QTest::keyClicks(editor->grid(), QStringLiteral("DEADBEEF"));
+  editor->page().selectCell(41, 6);
+  QTest::keyClicks(editor->grid(), QStringLiteral("Quorix"));
+  editor->page().selectCell(13, 8);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(editor->grid(), Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(editor->grid(), Qt::Key_Down, Qt::ShiftModifier);
+  editor->grid()->update();
+  if (!save(editor, out, "file-editor.png")) return 1;
+
+  editor->setPatternMode(PatternMode::Hexadecimal);
+  editor->patternBox()->setEditText(QStringLiteral("FF FF FF FF"));
+  editor->searchClicked();
+  if (!QTest::qWaitFor([editor] { return !editor->busy(); }, 30000)) return 1;
+  editor->pages()->setCurrentIndex(1);
+  if (!save(editor, out, "file-editor-results.png")) return 1;
+  editor->pages()->setCurrentIndex(0);
+  editor->showFillPanel();
+  editor->fillEnd()->setText(QString::fromStdString(hex8(editor->page().cursorAddress() + 0xFF)));
+  editor->fillValue()->setText(QStringLiteral("00"));
+  if (!save(editor, out, "file-editor-fill.png")) return 1;
+  editor->hideFillPanel();
+
+  FilePieceQuestion question;
+  question.title = QStringLiteral("Open");
+  question.folder = QFileInfo(firmware).absolutePath();
+  question.fileName = QFileInfo(firmware).fileName();
+  question.baseAddress = QStringLiteral("7FE00000");
+  question.offset = QStringLiteral("7FE00000");
+  question.length = QStringLiteral("0");
+  question.preferences = {QStringLiteral("User defined"), QStringLiteral("Firmware")};
+  FilePieceDialog dialog(editor, question, QStringLiteral("Binary Files (*.BIN *.bin)"), false);
+  dialog.resize(720, 440);
+  dialog.show();
+  if (!save(&dialog, out, "file-editor-open-dialog.png")) return 1;
+  std::unique_ptr<PiecePreviewForm> preview(dialog.makePreview());
+  preview->show();
+  if (!save(preview.get(), out, "file-editor-preview.png")) return 1;
+  return 0;
 }
 
 }  // namespace
@@ -94,7 +159,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   ScriptedPrompts prompts;
-  prompts.files.push_back(files.filePath(QStringLiteral("firmware.bin")));
+  const QString firmwarePath = files.filePath(QStringLiteral("firmware.bin"));
+  prompts.files.push_back(firmwarePath);
   MainWindowSetup setup;
   setup.filesFolder = files.path().toStdString();
   setup.prompts = &prompts;
@@ -182,12 +248,14 @@ int main(int argc, char** argv) {
   QMenu* config = menuOf(window, QStringLiteral("Config"));
   QAction* defaults = entryOf(config, QStringLiteral("Default files ..."));
   QAction* readFirmwareFile = entryOf(defaults->menu(), QStringLiteral("Read Firmware File"));
-  if (!save(withMenusOpen(window, {{flash, entryOf(flash, QStringLiteral("Read Firmware"))}}), out,
-            "main-menu-flash.png") ||
-      !save(withMenusOpen(window, {{config, defaults},
-                                   {defaults->menu(), readFirmwareFile},
-                                   {readFirmwareFile->menu(), nullptr}}),
-            out, "main-menu-default-files.png"))
+  if (!savePicture(
+          withMenusOpen(window, {{flash, entryOf(flash, QStringLiteral("Read Firmware"))}}), out,
+          "main-menu-flash.png") ||
+      !savePicture(withMenusOpen(window, {{config, defaults},
+                                          {defaults->menu(), readFirmwareFile},
+                                          {readFirmwareFile->menu(), nullptr}}),
+                   out, "main-menu-default-files.png"))
     return 1;
-  return 0;
+
+  return fileEditorShots(window, firmwarePath, out);
 }

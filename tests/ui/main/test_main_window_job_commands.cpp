@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include "FileEditorWindow.h"
 #include "GuiTestSupport.h"
 
 using namespace quorix;
@@ -159,9 +160,9 @@ void MainWindowJobCommandsTest::readAndViewConfigurationAskForTheSameFile() {
   toolButtonAt(w, 224)->click();
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Save readed configuration EEprom as ..."));
   QCOMPARE(t.prompts.last()->start, saved);
-  QVERIFY(t.waitFor([&] { return w.fileEditor() != nullptr; }));
+  QVERIFY(t.waitFor([&] { return w.fileEditor() && !w.fileEditor()->busy(); }));
   QVERIFY(t.console().contains(" - EEVIEW"));
-  QCOMPARE(w.fileEditor()->property("file").toString(), saved);
+  QCOMPARE(QString::fromStdString(w.fileEditor()->workspace().sourceName()), saved);
   QVERIFY(t.waitFor([&] { return !w.jobRunning(); }));
 
   const QByteArray read = t.readFile("eeprom.bin");

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "DiagnosticsPage.h"
+#include "FileEditorWindow.h"
 #include "GuiTestSupport.h"
 
 using namespace quorix;
@@ -319,18 +320,25 @@ void MainWindowMenusTest::theProgramsChannelListEditorIsOpened() {
 }
 
 void MainWindowMenusTest::hexEditorOpensTheFirstArgumentInANewWindow() {
-  WindowUnderTest t("sim", {}, QStringLiteral("/tmp/first.bin"));
+  QTemporaryDir files;
+  const QString first = files.filePath(QStringLiteral("first.bin"));
+  QFile image(first);
+  QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(64, 'Q')) == 64);
+  image.close();
+  WindowUnderTest t("sim", {}, first);
   MainWindow& w = *t.window;
+  auto openedEditor = [&]() -> FileEditorWindow* {
+    FileEditorWindow* editor = w.fileEditor();
+    return editor && t.waitFor([&] { return !editor->busy(); }) ? editor : nullptr;
+  };
   menuEntry(w, {"Tools", "Hex Editor"})->trigger();
-  QPointer<QWidget> first = w.fileEditor();
-  QVERIFY(first && first->isVisible() && first->isWindow());
-  QCOMPARE(first->property("file").toString(), QStringLiteral("/tmp/first.bin"));
+  QPointer<FileEditorWindow> editor = openedEditor();
+  QVERIFY(editor && editor->isVisible() && editor->isWindow());
+  QCOMPARE(QString::fromStdString(editor->workspace().sourceName()), first);
   // A second click closes the open editor and makes a new one.
   menuEntry(w, {"Tools", "Hex Editor"})->trigger();
-  QVERIFY(w.fileEditor() && w.fileEditor() != first.data());
-  QVERIFY(t.waitFor([&] { return first.isNull(); }, 2000));
-  w.fileEditor()->close();
-  QVERIFY(t.waitFor([&] { return w.fileEditor() == nullptr; }, 2000));
+  QVERIFY(openedEditor() && w.fileEditor() != editor.data());
+  QVERIFY(t.waitFor([&] { return editor.isNull(); }, 2000));
 }
 
 void MainWindowMenusTest::loopbackEntryMirrorsThePagesCheckBox() {

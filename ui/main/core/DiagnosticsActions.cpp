@@ -55,17 +55,6 @@ Bounded readBounded(std::string_view text, uint32_t limit, uint32_t& number) {
 
 }  // namespace
 
-std::optional<uint32_t> parseHexField(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  uint32_t number = 0;
-  for (char c : text) {
-    const int digit = hexDigit(c);
-    if (digit < 0) return std::nullopt;
-    number = (number << 4) | static_cast<uint32_t>(digit);  // higher digits fall off the top
-  }
-  return number;
-}
-
 ResultKind resultKindOf(uint32_t controlId) {
   switch (static_cast<ResultControl>(controlId)) {
     case ResultControl::ReadData:

@@ -4,15 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "HexField.h"
+
 namespace quorix {
 
 // The Diagnostics page's rules without a toolkit: how its number fields are
 // read, which DIAG command each of its controls posts, and how the guard's
 // answers are shown.
-
-// One or more digits 0-9, A-F, a-f; the low 32 bits of the number are kept.
-// Anything else (empty, a sign, spaces, "0x") is not a number here.
-std::optional<uint32_t> parseHexField(std::string_view text);
 
 inline constexpr char kWrongAddressMessage[] = "Wrong data entered for ADDRESS field.";
 inline constexpr char kWrongDataMessage[] = "Wrong data entered for DATA field.";

@@ -15,7 +15,7 @@ TEST(HexField, TakesHexDigitsOfEitherCaseAndKeepsTheLow32Bits) {
            Case{"7FE00000", 0x7FE00000u},
            Case{"cafeF00d", 0xCAFEF00Du},
            Case{"FFFFFFFF", 0xFFFFFFFFu},
-           Case{"123456789", 0x23456789u},  // a ninth digit pushes the first one out
+           Case{"123456789", std::nullopt},  // more than eight digits is no 32-bit number
            Case{"", std::nullopt},
            Case{" 1", std::nullopt},
            Case{"1 ", std::nullopt},

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "EditorTexts.h"
+#include "HexPage.h"
+#include "ScratchFolder.h"
+
+namespace quorix {
+
+namespace {
+
+struct PageTest : ::testing::Test {
+  ScratchFolder folder;
+  Workspace workspace{folder.file("quorix.TBF")};
+  HexPage page{workspace};
+
+  void open(const std::vector<std::uint8_t>& bytes) {
+    ASSERT_EQ(workspace.open(folder.write("image.bin", bytes)), "");
+    page.workspaceOpened();
+  }
+  void typeAll(const std::string& keys) {
+    for (char key : keys) page.typeCharacter(key);
+  }
+  std::vector<std::uint8_t> workingCopy() {
+    return ScratchFolder::read(workspace.workingCopyName());
+  }
+};
+
+}  // namespace
+
+TEST_F(PageTest, AFreshPageIsAllFFFromAddressZero) {
+  page.refresh();
+  EXPECT_EQ(page.rowAddress(1), 0u);
+  EXPECT_EQ(page.rowAddress(16), 0xF0u);
+  for (int k = 0; k < HexPage::kBytes; ++k) ASSERT_EQ(page.working(k), 0xFF);
+}
+
+TEST_F(PageTest, RowAddressesFollowTheBaseAndTheScrollPosition) {
+  open(std::vector<std::uint8_t>(0x1000, 0xFF));
+  ASSERT_EQ(page.applyBase("00080000"), "");
+  page.scrollTo(2);
+  EXPECT_EQ(page.rowAddress(1), 0x00080020u);
+  EXPECT_EQ(page.pagePosition(), 0x20u);
+  ASSERT_EQ(page.applyBase("1234567"), "");
+  EXPECT_EQ(workspace.baseAddress(), 0x01234560u);
+  EXPECT_EQ(page.applyBase("xyz"), editor_text::kInvalidBase);
+  EXPECT_EQ(workspace.baseAddress(), 0x01234560u);
+}
+
+TEST_F(PageTest, TypingTwoDigitsReplacesAByteAndMarksItChanged) {
+  open(std::vector<std::uint8_t>(0x400, 0xFF));
+  typeAll("4");
+  EXPECT_EQ(page.working(0), 0x4F);
+  typeAll("1");
+  EXPECT_EQ(page.working(0), 0x41);
+  EXPECT_EQ(HexPage::shownCharacter(page.working(0)), 'A');
+  EXPECT_TRUE(page.changed(0));
+  EXPECT_EQ(page.cursorColumn(), 3);  // the next byte's high nibble
+  EXPECT_TRUE(page.pendingEdits());
+
+  // Backspace restores the whole byte from the reference and moves one nibble left.
+  page.selectCell(2, 1);
+  typeAll("\b");
+  EXPECT_EQ(page.working(0), 0xFF);
+  EXPECT_FALSE(page.changed(0));
+  EXPECT_EQ(page.cursorColumn(), 1);
+
+  // Only a page that was typed on is written back.
+  typeAll("00");
+  EXPECT_EQ(workingCopy()[0], 0xFF);
+  page.scrollTo(16);
+  EXPECT_EQ(workingCopy()[0], 0x00);
+  EXPECT_TRUE(workspace.changedSinceSaved());
+}
+
+TEST_F(PageTest, CharacterZoneTakesAnyByteAndShowsOnlyPrintables) {
+  open(std::vector<std::uint8_t>(0x100, 0));
+  page.selectCell(34, 1);
+  typeAll("Z\x01");
+  EXPECT_EQ(page.working(0), 'Z');
+  EXPECT_EQ(page.working(1), 0x01);
+  EXPECT_EQ(page.cursorColumn(), 36);
+  const struct {
+    std::uint8_t byte;
+    char shown;
+  } cases[] = {{0x7F, '.'}, {0x20, '.'}, {0x21, '!'}, {0x7E, '~'}, {0x41, 'A'}, {0xFF, '.'}};
+  for (const auto& c : cases) EXPECT_EQ(HexPage::shownCharacter(c.byte), c.shown);
+}
+
+TEST_F(PageTest, AdvancingOffTheLastRowScrollsOneLine) {
+  open(std::vector<std::uint8_t>(0x1000, 0xFF));
+  page.selectCell(32, 16);
+  typeAll("0");
+  EXPECT_EQ(page.scrollPosition(), 1u);
+  EXPECT_EQ(page.cursorRow(), 16);
+  EXPECT_EQ(page.cursorColumn(), 1);
+  // The byte typed before the scroll went to the working copy, not lost.
+  EXPECT_EQ(workingCopy()[0xFF], 0xF0);
+
+  // Move left from row 1 column 1 scrolls back up and lands on column 32.
+  page.selectCell(1, 1);
+  page.pressKey(GridKey::Left);
+  EXPECT_EQ(page.scrollPosition(), 0u);
+  EXPECT_EQ(page.cursorRow(), 1);
+  EXPECT_EQ(page.cursorColumn(), 32);
+}
+
+TEST_F(PageTest, TabSwitchesZonesOnTheSameByteAndTheGapIsNeverACursor) {
+  page.selectCell(7, 3);
+  page.pressKey(GridKey::Tab);
+  EXPECT_EQ(page.cursorColumn(), 37);
+  page.pressKey(GridKey::Tab);
+  EXPECT_EQ(page.cursorColumn(), 7);
+  for (int column : {0, 33, 50}) EXPECT_FALSE(page.selectCell(column, 2)) << column;
+  EXPECT_FALSE(page.selectCell(5, 0));
+  EXPECT_EQ(page.cursorColumn(), 7);
+}
+
+TEST_F(PageTest, EnterGoesToTheFirstColumnOfTheZoneOnTheNextRow) {
+  open(std::vector<std::uint8_t>(0x1000, 0xFF));
+  page.selectCell(40, 16);
+  page.pressKey(GridKey::Enter);
+  EXPECT_EQ(page.cursorColumn(), 34);
+  EXPECT_EQ(page.cursorRow(), 16);
+  EXPECT_EQ(page.scrollPosition(), 1u);
+}
+
+TEST_F(PageTest, PageKeysStopAtBothEnds) {
+  open(std::vector<std::uint8_t>(0x10000, 0xFF));  // scroll range 0xFF0
+  page.scrollTo(0xFE8);
+  page.pressKey(GridKey::PageDown);
+  EXPECT_EQ(page.scrollPosition(), 0xFF0u);
+  page.pressKey(GridKey::Down);  // on row 1: the cursor moves, the page does not
+  EXPECT_EQ(page.scrollPosition(), 0xFF0u);
+  page.scrollTo(0x8);
+  page.pressKey(GridKey::PageUp);
+  EXPECT_EQ(page.scrollPosition(), 0u);
+}
+
+TEST_F(PageTest, JumpsMoveThePageOnlyWhenTheTargetIsNotShown) {
+  open(std::vector<std::uint8_t>(0x10000, 0xFF));  // scroll range 0xFF0
+  ASSERT_EQ(page.jump("00000000", "00000123"), "");
+  EXPECT_EQ(page.scrollPosition(), 0x12u);
+  EXPECT_EQ(page.cursorRow(), 1);
+  EXPECT_EQ(page.cursorColumn(), 7);  // byte 3, high nibble
+
+  page.scrollTo(0);
+  ASSERT_EQ(page.jump("00000000", "00000045"), "");
+  EXPECT_EQ(page.scrollPosition(), 0u);
+  EXPECT_EQ(page.cursorRow(), 5);
+
+  // The last page: the scroll bar stops at the range, the cursor goes lower.
+  page.selectCell(35, 1);
+  ASSERT_EQ(page.jump("00000000", "0000FF5A"), "");
+  EXPECT_EQ(page.scrollPosition(), 0xFF0u);
+  EXPECT_EQ(page.cursorRow(), 6);
+  EXPECT_EQ(page.cursorColumn(), 34 + 0xA);  // stays in the character zone
+}
+
+TEST_F(PageTest, RefusedJumpsLeavePageAndCursorAlone) {
+  open(std::vector<std::uint8_t>(0x10000, 0xFF));
+  page.scrollTo(0x20);
+  page.selectCell(9, 4);
+  const struct {
+    const char* base;
+    const char* target;
+    const char* message;
+  } cases[] = {{"00001000", "00000FFF", editor_text::kJumpBelowBase},
+               {"00000000", "00010000", editor_text::kJumpOutOfRange},
+               {"00000000", "", editor_text::kInvalidJump},
+               {"G", "0", editor_text::kInvalidBase}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(page.jump(c.base, c.target), c.message) << c.target;
+    EXPECT_EQ(page.scrollPosition(), 0x20u);
+    EXPECT_EQ(page.cursorRow(), 4);
+    EXPECT_EQ(page.cursorColumn(), 9);
+  }
+}
+
+TEST_F(PageTest, AutoScrollStopsOnTheLastPage) {
+  open(std::vector<std::uint8_t>(0x500, 0xFF));  // scroll range 0x40
+  int ticks = 1;
+  while (page.autoScrollTick()) ++ticks;
+  EXPECT_EQ(ticks, 4);
+  EXPECT_EQ(page.scrollPosition(), 0x40u);
+}
+
+TEST_F(PageTest, TypingPastTheEndOfTheWorkingCopyIsRefusedAndNeverLengthensIt) {
+  open(countingBytes(0x110));
+  page.scrollTo(0x10);  // the last page holds 0x10 bytes
+  EXPECT_FALSE(page.pastEnd(0xF));
+  EXPECT_TRUE(page.pastEnd(0x10));
+  EXPECT_EQ(page.working(0x10), 0xFF);
+  page.selectCell(1, 2);  // byte 0x10 of the page
+  EXPECT_FALSE(page.typeCharacter('0'));
+  EXPECT_EQ(page.status(), editor_text::kPastTheEnd);
+  EXPECT_EQ(page.cursorColumn(), 1);
+  page.selectCell(1, 1);
+  EXPECT_TRUE(page.typeCharacter('0'));
+  page.scrollTo(0);
+  EXPECT_EQ(workingCopy().size(), 0x110u);
+  EXPECT_EQ(workingCopy()[0x100], 0x00);
+}
+
+TEST_F(PageTest, ASelectionSpansTheCellsBetweenAnchorAndCursor) {
+  page.selectCell(5, 2);
+  page.anchorSelection();
+  page.pressKey(GridKey::Down);
+  page.pressKey(GridKey::Right);
+  EXPECT_TRUE(page.inSelection(5, 2));
+  EXPECT_TRUE(page.inSelection(6, 3));
+  EXPECT_FALSE(page.inSelection(7, 3));
+  EXPECT_FALSE(page.inSelection(5, 4));
+  page.clearSelection();
+  EXPECT_FALSE(page.inSelection(5, 2));
+}
+
+TEST_F(PageTest, GroupShadingFormsACheckerboard) {
+  page.setGroupBytes(2);
+  // Row 1: bytes 0-1 light, 2-3 white, 4-5 light; row 2 the other way round.
+  const bool row1[] = {true, true, false, false, true, true};
+  for (int byte = 0; byte < 6; ++byte) {
+    EXPECT_EQ(page.shaded(2 * byte + 1, 1), row1[byte]) << byte;
+    EXPECT_EQ(page.shaded(2 * byte + 2, 1), row1[byte]) << byte;
+    EXPECT_EQ(page.shaded(34 + byte, 1), row1[byte]) << byte;
+    EXPECT_EQ(page.shaded(2 * byte + 1, 2), !row1[byte]) << byte;
+  }
+  page.setGroupBytes(16);
+  for (int column = 1; column <= 32; ++column) EXPECT_TRUE(page.shaded(column, 1));
+}
+
+TEST_F(PageTest, OpeningAWorkspaceDropsWhatWasTypedBefore) {
+  typeAll("00");
+  EXPECT_EQ(page.working(0), 0x00);
+  open(countingBytes(0x100));
+  EXPECT_FALSE(page.pendingEdits());
+  EXPECT_EQ(page.working(0), 0x00);
+  EXPECT_EQ(page.working(1), 0x01);
+  EXPECT_FALSE(workspace.changedSinceSaved());
+}
+
+}  // namespace quorix

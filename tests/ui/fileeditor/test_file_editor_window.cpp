@@ -1,0 +1,275 @@
+// The File Editor on the user's path: opened by the main window (notification
+// 12 after EEVIEW on the simulator, "Hex Editor"), typed on, searched, saved,
+// and closed with and without unsaved changes.
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "EditorTexts.h"
+#include "FileEditorWindow.h"
+#include "GuiTestSupport.h"
+#include "HexGrid.h"
+#include "ResultsModel.h"
+
+namespace quorix {
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(bytes);
+}
+
+bool waitIdle(FileEditorWindow* editor) {
+  return QTest::qWaitFor([editor] { return !editor->busy(); }, 20000);
+}
+
+}  // namespace
+
+// Remembers what the Open dialog was asked with and answers with a piece.
+struct PiecePrompts : ScriptedPrompts {
+  FilePieceAnswer openFilePiece(const FilePieceQuestion& question) override {
+    asked = question;
+    return {answerFile, answerOffset, QStringLiteral("0"), question.baseAddress, 0, {}};
+  }
+  FilePieceQuestion asked;
+  QString answerFile, answerOffset;
+};
+
+class FileEditorWindowTest : public QObject {
+  Q_OBJECT
+private slots:
+  void notificationTwelveOpensTheViewedEepromAndTypingIsSaved() {
+    WindowUnderTest w;
+    const QString image = w.file(QStringLiteral("eeprom.bin"));
+    w.window->session().guard().setEepromSaveFile(image.toStdString());
+    w.window->sendCommand(QStringLiteral("EEVIEW"));
+    QVERIFY(w.waitFor([&] { return w.window->fileEditor() != nullptr; }));
+    FileEditorWindow* editor = w.window->fileEditor();
+    QVERIFY(waitIdle(editor));
+    QVERIFY(editor->workspace().isOpen());
+    QCOMPARE(editor->windowTitle(),
+             QStringLiteral("File Editor - [") + image + QStringLiteral("]"));
+    QVERIFY(QFile::exists(w.file(QStringLiteral("quorix.TBF"))));
+    const QByteArray original = readAll(image);
+    QVERIFY(original.size() > 2);
+    QCOMPARE(editor->historyList()->count(), 1);
+
+    // Typing 4 and 1 over the first byte: 41, shown blue, cursor on the next byte.
+    editor->grid()->setFocus();
+    QTest::keyClicks(editor->grid(), QStringLiteral("41"));
+    QCOMPARE(editor->page().working(0), std::uint8_t{0x41});
+    QCOMPARE(editor->page().cursorColumn(), 3);
+    const QRect low = editor->grid()->cellRect(2, 1);
+    QCOMPARE(editor->grid()->grab().toImage().pixelColor(low.left() + 10, low.center().y()),
+             QColor(0, 0, 255));
+    const QRect cursor = editor->grid()->cellRect(3, 1);
+    QCOMPARE(editor->grid()->grab().toImage().pixelColor(cursor.right() - 1, cursor.center().y()),
+             QColor(0, 0, 0x80));
+
+    const QString saved = w.file(QStringLiteral("saved.bin"));
+    w.prompts.files.push_back(saved);
+    editor->saveClicked();
+    QVERIFY(waitIdle(editor));
+    QByteArray expected = original;
+    expected[0] = 0x41;
+    QCOMPARE(readAll(saved), expected);
+    QVERIFY(!editor->workspace().changedSinceSaved());
+    QVERIFY(editor->saveButton()->isEnabled());
+
+    // Saved: closing asks nothing.
+    const auto asked = w.prompts.shown.size();
+    QVERIFY(editor->close());
+    QCOMPARE(w.prompts.shown.size(), asked);
+  }
+
+  void unsavedChangesAreAskedAboutBeforeTheEditorGoes() {
+    WindowUnderTest w;
+    const QString file = w.file(QStringLiteral("image.bin"));
+    writeFile(file, QByteArray(0x400, '\xFF'));
+    FileEditorWindow* editor = w.window->openFileEditor(file);
+    QVERIFY(editor != nullptr && waitIdle(editor));
+    QVERIFY(editor != nullptr);
+    QTest::keyClicks(editor->grid(), QStringLiteral("00"));
+
+    // No keeps the editor and its change; notification 12 then opens nothing.
+    w.prompts.answers = {false, false};
+    QVERIFY(w.window->openFileEditor(file) == nullptr);
+    QCOMPARE(w.window->fileEditor(), editor);
+    QVERIFY(!editor->close());
+    QCOMPARE(w.prompts.last()->text, QString::fromLatin1(editor_text::kUnsavedChanges));
+    QCOMPARE(editor->page().working(0), std::uint8_t{0x00});
+
+    // Yes lets it go: a fresh editor on the file, which never saw the change.
+    w.prompts.answers = {true};
+    const QPointer<FileEditorWindow> old(editor);
+    FileEditorWindow* fresh = w.window->openFileEditor(file);
+    QVERIFY(fresh != nullptr && waitIdle(fresh));
+    QVERIFY(old.isNull());  // the old editor is gone (its memory may hold the new one)
+    QCOMPARE(fresh->page().working(0), std::uint8_t{0xFF});
+    QCOMPARE(readAll(file).at(0), '\xFF');
+  }
+
+  void hexSearchListsOverlappingMatchesAndJumps() {
+    WindowUnderTest w;
+    const QString file = w.file(QStringLiteral("search.bin"));
+    QByteArray bytes(0x3000, '\0');
+    bytes[0x2100] = 'A', bytes[0x2101] = 'A', bytes[0x2102] = 'A';
+    writeFile(file, bytes);
+    FileEditorWindow* editor = w.window->openFileEditor(file);
+    QVERIFY(editor != nullptr && waitIdle(editor));
+    editor->setPatternMode(PatternMode::Hexadecimal);
+    QCOMPARE(editor->searchModeLabel()->text(), QStringLiteral("Hexadecimal search pattern:"));
+    editor->patternBox()->setEditText(QStringLiteral("41 41"));
+    QTest::keyClick(editor->patternBox()->lineEdit(), Qt::Key_Return);
+    QVERIFY(waitIdle(editor));
+    QCOMPARE(editor->results()->rowCount(), 3);
+    QCOMPARE(QString::fromStdString(editor->results()->line(2).text),
+             QStringLiteral("COMPLETED OK - Found 2 matches."));
+    QVERIFY(QString::fromStdString(editor->results()->line(1).text)
+                .startsWith(QStringLiteral(" 00002101   00002101   ")));
+    // The first result was jumped to.
+    QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0x2100});
+    QVERIFY(editor->nextButton()->isEnabled());
+    QVERIFY(!editor->previousButton()->isEnabled());
+    editor->nextResult();
+    QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0x2101});
+    QVERIFY(!editor->nextButton()->isEnabled());
+    QCOMPARE(editor->patternBox()->count(), 1);
+
+    // The status line cannot be jumped to.
+    editor->resultsView()->selectionModel()->setCurrentIndex(editor->results()->index(2),
+                                                             QItemSelectionModel::ClearAndSelect);
+    editor->jumpToResult();
+    QCOMPARE(w.prompts.last()->text, QString::fromLatin1(editor_text::kStatusLineJump));
+
+    // Binary mode is not there yet, and says so.
+    editor->setPatternMode(PatternMode::Binary);
+    editor->searchClicked();
+    QCOMPARE(w.prompts.last()->text, QString::fromLatin1(editor_text::kNotImplemented));
+  }
+
+  void fillThenIntegrityCheckByTheLabel() {
+    WindowUnderTest w;
+    const QString file = w.file(QStringLiteral("fill.bin"));
+    writeFile(file, QByteArray(5000, '\x33'));
+    FileEditorWindow* editor = w.window->openFileEditor(file);
+    QVERIFY(editor != nullptr && waitIdle(editor));
+    editor->showFillPanel();
+    QVERIFY(editor->fillPanel()->isVisible());
+    editor->fillStart()->setText(QStringLiteral("00001194"));
+    editor->fillEnd()->setText(QStringLiteral("00001194"));
+    editor->fillValue()->setText(QStringLiteral("00"));
+    QTest::keyClick(editor->fillValue(), Qt::Key_Return);  // Enter is OK
+    QVERIFY(waitIdle(editor));
+    QVERIFY(!editor->fillPanel()->isVisible());
+    editor->fillStart()->setText(QStringLiteral("00000000"));
+    editor->fillEnd()->setText(QStringLiteral("00001388"));
+    QTest::mouseClick(editor->patternModeLabel(), Qt::LeftButton);
+    QVERIFY(waitIdle(editor));
+    QCOMPARE(editor->results()->rowCount(), 1);
+    QCOMPARE(QString::fromStdString(editor->results()->line(0).text),
+             QStringLiteral(" 00001194   00001194   "));
+    QCOMPARE(w.prompts.last()->text, QStringLiteral("Integrity Check Done"));
+    QVERIFY(editor->workspace().changedSinceSaved());
+  }
+
+  void openProposesTheCursorAddressAndLoadsThePieceThere() {
+    QTemporaryDir folder;
+    PiecePrompts prompts;
+    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    editor.show();
+    const QString image = folder.filePath(QStringLiteral("image.bin"));
+    const QString piece = folder.filePath(QStringLiteral("piece.bin"));
+    writeFile(image, QByteArray(0x1000, '\xFF'));
+    writeFile(piece, QByteArray("\x01\x02\x03", 3));
+    editor.baseEdit()->setText(QStringLiteral("00080000"));
+    editor.applyBaseClicked();
+    editor.openWorkspaceFile(image);
+    QVERIFY(waitIdle(&editor));
+    QVERIFY(editor.page().selectCell(1, 2));  // file offset 0x10
+
+    prompts.answerFile = piece;
+    prompts.answerOffset = QStringLiteral("00080010");
+    editor.openClicked();
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(prompts.asked.offset, QStringLiteral("00080010"));
+    QCOMPARE(prompts.asked.baseAddress, QStringLiteral("00080000"));
+    QCOMPARE(prompts.asked.preferences.size(), 7);
+    QCOMPARE(editor.page().working(0x10), std::uint8_t{0x01});
+    QCOMPARE(editor.page().working(0x12), std::uint8_t{0x03});
+    QCOMPARE(editor.historyList()->count(), 2);
+    QVERIFY(editor.historyList()->item(1)->text().startsWith(
+        QStringLiteral("   2  00080010  00080012  00000003  ")));
+
+    // An address below the base is refused and loads nothing.
+    prompts.answerOffset = QStringLiteral("0007FFF0");
+    editor.openClicked();
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(prompts.last()->text, QString::fromLatin1(editor_text::kOpenNegative));
+    QCOMPARE(editor.historyList()->count(), 2);
+  }
+
+  void typedBytesAreSearchedAtOnceAndPastTheEndIsRefused() {
+    QTemporaryDir folder;
+    ScriptedPrompts prompts;
+    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    editor.show();
+    const QString image = folder.filePath(QStringLiteral("short.bin"));
+    writeFile(image, QByteArray(0x20, '\0'));
+    editor.openWorkspaceFile(image);
+    QVERIFY(waitIdle(&editor));
+    QTest::keyClicks(editor.grid(), QStringLiteral("5A5A"));
+    editor.setPatternMode(PatternMode::Hexadecimal);
+    editor.patternBox()->setEditText(QStringLiteral("5a 5A"));
+    editor.searchClicked();
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(QString::fromStdString(editor.results()->line(1).text),
+             QStringLiteral("COMPLETED OK - Found 1 matches."));
+
+    // Row 3 lies past the end of the 0x20-byte working copy: grey, and typing is refused.
+    editor.page().selectCell(1, 3);
+    QTest::keyClicks(editor.grid(), QStringLiteral("1"));
+    QCOMPARE(editor.page().working(0x20), std::uint8_t{0xFF});
+    QCOMPARE(editor.statusLine()->text(), QString::fromLatin1(editor_text::kPastTheEnd));
+    const QRect cell = editor.grid()->cellRect(3, 3);
+    QCOMPARE(editor.grid()->grab().toImage().pixelColor(cell.left() + 1, cell.center().y()),
+             QColor(0xC8, 0xC8, 0xC8));
+  }
+
+  void pageKeysScrollAndMoveTheScrollBar() {
+    WindowUnderTest w;
+    const QString file = w.file(QStringLiteral("long.bin"));
+    writeFile(file, QByteArray(0x10000, '\x11'));
+    FileEditorWindow* editor = w.window->openFileEditor(file);
+    QVERIFY(editor != nullptr && waitIdle(editor));
+    QCOMPARE(editor->scrollBar()->maximum(), 0xFF0);
+    QTest::keyClick(editor->grid(), Qt::Key_PageDown);
+    QCOMPARE(editor->scrollBar()->value(), 16);
+    QCOMPARE(editor->fileOffsetPanel()->text(), QStringLiteral("00000100"));
+    editor->baseEdit()->setText(QStringLiteral("00080000"));
+    editor->jumpEdit()->setText(QStringLiteral("00080123"));
+    QTest::keyClick(editor->jumpEdit(), Qt::Key_Return);
+    // The target is on the page shown: the page stays, the cursor goes there.
+    QCOMPARE(editor->page().scrollPosition(), 0x10u);
+    QCOMPARE(editor->page().cursorRow(), 3);
+    QCOMPARE(editor->page().cursorColumn(), 7);
+    editor->jumpEdit()->setText(QStringLiteral("00085000"));
+    QTest::keyClick(editor->jumpEdit(), Qt::Key_Return);
+    QCOMPARE(editor->page().scrollPosition(), 0x500u);
+    QCOMPARE(editor->fileOffsetPanel()->text(), QStringLiteral("00005000"));
+  }
+};
+
+}  // namespace quorix
+
+QTEST_MAIN(quorix::FileEditorWindowTest)
+#include "test_file_editor_window.moc"

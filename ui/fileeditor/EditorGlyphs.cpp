@@ -1,0 +1,137 @@
+#include "EditorGlyphs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include "UiLook.h"
+
+namespace quorix {
+
+namespace {
+
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kBlue(0x00, 0x00, 0xFF);
+
+void binoculars(QPainter& p, int top) {
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor(0x30, 0x30, 0x30));
+  p.drawEllipse(QRectF(1, top, 6, 6));
+  p.drawEllipse(QRectF(9, top, 6, 6));
+  p.drawRect(QRectF(6, top + 1, 4, 2));
+}
+
+void lettered(QPainter& p, const char* letters, const QColor& colour) {
+  binoculars(p, 0);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(6);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(colour);
+  p.drawText(QRect(0, 8, 16, 8), Qt::AlignCenter, QString::fromLatin1(letters));
+}
+
+void groups(QPainter& p, int bytes) {
+  // A line of 16 cells in groups of the given size, white and blue by turns.
+  const int cell = 16 / (16 / bytes);
+  for (int x = 0, i = 0; x < 16; x += cell, ++i)
+    p.fillRect(QRect(x, 4, cell, 8), i % 2 == 0 ? QColor(0xC0, 0xE0, 0xF0) : Qt::white);
+  p.setPen(kNavy);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRect(0, 4, 15, 7));
+}
+
+void arrow(QPainter& p, bool right, const QColor& colour) {
+  QPainterPath path;
+  if (right) {
+    path.moveTo(2, 6), path.lineTo(8, 6), path.lineTo(8, 2), path.lineTo(14, 8);
+    path.lineTo(8, 14), path.lineTo(8, 10), path.lineTo(2, 10);
+  } else {
+    path.moveTo(14, 6), path.lineTo(8, 6), path.lineTo(8, 2), path.lineTo(2, 8);
+    path.lineTo(8, 14), path.lineTo(8, 10), path.lineTo(14, 10);
+  }
+  path.closeSubpath();
+  p.setPen(Qt::black);
+  p.setBrush(colour);
+  p.drawPath(path);
+}
+
+void paint(QPainter& p, EditorGlyph glyph) {
+  switch (glyph) {
+    case EditorGlyph::OpenFolder:
+      p.setPen(QColor(0x80, 0x60, 0x00));
+      p.setBrush(QColor(0xF0, 0xD0, 0x50));
+      p.drawRect(QRect(1, 4, 13, 10));
+      p.drawRect(QRect(1, 2, 6, 2));
+      break;
+    case EditorGlyph::Disk:
+      p.setPen(Qt::black);
+      p.setBrush(kNavy);
+      p.drawRect(QRect(1, 1, 14, 14));
+      p.fillRect(QRect(4, 2, 8, 5), Qt::white);
+      p.fillRect(QRect(5, 10, 6, 5), QColor(0xC0, 0xC0, 0xC0));
+      break;
+    case EditorGlyph::SearchText: lettered(p, "ABC", kNavy); break;
+    case EditorGlyph::SearchHex: lettered(p, "HEX", QColor(0x80, 0x00, 0x00)); break;
+    case EditorGlyph::SearchBinary: lettered(p, "BIN", QColor(0x00, 0x60, 0x00)); break;
+    case EditorGlyph::PaintBucket: {
+      p.setPen(Qt::black);
+      p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+      QPolygon bucket({QPoint(3, 6), QPoint(10, 3), QPoint(13, 10), QPoint(6, 13)});
+      p.drawPolygon(bucket);
+      p.setBrush(kBlue);
+      p.drawEllipse(QRect(11, 10, 4, 5));
+      break;
+    }
+    case EditorGlyph::Groups2: groups(p, 2); break;
+    case EditorGlyph::Groups4: groups(p, 4); break;
+    case EditorGlyph::Groups8: groups(p, 8); break;
+    case EditorGlyph::Groups16: groups(p, 16); break;
+    case EditorGlyph::Clock:
+      p.setPen(QPen(Qt::black, 1));
+      p.setBrush(Qt::white);
+      p.drawEllipse(QRect(1, 1, 13, 13));
+      p.drawLine(8, 8, 8, 3);
+      p.drawLine(8, 8, 11, 9);
+      break;
+    case EditorGlyph::Apply:
+      p.setPen(QPen(QColor(0x00, 0x80, 0x00), 2));
+      p.drawLine(3, 8, 6, 12);
+      p.drawLine(6, 12, 13, 3);
+      break;
+    case EditorGlyph::JumpArrow: arrow(p, true, QColor(0x00, 0x80, 0x00)); break;
+    case EditorGlyph::PreviousArrow: arrow(p, false, QColor(0xFF, 0xFF, 0x00)); break;
+    case EditorGlyph::NextArrow: arrow(p, true, QColor(0xFF, 0xFF, 0x00)); break;
+    case EditorGlyph::Binoculars: binoculars(p, 4); break;
+    case EditorGlyph::BlankPage:
+      p.setPen(Qt::black);
+      p.setBrush(Qt::white);
+      p.drawRect(QRect(3, 1, 10, 14));
+      break;
+    case EditorGlyph::RedCross:
+      p.setPen(QPen(QColor(0xE0, 0x00, 0x00), 3));
+      p.drawLine(3, 3, 12, 12);
+      p.drawLine(12, 3, 3, 12);
+      break;
+    case EditorGlyph::Preview:
+      p.setPen(QPen(Qt::black, 2));
+      p.setBrush(QColor(0xC0, 0xE0, 0xF0));
+      p.drawEllipse(QRect(2, 2, 8, 8));
+      p.drawLine(9, 9, 14, 14);
+      break;
+  }
+}
+
+}  // namespace
+
+QIcon editorGlyph(EditorGlyph glyph) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paint(painter, glyph);
+  painter.end();
+  return QIcon(pixmap);
+}
+
+}  // namespace quorix
