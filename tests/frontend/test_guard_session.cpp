@@ -133,12 +133,17 @@ TEST_F(GuardSessionTest, WatchdogLeavesALongRunOfQuickTransfersAlone) {
   start("sim:late-acks=50");
   ASSERT_TRUE(session->post(command("EEREAD")));
   int ticks = 0;
-  while (session->commandRunning()) {
-    session->pumpFor(1);
+  while (session->commandRunning() && ticks < 2 * GuardSession::kWatchdogTicks) {
+    // A tick comes only after some transfer ended, however slowly a loaded
+    // machine lets the guard run: what is tested is the transfers, not time.
+    const uint64_t before = session->guard().linkTransfersDone();
+    while (session->guard().linkTransfersDone() == before && session->commandRunning())
+      session->pumpFor(1);
     session->timerTick();
     ++ticks;
   }
-  EXPECT_GT(ticks, GuardSession::kWatchdogTicks);         // long enough to have tripped it
+  waitForEnd();
+  EXPECT_GT(ticks, GuardSession::kWatchdogTicks);         // enough to have tripped it
   EXPECT_EQ(session->lastOutcome(), JobOutcome::Failed);  // no save file, but no broken link
   std::lock_guard<std::mutex> lock(view.mutex);
   EXPECT_THAT(view.replies, Contains("EEPROM READ - OK"));
