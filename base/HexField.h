@@ -15,6 +15,10 @@ std::optional<std::uint32_t> parseHexField(std::string_view text);
 // more digits 0-9 up to 4294967295.
 std::optional<std::uint32_t> parseDecimalField(std::string_view text);
 
+// The value of one hexadecimal digit (0-9, A-F, a-f), or -1 for any other
+// character.
+int hexDigitValue(char c);
+
 // The keys the hexadecimal fields let through: 0-9, A-F, a-f.
 bool isHexDigitKey(char key);
 

@@ -6,13 +6,6 @@ namespace quorix {
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 DiagRequest post(int32_t pid, uint32_t address, uint32_t value,
                  ResultControl control = ResultControl::None) {
   return {DiagCommand{pid, address, value, idOf(control)}, {}};
@@ -40,7 +33,7 @@ Bounded readBounded(std::string_view text, uint32_t limit, uint32_t& number) {
   bool tooLarge = false;
   uint64_t n = 0;
   for (char c : text) {
-    const int digit = hexDigit(c);
+    const int digit = hexDigitValue(c);
     if (digit < 0) return Bounded::NotANumber;
     n = n * 16 + static_cast<uint64_t>(digit);
     if (n > limit) {
