@@ -29,6 +29,8 @@ _quorix_cli() {
           < <(compgen -f -- "${cur#plugin:}")
       else
         COMPREPLY=($(compgen -W "$ports" -- "$cur"))
+        # "sim:" and "plugin:" want their options or path right after them.
+        [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *: ]] && compopt -o nospace
       fi
       __ltrim_colon_completions "$cur"
       return
