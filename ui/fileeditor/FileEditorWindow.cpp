@@ -738,7 +738,7 @@ void FileEditorWindow::integrityCheck() {
       [this, collector, result, s, e, base](const LongRun& run) {
         *result = compareFiles(
             workspace_.reference(), workspace_.workingCopy(), s, e,
-            [&](std::uint64_t offset) {
+            [&](std::uint64_t offset, std::uint8_t, std::uint8_t) {
               const auto at = static_cast<std::uint32_t>(offset);
               collector->add({resultLine(base, at, {}), at});
             },
