@@ -154,7 +154,9 @@ void ChannelListEditor::buildControlPanel() {
   searchBox_->setInsertPolicy(QComboBox::NoInsert);
   searchBox_->setFont(monospaceFont(13));
   searchBox_->setGeometry(64, 9, 185, 23);
-  searchBox_->lineEdit()->installEventFilter(this);
+  // The combo box has the focus and hands its keys to the line edit directly
+  // (no event filter sees them), so Enter is taken from the line edit's signal.
+  connect(searchBox_->lineEdit(), &QLineEdit::returnPressed, this, &ChannelListEditor::runSearch);
   searchButton_ = button(248, EditorIcon::Search, "Search for information");
   expandButton_ = button(280, EditorIcon::ExpandTable, "Expand transponder table");
   collapseButton_ = button(304, EditorIcon::CollapseTable, "Collapse transponder table");
@@ -701,20 +703,18 @@ bool ChannelListEditor::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-  if (watched == searchBox_->lineEdit()) {
-    runSearch();
-    return true;
-  }
-  // Enter moves on in the edit panel, and from PCR back to the name.
-  if (watched == fields_[6]) {
-    nameField_->setFocus();
-    return true;
-  }
-  if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->parent() == editPanel_) {
-    widget->nextInFocusChain()->setFocus();
-    return true;
-  }
-  return false;
+  // Enter moves on to the next field the edit panel shows (the narrow mode
+  // hides the identifiers), and after the last one back to the name.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->parent() != editPanel_) return false;
+  QWidget* next = widget->nextInFocusChain();
+  auto isField = [this](QWidget* w) {
+    return w->parent() == editPanel_ && w != okButton_ && w->isVisible() &&
+           (w->focusPolicy() & Qt::TabFocus);
+  };
+  while (next != nameField_ && !isField(next)) next = next->nextInFocusChain();
+  next->setFocus();
+  return true;
 }
 
 ChannelListEditor* openChannelListEditor(QWidget* parent, const QString& imagePath, NumberMode mode,

@@ -231,7 +231,8 @@ void MainWindow::buildToolBar(QWidget* strip) {
     button->setGeometry(b.x, 8, b.width, 22);
     button->setIcon(b.glyph);
     button->setAutoRaise(true);
-    button->setStatusTip(b.hint);
+    button->setStatusTip(b.hint);  // the hint panel
+    button->setToolTip(b.hint);    // and beside the pointer, where the eye is
     connect(button, &QToolButton::clicked, this, b.action);
     if (b.programming) programmingButtons_.push_back(button);
   }
@@ -243,6 +244,7 @@ void MainWindow::buildToolBar(QWidget* strip) {
   small.setBold(true);
   breakButton_->setFont(small);
   breakButton_->setStatusTip(QStringLiteral("Send break to abort the current running job."));
+  breakButton_->setToolTip(breakButton_->statusTip());
   connect(breakButton_, &QToolButton::clicked, this, &MainWindow::requestBreak);
 }
 
@@ -416,6 +418,9 @@ void MainWindow::buildMenus() {
   buildDefaultFilesMenu(config);
 
   buildHelpMenu();
+
+  // Alt and the first letter open a menu (the titles' first letters differ).
+  for (QAction* title : bar->actions()) title->setText(QLatin1Char('&') + title->text());
 }
 
 void MainWindow::showAbout() {
@@ -643,7 +648,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    if (!tip.isEmpty() && status_.showHint(tip.toStdString())) refreshStatus();
+    // An empty tip (the pointer left a control) blanks the panel as well.
+    if (status_.showHint(tip.toStdString())) refreshStatus();
     return true;
   }
   return QMainWindow::event(event);

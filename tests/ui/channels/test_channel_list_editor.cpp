@@ -190,6 +190,17 @@ void ChannelListEditorTest::editPanelFollowsTheMouseSelection() {
   editor.identifierField(6)->setFocus();
   QTest::keyClick(editor.identifierField(6), Qt::Key_Return);
   QVERIFY(editor.nameField()->hasFocus() || !editor.isActiveWindow());
+  // The narrow mode shows no identifiers: from "Active" Enter goes back to the name.
+  editor.setAdvancedMode(false);
+  QVERIFY(!editor.identifierField(0)->isVisible());
+  editor.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&editor));
+  editor.activeBox()->setFocus();
+  QVERIFY(editor.activeBox()->hasFocus());
+  QTest::keyClick(editor.activeBox(), Qt::Key_Return);
+  QWidget* focus = QApplication::focusWidget();
+  QVERIFY2(editor.nameField()->hasFocus(),
+           focus ? focus->metaObject()->className() : "no focus widget");
 }
 
 void ChannelListEditorTest::dragsOneRowWithTheMouse() {
@@ -358,7 +369,7 @@ void ChannelListEditorTest::searchBoxFindsAndPicks() {
   editor.load(image);
 
   editor.searchBox()->setEditText(QStringLiteral("radio"));
-  QTest::keyClick(editor.searchBox()->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(editor.searchBox(), Qt::Key_Return);  // the box has the focus, not its line edit
   QCOMPARE(editor.searchBox()->count(), 6);
   QCOMPARE(editor.searchBox()->currentText(), QStringLiteral("Radio Alpha      (5)"));
   QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(), 4);

@@ -1,6 +1,7 @@
 // The menus and the tool bar: every entry where the user expects it, with
 // its state and hint, and the switches that are not jobs of their own.
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QtTest>
 
 #include "DiagnosticsPage.h"
@@ -50,7 +51,7 @@ class MainWindowMenusTest : public QObject {
   Q_OBJECT
 private slots:
   void menusListEveryEntryWithItsStateAndHint();
-  void toolButtonsSitAtTheirPlacesWithHintsButNoToolTips();
+  void toolButtonsSitAtTheirPlacesWithHintsAlsoAsToolTips();
   void hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn();
   void aSignatureEnablesTheProgrammingControls();
   void radioGroupsKeepOneMark();
@@ -67,12 +68,12 @@ void MainWindowMenusTest::menusListEveryEntryWithItsStateAndHint() {
   MainWindow& w = *t.window;
   QStringList top;
   for (QAction* menu : w.menuBar()->actions()) top << describe(menu);
-  QCOMPARE(top, expected({{"Flash>", "", "Flashrom related functions ..."},
-                          {"Eeprom>", "d", "Configuration eeprom related functions ..."},
-                          {"Quorix>", "", "Quorix interface related functions ..."},
-                          {"Tools>", "", "Tools you can use with this Quorix software ..."},
-                          {"Config>", "", "Configure program settings ..."},
-                          {"Help>", "", "Help related functions ..."}}));
+  QCOMPARE(top, expected({{"&Flash>", "", "Flashrom related functions ..."},
+                          {"&Eeprom>", "d", "Configuration eeprom related functions ..."},
+                          {"&Quorix>", "", "Quorix interface related functions ..."},
+                          {"&Tools>", "", "Tools you can use with this Quorix software ..."},
+                          {"&Config>", "", "Configure program settings ..."},
+                          {"&Help>", "", "Help related functions ..."}}));
   QCOMPARE(
       shown(menuEntry(w, {"Flash"})),
       expected(
@@ -153,7 +154,7 @@ void MainWindowMenusTest::menusListEveryEntryWithItsStateAndHint() {
                      {"About ...", "", ""}}));
 }
 
-void MainWindowMenusTest::toolButtonsSitAtTheirPlacesWithHintsButNoToolTips() {
+void MainWindowMenusTest::toolButtonsSitAtTheirPlacesWithHintsAlsoAsToolTips() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
   const struct {
@@ -184,7 +185,7 @@ void MainWindowMenusTest::toolButtonsSitAtTheirPlacesWithHintsButNoToolTips() {
     QCOMPARE(button->geometry(), QRect(b.x, 8, b.width, 22));
     QCOMPARE(button->isEnabled(), b.enabled);
     QCOMPARE(button->statusTip(), QString::fromUtf8(b.hint));
-    QVERIFY(button->toolTip().isEmpty());
+    QCOMPARE(button->toolTip(), QString::fromUtf8(b.hint));
     QVERIFY(b.width == 39 || !button->icon().isNull());  // a glyph, no caption
   }
 }
@@ -200,6 +201,10 @@ void MainWindowMenusTest::hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn()
   reset->showStatusText(&w);
   QCOMPARE(t.message(), reset->statusTip());
   QCOMPARE(w.statusState().messageIcon(), iconIndex(Icon::BlueQuestion));
+  // The pointer leaves the entry: its empty hint blanks the panel.
+  QStatusTipEvent left{QString()};
+  QApplication::sendEvent(&w, &left);
+  QCOMPARE(t.message(), QString());
   // A job command takes the hint display away while its sentence shows.
   reset->trigger();
   QCOMPARE(t.message(), QStringLiteral("Reset Quorix Interface."));
