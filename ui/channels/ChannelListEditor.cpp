@@ -507,6 +507,9 @@ void ChannelListEditor::showCore() {
   searchBox_->clear();
   for (const SearchResult& result : core_.searchResults) searchBox_->addItem(latin1(result.text));
   searchBox_->setEditText(latin1(core_.searchText));
+  // A result line is wider than the box: show its start (the name), not its
+  // end, which the line edit would scroll to.
+  searchBox_->lineEdit()->setCursorPosition(0);
   refreshEditPanel();
 }
 

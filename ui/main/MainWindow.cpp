@@ -120,7 +120,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     const QString why = QStringLiteral("Port %1 is not usable: %2")
                             .arg(portName_, QString::fromStdString(port_->failureReason()));
     console_->addLine(why);
-    showStatus(iconIndex(Icon::RedCross), why);
+    // The reasons run to two lines of text; the panel has room for one.
+    showStatus(iconIndex(Icon::RedCross),
+               QStringLiteral("The port is not usable: the console says why."));
   }
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -372,6 +372,7 @@ void ChannelListEditorTest::searchBoxFindsAndPicks() {
   QTest::keyClick(editor.searchBox(), Qt::Key_Return);  // the box has the focus, not its line edit
   QCOMPARE(editor.searchBox()->count(), 6);
   QCOMPARE(editor.searchBox()->currentText(), QStringLiteral("Radio Alpha      (5)"));
+  QCOMPARE(editor.searchBox()->lineEdit()->cursorPosition(), 0);  // its start shows
   QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(), 4);
 
   editor.pickSearchResult(2);

@@ -4,9 +4,11 @@
 #include <QStatusTipEvent>
 #include <QtTest>
 
+#include "ConsolePage.h"
 #include "DiagnosticsPage.h"
 #include "FileEditorWindow.h"
 #include "GuiTestSupport.h"
+#include "StatusBarPanels.h"
 
 using namespace quorix;
 
@@ -53,6 +55,7 @@ private slots:
   void menusListEveryEntryWithItsStateAndHint();
   void toolButtonsSitAtTheirPlacesWithHintsAlsoAsToolTips();
   void hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn();
+  void anUnusablePortIsToldWhole();
   void aSignatureEnablesTheProgrammingControls();
   void radioGroupsKeepOneMark();
   void rejectedDeviceSelectionKeepsTheOldMarkAndRows();
@@ -210,6 +213,17 @@ void MainWindowMenusTest::hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn()
   QCOMPARE(t.message(), QStringLiteral("Reset Quorix Interface."));
   menuEntry(w, {"Flash", "Exit"})->showStatusText(&w);
   QCOMPARE(t.message(), QStringLiteral("Reset Quorix Interface."));
+}
+
+void MainWindowMenusTest::anUnusablePortIsToldWhole() {
+  WindowUnderTest t("ppdev:/dev/no-such-parport");
+  const QStringList console = t.window->consolePage()->lines();
+  QVERIFY2(console.filter(QStringLiteral("/dev/no-such-parport does not exist")).size() == 1,
+           qPrintable(console.join('\n')));
+  // The panel's sentence fits it, so nothing of it is cut.
+  const QFontMetrics metrics(t.window->statusPanels()->font());
+  QVERIFY(!t.message().isEmpty());
+  QVERIFY(metrics.horizontalAdvance(t.message()) <= StatusBarPanels::kMessageWidth - 27);
 }
 
 void MainWindowMenusTest::aSignatureEnablesTheProgrammingControls() {
