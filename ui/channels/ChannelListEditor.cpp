@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -67,8 +69,19 @@ QHeaderView* makeHeader(QWidget* parent, QStandardItemModel*& model,
   header->setHighlightSections(false);
   header->setSectionsClickable(true);
   header->setFont(dialogFont());
+  // A heading wider than its fixed section is set smaller: the header would
+  // otherwise cut it.
+  const int margins =
+      2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
   column = 0;
-  for (const auto& [title, width] : sections) header->resizeSection(column++, width);
+  for (const auto& [title, width] : sections) {
+    QFont font = header->font();
+    const QString text = QString::fromLatin1(title);
+    while (QFontMetrics(font).horizontalAdvance(text) + margins > width && font.pointSizeF() > 6)
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font != header->font()) model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
+    header->resizeSection(column++, width);
+  }
   header->setStretchLastSection(true);
   return header;
 }
@@ -221,10 +234,6 @@ void ChannelListEditor::buildPages() {
                                    {"LNB", 50},
                                    {"Extra", 50}});
   transponderHeader_->setStretchLastSection(false);
-  // The frequency's heading is the longest: a point smaller, it fits its section.
-  QFont smaller = dialogFont();
-  smaller.setPointSizeF(smaller.pointSizeF() - 1);
-  transponderHeaderModel_->setHeaderData(1, Qt::Horizontal, smaller, Qt::FontRole);
   connect(channelHeader_, &QHeaderView::sectionClicked, this, [this](int section) {
     if (section == 0) setControlPanelVisible(!controlPanelVisible_);
   });

@@ -96,6 +96,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
   }
   port_ = openPortByName(setup.port, {});  // a bad port string throws before any window shows
   setWindowTitle(caption());
+  // The short application title goes in as the window's icon name, which
+  // task bars and window lists may show for it; the frame keeps the caption.
+  setWindowIconText(QStringLiteral("Quorix V2.99"));
   setFont(dialogFont());
   buildClient();
   buildMenus();

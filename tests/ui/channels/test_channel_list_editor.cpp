@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,7 @@ class ChannelListEditorTest : public QObject {
 private slots:
   void opensAfterAFirmwareReadWithTheDemoChannels();
   void drawsTheRowsAsTheListsShowThem();
+  void everyHeadingFitsItsSection();
   void editPanelFollowsTheMouseSelection();
   void dragsOneRowWithTheMouse();
   void popupMenusFollowTheRows();
@@ -156,6 +158,27 @@ void ChannelListEditorTest::drawsTheRowsAsTheListsShowThem() {
   QCOMPARE(page.pixelColor(30, 2 * 18 + 9), QColor(208, 224, 240));
   QCOMPARE(page.pixelColor(100, 1 * 18 + 9),
            QApplication::palette().color(QPalette::Button));  // the spacer
+}
+
+// Both pages' headings, the long "Transponder freqency (Mhz)" among them, are
+// whole: a heading that would not fit is set smaller.
+void ChannelListEditorTest::everyHeadingFitsItsSection() {
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  const QList<QHeaderView*> headers = editor.findChildren<QHeaderView*>();
+  QCOMPARE(headers.size(), 2);
+  for (QHeaderView* header : headers) {
+    const int margins =
+        2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    for (int section = 0; section < header->count(); ++section) {
+      const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+      const QVariant font = header->model()->headerData(section, Qt::Horizontal, Qt::FontRole);
+      const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : header->font());
+      QVERIFY2(metrics.horizontalAdvance(text) + margins <= header->sectionSize(section),
+               qPrintable(text));
+    }
+  }
 }
 
 void ChannelListEditorTest::editPanelFollowsTheMouseSelection() {
