@@ -5,7 +5,7 @@ _quorix_cli() {
   local cur prev words cword
   _init_completion -n =: || return
 
-  local options="--help --version --port --plain --firmware-out --firmware-in --block-out
+  local options="--help --version --port --plain --verbose --firmware-out --firmware-in --block-out
     --block-in --eeprom-out --eeprom-in --areas --stop-on-error --no-stop-on-error
     --verify-read --fast-program --no-timeout-control --trace-port --yes --files-dir --dump-channels
     --number-mode --find-text --find-hex --base --compare --from --to"
