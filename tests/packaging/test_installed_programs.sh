@@ -53,6 +53,6 @@ wait $gui || { cat "$work/gui.log"; fail "quorix exited with $? after SIGTERM"; 
 [ -f "$data/quorix.INI" ] || { cat "$work/gui.log"; fail "no settings file in $data"; }
 [ -f "$data/quorix.LOG" ] || fail "no logbook in $data"
 
-left=$(ls -A "$prefix/bin" | grep -vxE 'quorix|quorix-cli' || true)
+left=$(find "$prefix/bin" -mindepth 1 ! -name quorix ! -name quorix-cli)
 [ -z "$left" ] || fail "files beside the installed programs: $left"
 echo "files of the installed programs: $(ls "$data" | tr '\n' ' ')"
