@@ -18,7 +18,6 @@ for file in bin/quorix bin/quorix-cli share/quorix/quorix.HTM share/applications
             share/bash-completion/completions/quorix-cli share/doc/quorix/copyright; do
   [ -f "$prefix/$file" ] || fail "the install has no $file"
 done
-chmod a-w "$prefix/bin"
 
 mkdir -m 700 "$work/home" "$work/run" "$work/out"
 mkdir -m 555 "$work/locked"
@@ -32,11 +31,21 @@ user_env=(env -i "HOME=$work/home" "XDG_RUNTIME_DIR=$work/run" PATH=/usr/bin:/bi
 data=$work/home/.local/share/quorix
 cd "$work/locked"
 
-"${user_env[@]}" "${as_user[@]}" "$prefix/bin/quorix-cli" --plain --port sim \
-  --firmware-out "$work/out/fw.bin" RFW >"$work/cli.log" 2>&1 ||
-  { cat "$work/cli.log"; fail "quorix-cli RFW exited with $?"; }
-[ "$(stat -c %s "$work/out/fw.bin")" -eq 2097152 ] || fail "the firmware read is not 2 MiB"
-[ -f "$data/quorix-cli.LRF" ] || fail "no temporary image in $data"
+read_firmware() {
+  rm -f "$work/out/fw.bin" "$data/quorix-cli.LRF"
+  "${user_env[@]}" "${as_user[@]}" "$prefix/bin/quorix-cli" --plain --port sim \
+    --firmware-out "$work/out/fw.bin" RFW >"$work/cli.log" 2>&1 ||
+    { cat "$work/cli.log"; fail "quorix-cli RFW exited with $?"; }
+  [ "$(stat -c %s "$work/out/fw.bin")" -eq 2097152 ] || fail "the firmware read is not 2 MiB"
+  [ -f "$data/quorix-cli.LRF" ] || fail "no temporary image in $data"
+}
+# Installed is installed, even in a bin/ the user may write to (~/.local/bin).
+[ ${#as_user[@]} -eq 0 ] || chown 65534 "$prefix/bin"
+read_firmware
+[ ! -e "$prefix/bin/quorix-cli.LRF" ] || fail "a temporary image beside quorix-cli"
+chown "$(id -u)" "$prefix/bin"
+chmod a-w "$prefix/bin"
+read_firmware
 
 # The desktop program ends through its close sequence on SIGTERM (settings and
 # logbook written) once its handler is in place.
