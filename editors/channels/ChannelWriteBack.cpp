@@ -1,0 +1,338 @@
+#include "ChannelWriteBack.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ByteOrder.h"
+#include "ChannelEditor.h"
+#include "FileByteSource.h"
+#include "HexField.h"
+#include "HexText.h"
+#include "LineFields.h"
+
+namespace quorix {
+
+namespace {
+
+constexpr std::size_t kLengthFieldSize = 4;
+constexpr std::size_t kNameSize = 16;
+constexpr std::uint8_t kFavouriteBit = 0x02, kParentalBit = 0x01, kActiveBit = 0x04;
+
+// Where each identifier stands in a channel line (1-based columns).
+constexpr std::array<int, ChannelEdit::kIdentifiers> kIdentifierColumns = {30, 36, 42, 48, 54, 60};
+constexpr std::array<const char*, ChannelEdit::kIdentifiers> kIdentifierLabels = {
+    "SID", "VPID", "APID", "VECM", "AECM", "PCR"};
+
+std::string offsetText(std::uint64_t value) { return "0x" + hex8(value); }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::uint16_t& identifier(ChannelRecord& record, int which) {
+  std::uint16_t* fields[] = {&record.sid,  &record.vpid, &record.apid,
+                             &record.vecm, &record.aecm, &record.pcr};
+  return *fields[which];
+}
+
+void setFlag(ChannelRecord& record, std::uint8_t bit, bool on) {
+  record.flags = static_cast<std::uint8_t>(on ? record.flags | bit : record.flags & ~bit);
+}
+
+// The name as the line shows it, without the blanks around it.
+std::string shownName(const ChannelRecord& record) {
+  return std::string(trimmed(cleanChannelName(record.name)));
+}
+
+// A new name replaces all 16 bytes, zero-padded; an unchanged one keeps the
+// bytes it was read with (characters shown as blanks, bytes after its end).
+void setName(ChannelRecord& record, std::string_view name) {
+  if (name == shownName(record)) return;
+  record.name.fill(0);
+  std::memcpy(record.name.data(), name.data(), std::min(name.size(), kNameSize));
+}
+
+std::optional<EditRefusal> checkName(std::string_view name) {
+  if (name.size() > kNameSize)
+    return EditRefusal{"Channel name", "\"" + std::string(name) + "\" has " +
+                                           std::to_string(name.size()) +
+                                           " characters; the name holds 16"};
+  for (const char c : name)
+    if (c < 0x20 || c > 0x7E || c == ';')
+      return EditRefusal{"Channel name",
+                         c == ';' ? std::string("a name cannot hold \";\"")
+                                  : "a name holds only the characters from blank to \"~\""};
+  return std::nullopt;
+}
+
+bool flagDigit(std::string_view line, int column, bool& on) {
+  const std::string_view digit = lineColumns(line, column, column);
+  if (digit != "0" && digit != "1") return false;
+  on = digit == "1";
+  return true;
+}
+
+bool holdsChannel(const ListRow& row) { return lineColumns(row.text, 26, 28) != "255"; }
+
+}  // namespace
+
+FieldNumber readDecimal(std::string_view text, std::uint32_t max) {
+  const std::string_view digits = trimmed(text);
+  if (digits.empty()) return {0, "no number given"};
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return {0, "\"" + std::string(digits) + "\" is not a number"};
+    value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(c - '0'), 1ull << 40);
+  }
+  if (value > max)
+    return {0, std::string(digits) + " is out of range (0 to " + std::to_string(max) + ")"};
+  return {static_cast<std::uint32_t>(value), {}};
+}
+
+FieldNumber readIdentifier(std::string_view text, NumberMode mode) {
+  const std::string_view digits = trimmed(text);
+  if (digits == "-") return {kNoValue, {}};
+  if (mode == NumberMode::Decimal) {
+    FieldNumber number = readDecimal(digits, 0xFFFF);
+    if (digits.empty()) number.problem = "no number given (- for none)";
+    return number;
+  }
+  if (digits.empty()) return {0, "no number given (- for none)"};
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    const int digit = hexDigitValue(c);
+    if (digit < 0) return {0, "\"" + std::string(digits) + "\" is not a hexadecimal number"};
+    value = std::min<std::uint64_t>(value * 16 + static_cast<std::uint64_t>(digit), 1ull << 40);
+  }
+  if (value > 0xFFFF) return {0, std::string(digits) + " is out of range (0 to FFFF)"};
+  return {static_cast<std::uint32_t>(value), {}};
+}
+
+PanelEdit readEditPanel(const EditPanelContents& panel, NumberMode mode) {
+  PanelEdit result;
+  ChannelEdit& edit = result.edit;
+  edit.name = panel.name;
+  edit.favourite = panel.favourite;
+  edit.parental = panel.parental;
+  edit.active = panel.active;
+  const FieldNumber tp = readDecimal(panel.tp, 255);
+  if (!tp.problem.empty()) {
+    result.refusal = EditRefusal{"TP (index)", tp.problem};
+    return result;
+  }
+  edit.tpIndex = static_cast<int>(tp.value);
+  const std::string* texts[] = {&panel.sid,  &panel.vpid, &panel.apid,
+                                &panel.vecm, &panel.aecm, &panel.pcr};
+  for (int i = 0; i < ChannelEdit::kIdentifiers; ++i) {
+    const FieldNumber number = readIdentifier(*texts[i], mode);
+    if (!number.problem.empty()) {
+      result.refusal = EditRefusal{kIdentifierLabels[i], number.problem};
+      return result;
+    }
+    edit.identifiers[i] = static_cast<std::uint16_t>(number.value);
+  }
+  return result;
+}
+
+void encodeChannelRecord(const ChannelRecord& record,
+                         std::span<std::uint8_t, kChannelRecordSize> out) {
+  std::memcpy(out.data(), record.name.data(), kNameSize);
+  out[16] = record.flags;
+  out[17] = record.tpIndex;
+  std::uint8_t* at = out.data() + 18;
+  for (const std::uint16_t field :
+       {record.sid, record.vpid, record.apid, record.vecm, record.aecm, record.pcr}) {
+    writeBigEndian16(at, field);
+    at += 2;
+  }
+}
+
+ChannelRecord emptySlotRecord() {
+  ChannelRecord record;
+  record.tpIndex = kEmptySlotTpIndex;
+  record.sid = record.vpid = 0;
+  record.apid = record.vecm = record.aecm = record.pcr = kNoValue;
+  return record;
+}
+
+std::string nameWithSuffix(const std::string& path, const std::string& suffix) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) return path + suffix;
+  return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+int transponderCount(const std::vector<ListRow>& transponders) {
+  return static_cast<int>(std::count_if(transponders.begin(), transponders.end(), [](auto& row) {
+    return (row.tag & 0xFF000000u) == kTransponderRowBit && row.tag != kEmptyChannelTag;
+  }));
+}
+
+ImageFileRead readChannelImage(const std::string& path, NumberMode mode) {
+  ImageFileRead read;
+  FileByteSource file;
+  if (const IoStatus opened = file.openForReading(path); !opened) {
+    read.error = "Cannot open " + path + ": " + opened.message();
+    return read;
+  }
+  const std::optional<std::uint64_t> size = file.size();
+  if (!size) {
+    read.error = "Cannot read the size of " + path + ".";
+    return read;
+  }
+  if (*size > kMaxEditableImage) {
+    read.error = path + " is larger than 64 MiB; it is no firmware image.";
+    return read;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
+  if (const Transfer got = file.readAt(0, bytes.data(), bytes.size()); !got) {
+    read.error = "Cannot read " + path + ": " + got.describe(bytes.size());
+    return read;
+  }
+  read.image.emplace(std::move(bytes), mode);
+  return read;
+}
+
+ChannelImage::ChannelImage(std::vector<std::uint8_t> bytes, NumberMode mode)
+    : bytes_(std::move(bytes)), mode_(mode) {
+  tableStart_ = findTableStarts(bytes_).channels;
+  if (!tableStart_) return;
+  // The table ends where its length says, at the end of the file or at the
+  // next table section, whichever comes first: a write never reaches into
+  // another table.
+  const std::uint64_t lengthEnd = *tableStart_ + kLengthFieldSize > bytes_.size()
+                                      ? 0
+                                      : *tableStart_ + readLittleEndian32(&bytes_[*tableStart_]);
+  std::uint64_t end = std::min<std::uint64_t>(lengthEnd, bytes_.size());
+  for (const std::uint64_t section : kTableSections) {
+    if (section <= *tableStart_ || section + kTableMarkerOffset + 4 > bytes_.size()) continue;
+    if (tableKindOfMarker(readLittleEndian32(&bytes_[section + kTableMarkerOffset])) !=
+        TableKind::None)
+      end = std::min(end, section);
+  }
+  // Rows are tagged by their offset below bit 24; the loader lists no record there.
+  end = std::min<std::uint64_t>(end, kTransponderRowBit + kChannelRecordSize - 1);
+  const std::uint64_t first = *tableStart_ + kLengthFieldSize;
+  if (end > first) slotCount_ = static_cast<int>((end - first) / kChannelRecordSize);
+}
+
+std::uint32_t ChannelImage::slotOffset(int slot) const {
+  return static_cast<std::uint32_t>(tableStart_.value_or(0) + kLengthFieldSize +
+                                    kChannelRecordSize * static_cast<std::uint64_t>(slot));
+}
+
+ChannelTables ChannelImage::load() const {
+  ChannelTables tables = loadChannelTables(bytes_, mode_);
+  // The loader lists the channel records one after the other from the
+  // table's first record.
+  for (std::size_t i = 0; i < tables.channels.size(); ++i)
+    tables.channels[i].origin = slotOffset(static_cast<int>(i));
+  return tables;
+}
+
+std::optional<ChannelRecord> ChannelImage::recordOf(const ListRow& row) const {
+  ChannelRecord record = emptySlotRecord();
+  if (row.origin != kNoOrigin && std::uint64_t{row.origin} + kChannelRecordSize <= bytes_.size())
+    record = ChannelRecord::decode(
+        std::span<const std::uint8_t, kChannelRecordSize>(&bytes_[row.origin], kChannelRecordSize));
+  const std::string_view line = row.text;
+  if (line.size() < kChannelLineLength) return std::nullopt;
+
+  const std::string_view name = lineColumns(line, 1, 16);
+  if (name != cleanChannelName(record.name)) setName(record, trimmed(name));
+  bool favourite = false, parental = false, active = false;
+  if (!flagDigit(line, 20, favourite) || !flagDigit(line, 22, parental) ||
+      !flagDigit(line, 24, active))
+    return std::nullopt;
+  setFlag(record, kFavouriteBit, favourite);
+  setFlag(record, kParentalBit, parental);
+  setFlag(record, kActiveBit, active);
+  const FieldNumber tp = readDecimal(lineColumns(line, 26, 28), 255);
+  if (!tp.problem.empty()) return std::nullopt;
+  record.tpIndex = static_cast<std::uint8_t>(tp.value);
+  for (int i = 0; i < ChannelEdit::kIdentifiers; ++i) {
+    const int column = kIdentifierColumns[i];
+    const FieldNumber value = readIdentifier(lineColumns(line, column, column + 4), mode_);
+    if (!value.problem.empty()) return std::nullopt;
+    identifier(record, i) = static_cast<std::uint16_t>(value.value);
+  }
+  return record;
+}
+
+std::optional<EditRefusal> ChannelImage::edit(ListRow& row, int position, const ChannelEdit& edit,
+                                              int transponders) const {
+  std::optional<ChannelRecord> record = recordOf(row);
+  if (!record) return EditRefusal{"Channel", "its line does not read as a channel"};
+  if (edit.name) {
+    const std::string_view name = trimmed(*edit.name);
+    if (auto refusal = checkName(name)) return refusal;
+    setName(*record, name);
+  }
+  if (edit.favourite) setFlag(*record, kFavouriteBit, *edit.favourite);
+  if (edit.parental) setFlag(*record, kParentalBit, *edit.parental);
+  if (edit.active) setFlag(*record, kActiveBit, *edit.active);
+  // A TP index read from the image is kept even when it names no
+  // transponder; a new one must name one (or 255, an empty slot).
+  if (edit.tpIndex && *edit.tpIndex != record->tpIndex) {
+    const int tp = *edit.tpIndex;
+    if (tp != kEmptySlotTpIndex && (tp < 1 || tp > transponders))
+      return EditRefusal{"TP (index)", "there is no transponder " + std::to_string(tp) + " (1 to " +
+                                           std::to_string(transponders) +
+                                           ", or 255 for an empty slot)"};
+    record->tpIndex = static_cast<std::uint8_t>(tp);
+  }
+  for (int i = 0; i < ChannelEdit::kIdentifiers; ++i)
+    if (edit.identifiers[i]) identifier(*record, i) = *edit.identifiers[i];
+
+  std::string line = formatChannelLine(*record, mode_);
+  if (line == row.text) return std::nullopt;
+  row.text = std::move(line);
+  // As the loader tags a row: its record's offset, 0 for an empty slot.
+  if (record->tpIndex == kEmptySlotTpIndex)
+    row.tag = kEmptySlotTag;
+  else
+    row.tag = row.origin != kNoOrigin ? row.origin : slotOffset(position);
+  return std::nullopt;
+}
+
+WriteBackResult ChannelImage::writeBack(const std::vector<ListRow>& rows) const {
+  WriteBackResult result;
+  if (!tableStart_) {
+    result.error = "The image has no channel table to write the list into.";
+    return result;
+  }
+  const int rowCount = static_cast<int>(rows.size());
+  for (int i = slotCount_; i < rowCount; ++i) {
+    if (!holdsChannel(rows[i])) continue;
+    result.error = "The channel list has " + std::to_string(rowCount) +
+                   " rows, but the channel table at " + offsetText(*tableStart_) + " holds " +
+                   std::to_string(slotCount_) + " records: channel " + std::to_string(i + 1) +
+                   " (" + std::string(trimmed(lineColumns(rows[i].text, 1, 16))) +
+                   ") would fall past its end. Delete or clear rows to make room.";
+    return result;
+  }
+  result.emptyRowsLeftOut = std::max(0, rowCount - slotCount_);
+
+  std::vector<std::uint8_t> image = bytes_;
+  const ListRow emptySlot{kEmptySlotTag, std::string(kClearedChannelLine)};
+  for (int slot = 0; slot < slotCount_; ++slot) {
+    const ListRow& row = slot < rowCount ? rows[slot] : emptySlot;
+    const std::optional<ChannelRecord> record = recordOf(row);
+    if (!record) {
+      result.error = "Channel " + std::to_string(slot + 1) + " does not read as a channel line.";
+      return result;
+    }
+    const std::span<std::uint8_t, kChannelRecordSize> out(&image[slotOffset(slot)],
+                                                          kChannelRecordSize);
+    encodeChannelRecord(*record, out);
+    if (!std::equal(out.begin(), out.end(), bytes_.begin() + slotOffset(slot)))
+      ++result.changedRecords;
+  }
+  result.image = std::move(image);
+  return result;
+}
+
+}  // namespace quorix
