@@ -233,6 +233,21 @@ ChannelTables ChannelImage::load() const {
   return tables;
 }
 
+// Most rows are as they were read, wherever they moved: their line is the
+// one their record gives, and the record's bytes are taken as they stand.
+const std::uint8_t* ChannelImage::unchangedRecord(const ListRow& row) const {
+  if (row.origin == kNoOrigin || std::uint64_t{row.origin} + kChannelRecordSize > bytes_.size() ||
+      row.text.size() != kChannelLineLength)
+    return nullptr;
+  const std::uint8_t* bytes = &bytes_[row.origin];
+  std::array<char, kChannelLineLength> line;
+  writeChannelLine(line.data(),
+                   ChannelRecord::decode(std::span<const std::uint8_t, kChannelRecordSize>(
+                       bytes, kChannelRecordSize)),
+                   mode_);
+  return std::equal(line.begin(), line.end(), row.text.begin()) ? bytes : nullptr;
+}
+
 std::optional<ChannelRecord> ChannelImage::recordOf(const ListRow& row) const {
   ChannelRecord record = emptySlotRecord();
   if (row.origin != kNoOrigin && std::uint64_t{row.origin} + kChannelRecordSize <= bytes_.size())
@@ -320,14 +335,16 @@ WriteBackResult ChannelImage::writeBack(const std::vector<ListRow>& rows) const 
   const ListRow emptySlot{kEmptySlotTag, std::string(kClearedChannelLine)};
   for (int slot = 0; slot < slotCount_; ++slot) {
     const ListRow& row = slot < rowCount ? rows[slot] : emptySlot;
-    const std::optional<ChannelRecord> record = recordOf(row);
-    if (!record) {
+    const std::span<std::uint8_t, kChannelRecordSize> out(&image[slotOffset(slot)],
+                                                          kChannelRecordSize);
+    if (const std::uint8_t* asRead = unchangedRecord(row)) {
+      std::memcpy(out.data(), asRead, kChannelRecordSize);
+    } else if (const std::optional<ChannelRecord> record = recordOf(row)) {
+      encodeChannelRecord(*record, out);
+    } else {
       result.error = "Channel " + std::to_string(slot + 1) + " does not read as a channel line.";
       return result;
     }
-    const std::span<std::uint8_t, kChannelRecordSize> out(&image[slotOffset(slot)],
-                                                          kChannelRecordSize);
-    encodeChannelRecord(*record, out);
     if (!std::equal(out.begin(), out.end(), bytes_.begin() + slotOffset(slot)))
       ++result.changedRecords;
   }

@@ -79,6 +79,8 @@ public:
   WriteBackResult writeBack(const std::vector<ListRow>& rows) const;
 
 private:
+  const std::uint8_t* unchangedRecord(const ListRow& row) const;
+
   std::vector<std::uint8_t> bytes_;
   NumberMode mode_ = NumberMode::Decimal;
   std::optional<std::uint64_t> tableStart_;
