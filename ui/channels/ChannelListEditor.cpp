@@ -168,8 +168,10 @@ void ChannelListEditor::buildControlPanel() {
   exportButton_ = button(416, EditorIcon::ExportCsv, "Export both lists to CSV");
   importButton_ = button(440, EditorIcon::ImportCsv, "Import channels from CSV");
   statusLine_ = new QLabel(controlPanel_);
-  statusLine_->setGeometry(472, 9, kClientWidth - 480, 22);
+  // Two lines fit the panel; the whole text is in the tool tip too.
+  statusLine_->setGeometry(472, 2, kClientWidth - 478, kControlPanelHeight - 4);
   statusLine_->setTextFormat(Qt::PlainText);
+  statusLine_->setWordWrap(true);
 
   connect(loadButton_, &QToolButton::clicked, this, &ChannelListEditor::chooseAndLoad);
   connect(writeButton_, &QToolButton::clicked, this, &ChannelListEditor::writeFirmware);
