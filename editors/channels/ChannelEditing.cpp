@@ -15,8 +15,6 @@ bool holdsChannel(const ListRow& row) { return lineColumns(row.text, 26, 28) != 
 
 }  // namespace
 
-EditorMessage notPossibleMessage() { return {"Info", kNotPossibleText}; }
-
 std::string controlPanelEntry(bool visible) {
   return visible ? "Hide control panel" : "View control panel";
 }

@@ -51,7 +51,6 @@ public:
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
   NumberMode mode() const { return mode_; }
-  bool hasChannelTable() const { return tableStart_.has_value(); }
   // Records of the channel table that lie whole inside the table, the file
   // and in front of the next table section: the ones a write may fill.
   int slotCount() const { return slotCount_; }
