@@ -6,7 +6,6 @@
 #include "ByteOrder.h"
 #include "ChannelEditor.h"
 #include "FileByteSource.h"
-#include "HexField.h"
 #include "HexText.h"
 #include "LineFields.h"
 
@@ -16,56 +15,11 @@ namespace {
 
 constexpr std::size_t kLengthFieldSize = 4;
 constexpr std::size_t kNameSize = 16;
-constexpr std::uint8_t kFavouriteBit = 0x02, kParentalBit = 0x01, kActiveBit = 0x04;
 
 // Where each identifier stands in a channel line (1-based columns).
 constexpr std::array<int, ChannelEdit::kIdentifiers> kIdentifierColumns = {30, 36, 42, 48, 54, 60};
-constexpr std::array<const char*, ChannelEdit::kIdentifiers> kIdentifierLabels = {
-    "SID", "VPID", "APID", "VECM", "AECM", "PCR"};
 
 std::string offsetText(std::uint64_t value) { return "0x" + hex8(value); }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::uint16_t& identifier(ChannelRecord& record, int which) {
-  std::uint16_t* fields[] = {&record.sid,  &record.vpid, &record.apid,
-                             &record.vecm, &record.aecm, &record.pcr};
-  return *fields[which];
-}
-
-void setFlag(ChannelRecord& record, std::uint8_t bit, bool on) {
-  record.flags = static_cast<std::uint8_t>(on ? record.flags | bit : record.flags & ~bit);
-}
-
-// The name as the line shows it, without the blanks around it.
-std::string shownName(const ChannelRecord& record) {
-  return std::string(trimmed(cleanChannelName(record.name)));
-}
-
-// A new name replaces all 16 bytes, zero-padded; an unchanged one keeps the
-// bytes it was read with (characters shown as blanks, bytes after its end).
-void setName(ChannelRecord& record, std::string_view name) {
-  if (name == shownName(record)) return;
-  record.name.fill(0);
-  std::memcpy(record.name.data(), name.data(), std::min(name.size(), kNameSize));
-}
-
-std::optional<EditRefusal> checkName(std::string_view name) {
-  if (name.size() > kNameSize)
-    return EditRefusal{"Channel name", "\"" + std::string(name) + "\" has " +
-                                           std::to_string(name.size()) +
-                                           " characters; the name holds 16"};
-  for (const char c : name)
-    if (c < 0x20 || c > 0x7E || c == ';')
-      return EditRefusal{"Channel name",
-                         c == ';' ? std::string("a name cannot hold \";\"")
-                                  : "a name holds only the characters from blank to \"~\""};
-  return std::nullopt;
-}
 
 bool flagDigit(std::string_view line, int column, bool& on) {
   const std::string_view digit = lineColumns(line, column, column);
@@ -77,64 +31,6 @@ bool flagDigit(std::string_view line, int column, bool& on) {
 bool holdsChannel(const ListRow& row) { return lineColumns(row.text, 26, 28) != "255"; }
 
 }  // namespace
-
-FieldNumber readDecimal(std::string_view text, std::uint32_t max) {
-  const std::string_view digits = trimmed(text);
-  if (digits.empty()) return {0, "no number given"};
-  std::uint64_t value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return {0, "\"" + std::string(digits) + "\" is not a number"};
-    value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(c - '0'), 1ull << 40);
-  }
-  if (value > max)
-    return {0, std::string(digits) + " is out of range (0 to " + std::to_string(max) + ")"};
-  return {static_cast<std::uint32_t>(value), {}};
-}
-
-FieldNumber readIdentifier(std::string_view text, NumberMode mode) {
-  const std::string_view digits = trimmed(text);
-  if (digits == "-") return {kNoValue, {}};
-  if (mode == NumberMode::Decimal) {
-    FieldNumber number = readDecimal(digits, 0xFFFF);
-    if (digits.empty()) number.problem = "no number given (- for none)";
-    return number;
-  }
-  if (digits.empty()) return {0, "no number given (- for none)"};
-  std::uint64_t value = 0;
-  for (const char c : digits) {
-    const int digit = hexDigitValue(c);
-    if (digit < 0) return {0, "\"" + std::string(digits) + "\" is not a hexadecimal number"};
-    value = std::min<std::uint64_t>(value * 16 + static_cast<std::uint64_t>(digit), 1ull << 40);
-  }
-  if (value > 0xFFFF) return {0, std::string(digits) + " is out of range (0 to FFFF)"};
-  return {static_cast<std::uint32_t>(value), {}};
-}
-
-PanelEdit readEditPanel(const EditPanelContents& panel, NumberMode mode) {
-  PanelEdit result;
-  ChannelEdit& edit = result.edit;
-  edit.name = panel.name;
-  edit.favourite = panel.favourite;
-  edit.parental = panel.parental;
-  edit.active = panel.active;
-  const FieldNumber tp = readDecimal(panel.tp, 255);
-  if (!tp.problem.empty()) {
-    result.refusal = EditRefusal{"TP (index)", tp.problem};
-    return result;
-  }
-  edit.tpIndex = static_cast<int>(tp.value);
-  const std::string* texts[] = {&panel.sid,  &panel.vpid, &panel.apid,
-                                &panel.vecm, &panel.aecm, &panel.pcr};
-  for (int i = 0; i < ChannelEdit::kIdentifiers; ++i) {
-    const FieldNumber number = readIdentifier(*texts[i], mode);
-    if (!number.problem.empty()) {
-      result.refusal = EditRefusal{kIdentifierLabels[i], number.problem};
-      return result;
-    }
-    edit.identifiers[i] = static_cast<std::uint16_t>(number.value);
-  }
-  return result;
-}
 
 void encodeChannelRecord(const ChannelRecord& record,
                          std::span<std::uint8_t, kChannelRecordSize> out) {
@@ -257,14 +153,14 @@ std::optional<ChannelRecord> ChannelImage::recordOf(const ListRow& row) const {
   if (line.size() < kChannelLineLength) return std::nullopt;
 
   const std::string_view name = lineColumns(line, 1, 16);
-  if (name != cleanChannelName(record.name)) setName(record, trimmed(name));
+  if (name != cleanChannelName(record.name)) setChannelName(record, withoutBlanks(name));
   bool favourite = false, parental = false, active = false;
   if (!flagDigit(line, 20, favourite) || !flagDigit(line, 22, parental) ||
       !flagDigit(line, 24, active))
     return std::nullopt;
-  setFlag(record, kFavouriteBit, favourite);
-  setFlag(record, kParentalBit, parental);
-  setFlag(record, kActiveBit, active);
+  setChannelFlag(record, kFavouriteBit, favourite);
+  setChannelFlag(record, kParentalBit, parental);
+  setChannelFlag(record, kActiveBit, active);
   const FieldNumber tp = readDecimal(lineColumns(line, 26, 28), 255);
   if (!tp.problem.empty()) return std::nullopt;
   record.tpIndex = static_cast<std::uint8_t>(tp.value);
@@ -272,7 +168,7 @@ std::optional<ChannelRecord> ChannelImage::recordOf(const ListRow& row) const {
     const int column = kIdentifierColumns[i];
     const FieldNumber value = readIdentifier(lineColumns(line, column, column + 4), mode_);
     if (!value.problem.empty()) return std::nullopt;
-    identifier(record, i) = static_cast<std::uint16_t>(value.value);
+    channelIdentifier(record, i) = static_cast<std::uint16_t>(value.value);
   }
   return record;
 }
@@ -282,13 +178,13 @@ std::optional<EditRefusal> ChannelImage::edit(ListRow& row, int position, const 
   std::optional<ChannelRecord> record = recordOf(row);
   if (!record) return EditRefusal{"Channel", "its line does not read as a channel"};
   if (edit.name) {
-    const std::string_view name = trimmed(*edit.name);
-    if (auto refusal = checkName(name)) return refusal;
-    setName(*record, name);
+    const std::string_view name = withoutBlanks(*edit.name);
+    if (auto refusal = checkChannelName(name)) return refusal;
+    setChannelName(*record, name);
   }
-  if (edit.favourite) setFlag(*record, kFavouriteBit, *edit.favourite);
-  if (edit.parental) setFlag(*record, kParentalBit, *edit.parental);
-  if (edit.active) setFlag(*record, kActiveBit, *edit.active);
+  if (edit.favourite) setChannelFlag(*record, kFavouriteBit, *edit.favourite);
+  if (edit.parental) setChannelFlag(*record, kParentalBit, *edit.parental);
+  if (edit.active) setChannelFlag(*record, kActiveBit, *edit.active);
   // A TP index read from the image is kept even when it names no
   // transponder; a new one must name one (or 255, an empty slot).
   if (edit.tpIndex && *edit.tpIndex != record->tpIndex) {
@@ -300,7 +196,7 @@ std::optional<EditRefusal> ChannelImage::edit(ListRow& row, int position, const 
     record->tpIndex = static_cast<std::uint8_t>(tp);
   }
   for (int i = 0; i < ChannelEdit::kIdentifiers; ++i)
-    if (edit.identifiers[i]) identifier(*record, i) = *edit.identifiers[i];
+    if (edit.identifiers[i]) channelIdentifier(*record, i) = *edit.identifiers[i];
 
   std::string line = formatChannelLine(*record, mode_);
   if (line == row.text) return std::nullopt;
@@ -325,7 +221,7 @@ WriteBackResult ChannelImage::writeBack(const std::vector<ListRow>& rows) const 
     result.error = "The channel list has " + std::to_string(rowCount) +
                    " rows, but the channel table at " + offsetText(*tableStart_) + " holds " +
                    std::to_string(slotCount_) + " records: channel " + std::to_string(i + 1) +
-                   " (" + std::string(trimmed(lineColumns(rows[i].text, 1, 16))) +
+                   " (" + std::string(withoutBlanks(lineColumns(rows[i].text, 1, 16))) +
                    ") would fall past its end. Delete or clear rows to make room.";
     return result;
   }

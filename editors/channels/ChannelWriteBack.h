@@ -6,30 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "ChannelEdit.h"
 #include "ChannelLines.h"
 #include "ChannelTables.h"
 #include "RowList.h"
 
 namespace quorix {
-
-// What the edit panel (or an imported CSV row) asks of one channel; a field
-// without a value stays as it is.
-struct ChannelEdit {
-  enum Identifier { Sid, Vpid, Apid, Vecm, Aecm, Pcr, kIdentifiers };
-
-  std::optional<std::string> name;
-  std::optional<bool> favourite, parental, active;
-  std::optional<int> tpIndex;
-  std::array<std::optional<std::uint16_t>, kIdentifiers> identifiers;
-};
-
-// A refused edit: which field and why.
-struct EditRefusal {
-  std::string field;  // as the edit panel labels it: "Channel name", "TP (index)", "SID", ...
-  std::string reason;
-
-  std::string text() const { return field + ": " + reason; }
-};
 
 struct WriteBackResult {
   std::vector<std::uint8_t> image;  // empty when refused
@@ -91,27 +73,6 @@ void encodeChannelRecord(const ChannelRecord& record,
                          std::span<std::uint8_t, kChannelRecordSize> out);
 // What a cleared channel is written as: no name, no flags, TP index 255.
 ChannelRecord emptySlotRecord();
-
-// A number typed into a field or read from a line: its value, or why it is
-// not one. Blanks around it are allowed.
-struct FieldNumber {
-  std::uint32_t value = 0;
-  std::string problem;  // empty when the text is a number within range
-};
-// An identifier as the lines and the edit panel show it in `mode`: "-" for
-// none (0xFFFF), else decimal or hexadecimal digits up to 65535 / FFFF.
-FieldNumber readIdentifier(std::string_view text, NumberMode mode);
-// A decimal number from 0 to `max`.
-FieldNumber readDecimal(std::string_view text, std::uint32_t max);
-
-// The edit panel's fields as an edit, or the first field that is not a
-// number in range (TP is decimal, the identifiers in the window's mode).
-struct PanelEdit {
-  ChannelEdit edit;
-  std::optional<EditRefusal> refusal;
-};
-struct EditPanelContents;
-PanelEdit readEditPanel(const EditPanelContents& panel, NumberMode mode);
 
 // How many transponder records a transponder list holds (without the Empty
 // Channel line and the rows an expansion adds): the TP indexes an edit may name.
