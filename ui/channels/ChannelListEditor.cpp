@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -510,7 +511,21 @@ void ChannelListEditor::chooseAndLoad() {
       fileName_.isEmpty() ? QDir::homePath() : QFileInfo(fileName_).absolutePath();
   const QString path =
       prompts_->openFile(QStringLiteral("Load firmware from disk"), kFirmwareFilter, start);
-  if (!path.isEmpty()) load(path);
+  if (!path.isEmpty() && mayDropChanges()) load(path);
+}
+
+bool ChannelListEditor::mayDropChanges() {
+  return undoStack_->isClean() ||
+         prompts_->question(QStringLiteral("Channel List Editor"),
+                            QStringLiteral("The channel list has changes that were not written "
+                                           "to disk.\rDiscard them?"));
+}
+
+void ChannelListEditor::closeEvent(QCloseEvent* event) {
+  if (mayDropChanges())
+    event->accept();
+  else
+    event->ignore();
 }
 
 // --- mirroring the core -----------------------------------------------------

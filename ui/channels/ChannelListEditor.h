@@ -108,6 +108,8 @@ public:
 protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Asks before changes not written to disk go with the window.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -139,6 +141,9 @@ private:
   // then work on the lines alone).
   const ChannelImage& editImage() const;
   void showStatus(const QString& text);
+  // True when the list holds no change since the load or the last write, or
+  // the user agrees to drop it.
+  bool mayDropChanges();
   void holdWrittenImage(const QString& path, std::vector<std::uint8_t> bytes);
 
   ChannelEditor core_;
@@ -147,7 +152,8 @@ private:
   QString loadedFile_;  // the image loaded from disk; names the proposed output
   std::optional<ChannelImage> image_;
   std::vector<std::uint8_t> heldBytes_;  // what the held file holds, to count changed records
-  QString imageProblem_ = QStringLiteral("No firmware image is loaded.");  // why nothing can be written
+  QString imageProblem_ =
+      QStringLiteral("No firmware image is loaded.");  // why nothing can be written
   bool advanced_ = true;
   bool syncing_ = false;
   bool controlPanelVisible_ = true;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QUndoStack>
 
 #include "ChannelCsv.h"
 #include "ChannelListEditor.h"
@@ -103,6 +104,7 @@ void ChannelListEditor::writeFirmware() {
     status += QStringLiteral(" %1 empty row(s) past the table's end left out.")
                   .arg(result.emptyRowsLeftOut);
   holdWrittenImage(path, std::move(result.image));
+  undoStack_->setClean();
   showStatus(status);
 }
 

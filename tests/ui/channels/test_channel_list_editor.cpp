@@ -472,6 +472,11 @@ void ChannelListEditorTest::writesTheEditedImageWhereTheUserSays() {
   editor.identifierField(1)->setText(QStringLiteral("1ABC"));  // SID, hexadecimal
   QTest::mouseClick(editor.okButton(), Qt::LeftButton);
 
+  // Changes not written yet are asked about before they could go.
+  prompts.answers.push_back(false);
+  QVERIFY(!editor.close());
+  QCOMPARE(prompts.last()->kind, QStringLiteral("question"));
+
   // Offered beside the loaded image, with -edited before the extension.
   const QString edited = dir_.filePath(QStringLiteral("demo-edited.bin"));
   prompts.files.push_back(edited);
@@ -504,6 +509,11 @@ void ChannelListEditorTest::writesTheEditedImageWhereTheUserSays() {
   editor.writeButton()->click();
   QCOMPARE(editor.statusLine()->text(),
            QStringLiteral("Written to demo-edited.bin: 0 channel record(s) changed."));
+
+  const std::size_t shownBefore = prompts.shown.size();
+  QVERIFY2(editor.close(), "everything is written");
+  QCOMPARE(prompts.shown.size(), shownBefore);
+  editor.show();
 
   // A list that no longer fits its table is refused with the reason.
   editor.core().channels.selectOnly(0);
