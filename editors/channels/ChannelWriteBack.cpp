@@ -94,8 +94,11 @@ ImageFileRead readChannelImage(const std::string& path, NumberMode mode) {
 
 ChannelImage::ChannelImage(std::vector<std::uint8_t> bytes, NumberMode mode)
     : bytes_(std::move(bytes)), mode_(mode) {
-  tableStart_ = findTableStarts(bytes_).channels;
-  if (!tableStart_) return;
+  // The lists are loaded only when both tables are there; without them
+  // there is no list to write back, and an empty one must not wipe a table.
+  const TableStarts starts = findTableStarts(bytes_);
+  if (!starts.channels || !starts.transponders) return;
+  tableStart_ = starts.channels;
   // The table ends where its length says, at the end of the file or at the
   // next table section, whichever comes first: a write never reaches into
   // another table.
@@ -212,7 +215,9 @@ std::optional<EditRefusal> ChannelImage::edit(ListRow& row, int position, const 
 WriteBackResult ChannelImage::writeBack(const std::vector<ListRow>& rows) const {
   WriteBackResult result;
   if (!tableStart_) {
-    result.error = "The image has no channel table to write the list into.";
+    result.error =
+        "No channel list was loaded from this image (it needs a channel table and a "
+        "transponder table); there is nothing to write back.";
     return result;
   }
   const int rowCount = static_cast<int>(rows.size());

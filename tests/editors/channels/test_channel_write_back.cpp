@@ -359,6 +359,18 @@ TEST(ChannelWriteBack, AListLongerThanItsTableIsRefusedAndNothingIsWrittenPastIt
   EXPECT_TRUE(result.image == hiddenBytesImage());
 }
 
+TEST(ChannelWriteBack, AnImageWhoseListsDidNotLoadIsNeverWritten) {
+  // A channel table without a transponder table loads no rows: the empty
+  // list must not become a table of empty slots.
+  TestImage image;
+  image.channels(0x20000, {ChannelFields{}, ChannelFields{}});
+  const Loaded l = loaded(image.bytes);
+  EXPECT_TRUE(l.editor.channels.empty());
+  const WriteBackResult result = l.image.writeBack(l.editor.channels.rows);
+  EXPECT_FALSE(result.ok());
+  EXPECT_TRUE(result.image.empty());
+}
+
 TEST(ChannelWriteBack, ATableEndsAtTheNextSectionWhateverItsLengthSays) {
   // The channel table at 0x20000 says it runs on into the section at 0x30000.
   TestImage image;

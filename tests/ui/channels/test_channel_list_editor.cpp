@@ -399,7 +399,7 @@ void ChannelListEditorTest::messagesOfTheWriteButtonAndOfBadFiles() {
   QCOMPARE(editor.channelView()->model()->rowCount(), 0);
   editor.writeButton()->click();
   QCOMPARE(prompts.last()->kind, QStringLiteral("warning"));
-  QVERIFY(prompts.last()->text.contains(QStringLiteral("no channel table")));
+  QVERIFY(prompts.last()->text.contains(QStringLiteral("nothing to write back")));
 
   // A file that cannot be read is named, not passed over in silence.
   editor.load(dir_.filePath(QStringLiteral("missing.bin")));
