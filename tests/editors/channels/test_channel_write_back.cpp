@@ -183,6 +183,13 @@ TEST(ChannelWriteBack, EveryCommandChangesExactlyItsRecordsAndUndoRestoresTheIma
          l.editor.clear();
        },
        {1}},
+      {"cut",
+       [](Loaded& l) {
+         selectOnly(l.editor, {5});
+         l.editor.cut();
+       },
+       {5, 6, 7}},
+      {"clear all", [](Loaded& l) { l.editor.clearAllChannels({}); }, {0, 1, 2, 3, 4, 5, 6, 7}},
       {"replace an empty slot",
        [](Loaded& l) {
          selectOnly(l.editor, {6});
