@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   // the loaded image, "-edited" before the extension. Then the write itself.
   {
     QFileDialog dialog(&editor, QStringLiteral("Write firmware to disk"), files.path(),
-                       QStringLiteral("Binary firmware files (*.BIN)"));
+                       QStringLiteral("Binary firmware files (*.BIN *.bin)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.selectFile(files.filePath(QStringLiteral("firmware-edited.bin")));
