@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -61,13 +62,14 @@ int main(int argc, char** argv) {
     return true;
   };
 
-  // One channel selected: the edit panel shows it.
-  EditorListView* channels = editor.channelView();
-  QTest::mouseClick(channels->viewport(), Qt::LeftButton, {},
-                    channels->visualRect(channels->model()->index(12, 0)).center());
+  // A search typed into the box and Enter: the first result is selected
+  // and the edit panel shows it.
+  QTest::keyClicks(editor.searchBox(), QStringLiteral("Kino"));
+  QTest::keyClick(editor.searchBox(), Qt::Key_Return);
   if (!save("channels.png")) return 1;
 
   // The same channel renamed and made a favourite in the edit panel, after OK.
+  EditorListView* channels = editor.channelView();
   editor.nameField()->setText(QStringLiteral("Kino Klassik HD"));
   editor.favouriteBox()->setChecked(true);
   QTest::mouseClick(editor.okButton(), Qt::LeftButton);
