@@ -90,7 +90,7 @@ FieldNumber readCellNumber(std::string_view text, std::uint32_t max) {
     if (number.problem.empty() && number.value > max)
       number.problem = trimmedText + " is out of range (0 to " + std::to_string(max) + ")";
     if (trimmedText.size() == 2 || trimmedText.substr(2) == "-")
-      number.problem = "\"" + trimmedText + "\" is not a number";
+      number.problem = quoted(trimmedText) + " is not a number";
     return number;
   }
   return readDecimal(trimmedText, max);
@@ -98,7 +98,7 @@ FieldNumber readCellNumber(std::string_view text, std::uint32_t max) {
 
 FieldNumber readFlagCell(std::string_view text) {
   FieldNumber number = readDecimal(text, 1);
-  if (!number.problem.empty()) number.problem = "\"" + std::string(text) + "\" is not 0 or 1";
+  if (!number.problem.empty()) number.problem = quoted(text) + " is not 0 or 1";
   return number;
 }
 

@@ -21,6 +21,15 @@ std::string shownName(const ChannelRecord& record) {
 
 }  // namespace
 
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
+
 std::string_view withoutBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -47,8 +56,7 @@ void setChannelName(ChannelRecord& record, std::string_view name) {
 
 std::optional<EditRefusal> checkChannelName(std::string_view name) {
   if (name.size() > kNameSize)
-    return EditRefusal{"Channel name", "\"" + std::string(name) + "\" has " +
-                                           std::to_string(name.size()) +
+    return EditRefusal{"Channel name", quoted(name) + " has " + std::to_string(name.size()) +
                                            " characters; the name holds 16"};
   for (const char c : name)
     if (c < 0x20 || c > 0x7E || c == ';')
@@ -63,7 +71,7 @@ FieldNumber readDecimal(std::string_view text, std::uint32_t max) {
   if (digits.empty()) return {0, "no number given"};
   std::uint64_t value = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') return {0, "\"" + std::string(digits) + "\" is not a number"};
+    if (c < '0' || c > '9') return {0, quoted(digits) + " is not a number"};
     value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(c - '0'), 1ull << 40);
   }
   if (value > max)
@@ -83,7 +91,7 @@ FieldNumber readIdentifier(std::string_view text, NumberMode mode) {
   std::uint64_t value = 0;
   for (const char c : digits) {
     const int digit = hexDigitValue(c);
-    if (digit < 0) return {0, "\"" + std::string(digits) + "\" is not a hexadecimal number"};
+    if (digit < 0) return {0, quoted(digits) + " is not a hexadecimal number"};
     value = std::min<std::uint64_t>(value * 16 + static_cast<std::uint64_t>(digit), 1ull << 40);
   }
   if (value > 0xFFFF) return {0, std::string(digits) + " is out of range (0 to FFFF)"};

@@ -60,5 +60,7 @@ inline constexpr std::uint8_t kFavouriteBit = 0x02, kParentalBit = 0x01, kActive
 
 // Blanks at both ends removed.
 std::string_view withoutBlanks(std::string_view text);
+// The text in double quotes, as messages name what was typed.
+std::string quoted(std::string_view text);
 
 }  // namespace quorix

@@ -96,7 +96,9 @@ TEST(ChannelCsv, ChangedCellsBecomeEditsOfExactlyThoseChannels) {
   EXPECT_EQ(vpid.changedRows, demo.rows[4].text.substr(35, 5) == "  512" ? 0 : 1);
   EXPECT_EQ(vpid.rows[4].text.substr(35, 5), "  512");
   for (std::size_t i = 0; i < demo.rows.size(); ++i)
-    if (i != 4) EXPECT_TRUE(vpid.rows[i].sameContent(demo.rows[i])) << i;
+    if (i != 4) {
+      EXPECT_TRUE(vpid.rows[i].sameContent(demo.rows[i])) << i;
+    }
 }
 
 TEST(ChannelCsv, ABadCellRefusesTheFileByLineAndColumn) {
