@@ -61,10 +61,8 @@ TEST(ChannelCsv, ExportThenImportIsANoOp) {
 TEST(ChannelCsv, ExportShowsRealNumbersAndEmptyCellsForNone) {
   const Demo demo;
   const std::string csv = channelsCsv(demo.rows, demo.image);
-  const ChannelRecord first = *demo.image.recordOf(demo.rows[0]);
-  const std::string line = lines(csv)[1];
-  EXPECT_EQ(line.substr(0, 2), "1,");
-  EXPECT_NE(line.find("," + std::to_string(first.sid) + ","), std::string::npos) << line;
+  // Demo Eins: a favourite, active, on transponder 1, without ECM PIDs.
+  EXPECT_EQ(lines(csv)[1], "1,Demo Eins,1,0,1,1,28106,101,102,,,101");
 
   const std::string transponders = transpondersCsv(demo.transponders, demo.image);
   const std::vector<std::string> tpLines = lines(transponders);
