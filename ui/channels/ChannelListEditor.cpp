@@ -119,6 +119,7 @@ ChannelListEditor::ChannelListEditor(NumberMode mode, Prompts* prompts, QWidget*
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       mode_(mode),
+      linesOnly_({}, mode),
       prompts_(prompts) {
   if (!prompts_) {
     ownPrompts_ = std::make_unique<QtPrompts>(this);

@@ -152,6 +152,7 @@ private:
   QString fileName_;    // the image the editor holds: the one loaded, or the last written
   QString loadedFile_;  // the image loaded from disk; names the proposed output
   std::optional<ChannelImage> image_;
+  ChannelImage linesOnly_;               // no bytes: edits and CSV work on the lines alone
   std::vector<std::uint8_t> heldBytes_;  // what the held file holds, to count changed records
   QString imageProblem_ =
       QStringLiteral("No firmware image is loaded.");  // why nothing can be written

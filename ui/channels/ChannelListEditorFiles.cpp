@@ -67,10 +67,7 @@ ChannelTables ChannelListEditor::readTables(const QString& path) {
   return image_->load();
 }
 
-const ChannelImage& ChannelListEditor::editImage() const {
-  static const ChannelImage none;
-  return image_ ? *image_ : none;
-}
+const ChannelImage& ChannelListEditor::editImage() const { return image_ ? *image_ : linesOnly_; }
 
 void ChannelListEditor::writeFirmware() {
   if (!image_) {
