@@ -8,7 +8,7 @@ _quorix_cli() {
   local options="--help --version --port --plain --verbose --firmware-out --firmware-in --block-out
     --block-in --eeprom-out --eeprom-in --areas --stop-on-error --no-stop-on-error
     --verify-read --fast-program --no-timeout-control --trace-port --yes --files-dir --dump-channels
-    --number-mode --find-text --find-hex --base --compare --from --to"
+    --export-channels --apply-channels --number-mode --find-text --find-hex --base --compare --from --to"
   # One word each: the two-word commands have short forms (RFW, WFW, PFW,
   # IPRIO, HPRIO). STOP is quorix-cli's own word for the break.
   local commands="RFW WFW PFW EEREAD EEVIEW EEWRITE EEERASE BOOTCODE SIGNATURE QUORIX
@@ -49,7 +49,7 @@ _quorix_cli() {
       return
       ;;
     --firmware-out | --firmware-in | --block-out | --block-in | --eeprom-out | --eeprom-in | \
-      --trace-port | --dump-channels | --compare)
+      --trace-port | --dump-channels | --export-channels | --apply-channels | --compare)
       _filedir
       return
       ;;
