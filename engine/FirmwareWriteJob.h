@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DifferenceConfirmation.h"
 #include "FileByteSource.h"
 #include "FlashAreas.h"
 #include "FlashProgramming.h"
@@ -30,8 +31,8 @@ private:
   bool checkPass();
   void checkArea(int area);
   bool readIntoImage(int area);
-  bool imageIsErased(int area);
-  bool imageMatchesProgrammingFile(int area);
+  bool areaHoldsWantedContent(int area);
+  bool linkUnreliable() const { return confirmation_.linkUnreliable(); }
   void markNeedsUpdate(int area);
   void reportCheckAborted();
   void reportAborted();
@@ -56,6 +57,8 @@ private:
   std::string programmingName_;
   // A verified check-pass read met a word whose readings never agreed.
   bool readsDisagree_ = false;
+  // Differences of the check pass are confirmed by re-reads before they count.
+  DifferenceConfirmation confirmation_;
 };
 
 }  // namespace quorix
