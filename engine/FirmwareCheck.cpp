@@ -38,6 +38,8 @@ bool FirmwareWriteJob::prepare() {
     if (const IoStatus opened = programming_.openForReading(programmingName_); !opened)
       refusal = opened.message();
   }
+  if (refusal.empty() && programming_.size().value_or(0) == 0)
+    refusal = "the file is empty, there is nothing to program";
   if (!refusal.empty()) {
     image_.close();
     core_.reply("*** EXCEPTION ON PROGRAMMING FILE " + programmingName_);
@@ -45,15 +47,24 @@ bool FirmwareWriteJob::prepare() {
     core_.raiseBreak();
     return false;
   }
-  reportShortProgrammingFile();
+  reportProgrammingFileSize();
   target_.linkInit();
   return true;
 }
 
-// A programming file that ends before a PGM area does cannot say what that
-// area must hold: said once, before the per-area lines that follow from it.
-void FirmwareWriteJob::reportShortProgrammingFile() {
+// A programming file of another size than the flash is most likely the
+// wrong file: said before the check pass. One that ends before a PGM area
+// does cannot say what that area must hold: said once, before the per-area
+// lines that follow from it.
+void FirmwareWriteJob::reportProgrammingFileSize() {
   const uint64_t size = programming_.size().value_or(0);
+  const uint64_t flashSize = areas_.endOffset(areas_.count() - 1);
+  if (size > flashSize)
+    core_.reply("PROGRAMMING FILE HOLDS " + std::to_string(size) + " BYTES, THE FLASH " +
+                std::to_string(flashSize) + " - THE BYTES PAST THE FLASH ARE NOT PROGRAMMED");
+  else if (size < flashSize)
+    core_.reply("PROGRAMMING FILE HOLDS " + std::to_string(size) + " BYTES, THE FLASH " +
+                std::to_string(flashSize));
   for (int k = 0; k < areas_.count(); ++k) {
     if (areas_.mode(k) != AreaBits::Pgm || areas_.offset(k) + areas_.size(k) <= size) continue;
     core_.reply("PROGRAMMING FILE HOLDS " + std::to_string(size) + " BYTES - AREA " +

@@ -27,7 +27,7 @@ public:
 private:
   // FirmwareCheck.cpp
   bool prepare();
-  void reportShortProgrammingFile();
+  void reportProgrammingFileSize();
   bool checkPass();
   void checkArea(int area);
   bool readIntoImage(int area);

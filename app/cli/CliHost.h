@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ConsoleOutput.h"
 #include "GuardSession.h"
@@ -26,6 +27,10 @@ public:
   void areaEvent(int area, AreaEvent event) override;
   void guardEnded() override;
 
+  // Prints a closing line when a write left write-protected areas different
+  // from the programming file; true then. The window only says it per area.
+  bool reportAreasLeftDifferent();
+
 private:
   bool confirmLoopback();
   void showAreaResult(int area, const char* result);
@@ -36,6 +41,7 @@ private:
   int barArea_ = -1;
   int barSteps_ = 0;
   std::string barAction_;
+  std::vector<int> protectedAreasNotUpdated_;
 };
 
 }  // namespace quorix
