@@ -61,7 +61,7 @@ void FirmwareWriteJob::reportProgrammingFileSize() {
   const uint64_t flashSize = areas_.endOffset(areas_.count() - 1);
   if (size > flashSize)
     core_.reply("PROGRAMMING FILE HOLDS " + std::to_string(size) + " BYTES, THE FLASH " +
-                std::to_string(flashSize) + " - THE BYTES PAST THE FLASH ARE NOT PROGRAMMED");
+                std::to_string(flashSize) + ": THE REST IS NOT PROGRAMMED");
   else if (size < flashSize)
     core_.reply("PROGRAMMING FILE HOLDS " + std::to_string(size) + " BYTES, THE FLASH " +
                 std::to_string(flashSize));
