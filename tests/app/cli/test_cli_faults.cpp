@@ -63,6 +63,36 @@ TEST_F(CliFaults, EveryEepromJobOnAFaultyBusEndsInFailure) {
   }
 }
 
+// Every page is read back before the next: under noise the EEPROM ends up
+// holding exactly the file, or the job fails naming the first page that
+// did not verify, with every page before it right.
+TEST_F(CliFaults, EepromWriteUnderNoiseIsExactOrStopsAtAPageThatDoesNotVerify) {
+  const std::string file = randomBytes(2048, 11);
+  writeFile(dir / "ee-in.bin", file);
+  for (const char* type : {"0", "1"}) {
+    for (const char* noise : {"0.001", "0.01"}) {
+      for (const char* job : {"EEWRITE", "EEERASE"}) {
+        SCOPED_TRACE(std::string("type=") + type + " noise=" + noise + " " + job);
+        fs::remove(dir / "ee-sim.bin");
+        const Result r = run(std::string("--plain --port sim:eeprom=ee-sim.bin,type=") + type +
+                             ",noise=" + noise +
+                             " --eeprom-in ee-in.bin 'SETHARDWARE;param=" + type + "' " + job);
+        const std::string wanted = job == std::string("EEWRITE") ? file : std::string(2048, '\xFF');
+        const std::string eeprom = readFile(dir / "ee-sim.bin");
+        if (r.exitCode == 0) {
+          EXPECT_EQ(eeprom, wanted);
+          continue;
+        }
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        const size_t at = r.out.find("EEPROM PAGE AT ADDRESS ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const size_t page = std::stoul(r.out.substr(at + 23, 4), nullptr, 16);
+        EXPECT_EQ(eeprom.substr(0, page), wanted.substr(0, page));
+      }
+    }
+  }
+}
+
 // The old backup stays byte for byte when the new read cannot be saved.
 TEST_F(CliFaults, FirmwareReadOntoAFullDiskKeepsTheOldFile) {
   fs::create_directories(dir / "small");
