@@ -112,11 +112,7 @@ bool SerialBus::waitBusFree() {
   do {
     stopCondition();
     context().clock.sleepMilliseconds(1);
-    if (context().breakRaised()) {
-      depth.leaveRaised();
-      return false;
-    }
-    if (!patience.allowsAnotherPoll()) return false;
+    if (context().breakRaised() || !patience.allowsAnotherPoll()) return false;
   } while (!(read(Input) & EepromPin::Data));
   return true;
 }
@@ -137,17 +133,11 @@ bool SerialBus::waitSerialStatus(uint32_t bit) {
 std::optional<uint32_t> SerialBus::transfer(uint32_t frame) {
   {
     LinkDepthScope depth(context());
-    if (!waitSerialStatus(kTransmitEmpty)) {
-      if (context().breakRaised()) depth.leaveRaised();
-      return std::nullopt;
-    }
+    if (!waitSerialStatus(kTransmitEmpty)) return std::nullopt;
     write(SerialTransmit, frame);
   }
   LinkDepthScope depth(context());
-  if (!waitSerialStatus(kReceiveFull)) {
-    if (context().breakRaised()) depth.leaveRaised();
-    return std::nullopt;
-  }
+  if (!waitSerialStatus(kReceiveFull)) return std::nullopt;
   return read(SerialReceive) & 0x1FF;
 }
 

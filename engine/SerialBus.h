@@ -80,12 +80,12 @@ enum class FrameCheck {
 bool frameMatches(uint32_t sent, uint32_t received, FrameCheck check);
 
 // The two-wire bus as driven through the serial controller. Every register
-// access is one 32-bit link transfer. The waits end on a raised break flag;
-// such a failure leaves the link depth raised on purpose, so that the guard
-// reports a BREAK in the middle of an EEPROM transfer as a broken link.
-// They also end when the bus or the controller does not come round in a time
-// generous for a real 24C16 at 300 baud (a data line held low, a status bit
-// that never shows): that is a bus failure the job reports, not a hang.
+// access is one 32-bit link transfer. The waits end on a raised break flag:
+// the waits only poll finished transfers, so the flag is the user's BREAK
+// (the watchdog breaks a transfer that stalls, and reports that itself), and
+// the job ends as aborted, as a BREAK during any other job does. They also end when the bus or the
+// controller does not come round in a time generous for a real 24C16 at 300 baud (a data line held
+// low, a status bit that never shows): that is a bus failure the job reports, not a hang.
 class SerialBus {
 public:
   explicit SerialBus(Link& link) : link_(link) {}

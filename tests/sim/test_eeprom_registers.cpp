@@ -164,9 +164,11 @@ TEST_F(EepromThroughLink, WriteStoresTheWholeBufferAndReleasesThePins) {
 
 TEST_F(EepromThroughLink, LastPageIsStillBeingWrittenUntilTheReceiverIsReset) {
   const auto written = randomImage(99);
+  // The engine's write reads every page back, so it waits out the cycles
+  // itself; a page written on its own leaves the EEPROM busy ...
   ASSERT_EQ(writeEeprom(*target, written), EepromCode::AllDone);
-  // Straight away the EEPROM is still busy with the last page ...
   bus->setup();
+  ASSERT_EQ(writeEepromPage(*bus, written, kEepromSize - kEepromPageSize), EepromCode::AllDone);
   EXPECT_EQ(unansweredPolls(Frame::DeviceWrite, 1), -1);
   bus->stopCondition();
   bus->release();
