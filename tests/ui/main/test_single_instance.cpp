@@ -106,6 +106,8 @@ void SingleInstanceTest::longRuntimeFolderStillGivesOneInstance() {
   QTemporaryDir base;
   const QString deep = base.path() + QStringLiteral("/") + QString(100, u'r');
   QVERIFY(QDir().mkpath(deep));
+  // Qt takes a runtime folder only when it is the user's alone.
+  QVERIFY(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
   const QString name = SingleInstance::serverName(MainWindow::caption());
