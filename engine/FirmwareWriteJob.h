@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DifferenceConfirmation.h"
+#include "FastProgramming.h"
 #include "FileByteSource.h"
 #include "FlashAreas.h"
 #include "FlashProgramming.h"
@@ -41,7 +42,9 @@ private:
   void finishPreview();
   void writePass();
   int updateArea(int area, FlashProgramming& flash);
-  int programArea(int area, const std::vector<uint8_t>& wanted, FlashProgramming& flash);
+  int programWithChosenAlgorithm(int area, const std::vector<uint8_t>& wanted,
+                                 FlashProgramming& flash);
+  int programArea(int area, const std::vector<uint8_t>& wanted, WordProgrammer& flash);
   void reportWriteResult(int errors, double elapsedSeconds);
 
   // The programming file's bytes for the area; nothing when the file ends
@@ -59,6 +62,8 @@ private:
   bool readsDisagree_ = false;
   // Differences of the check pass are confirmed by re-reads before they count.
   DifferenceConfirmation confirmation_;
+  // Set for the write pass when fast programming is on and the chips have it.
+  const UnlockBypass* unlockBypass_ = nullptr;
 };
 
 }  // namespace quorix

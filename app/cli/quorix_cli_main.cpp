@@ -40,6 +40,7 @@ struct Options {
   std::string areas;
   bool stopOnError = false;
   bool verifyRead = false;
+  bool fastProgram = false;
   bool noTimeoutControl = false;
   std::string traceFile;
   bool yes = false;
@@ -74,6 +75,10 @@ void addOptions(CLI::App& app, Options& o) {
       "again up to five more times where two reads differ; fail where they never agree. Doubles "
       "the "
       "read time: use it for a backup you will flash back, or over a cable you do not trust");
+  app.add_flag("--fast-program", o.fastProgram,
+               "WRITE FIRMWARE programs through the flash chips' unlock bypass where the "
+               "signature table says they have it (about half the port traffic per word); other "
+               "chips get the standard algorithm. Not for unknown or counterfeit chips");
   app.add_flag("--no-timeout-control", o.noTimeoutControl,
                "Never break off a stalled link transfer");
   app.add_option("--trace-port", o.traceFile, "Write every port access to FILE");
@@ -170,6 +175,7 @@ void handOverFiles(TQuorixThread& guard, const Options& o) {
   if (!o.eepromOut.empty()) guard.setEepromSaveFile(o.eepromOut);
   guard.setStopOnError(o.stopOnError);
   if (o.verifyRead) guard.setVerifyReads(true);
+  guard.setFastProgramming(o.fastProgram);
 }
 
 bool anyCommandIs(const std::vector<GuardMessage>& commands,

@@ -350,6 +350,12 @@ void MainWindow::buildMenus() {
     laptopDriver_->setChecked(!checkedNow);  // the guard's answer decides the mark
     switchLaptopDriver();
   });
+  fastProgramming_ =
+      hinted(quorix->addAction(QStringLiteral("Fast programming")),
+             "Program the flash through the chips' unlock bypass where they have it.");
+  fastProgramming_->setCheckable(true);
+  connect(fastProgramming_, &QAction::toggled, this,
+          [this](bool on) { session_->guard().setFastProgramming(on); });
   quorix->addSeparator();
   hinted(quorix->addAction(QStringLiteral("Reset Interface"), this, [this] { resetInterface(); }),
          "Reset Quorix Interface and device (when RESET connected)");
@@ -442,6 +448,7 @@ void MainWindow::startGuard() {
   session_->guard().setAreaOffsets(display_.table().offsets.data());
   display_.syncModes();
   session_->guard().setStopOnError(stopOnError_->isChecked());
+  session_->guard().setFastProgramming(fastProgramming_->isChecked());
 }
 
 void MainWindow::setProgrammingControls(bool on) {

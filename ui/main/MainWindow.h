@@ -119,6 +119,7 @@ public:
   QAction* readFirmwareAction() const { return readFirmwareAction_; }
   QAction* deviceAction(Device device) const { return deviceActions_[device]; }
   QAction* laptopDriverAction() const { return laptopDriver_; }
+  QAction* fastProgrammingAction() const { return fastProgramming_; }
   QAction* channelListEditorAction(bool hexadecimal) const {
     return channelListEditorActions_[hexadecimal ? 1 : 0];
   }
@@ -225,6 +226,7 @@ private:
   QAction* readFirmwareAction_ = nullptr;
   QAction* loopbackEnabled_ = nullptr;
   QAction* laptopDriver_ = nullptr;
+  QAction* fastProgramming_ = nullptr;
   std::array<QAction*, 2> channelListEditorActions_{};  // decimal, hexadecimal
   ChannelListEditorFactory channelListEditorFactory_;
   std::array<QAction*, kJobFileKinds> defaultFileActions_{};

@@ -68,6 +68,22 @@ TEST_F(CliProgram, ReadsTheFirmwareIntoAnExactCopy) {
   EXPECT_TRUE(readFile(dir / "out.bin") == flash) << "out.bin differs from the flash";
 }
 
+TEST_F(CliProgram, FastProgramWritesThroughUnlockBypassAndSaysSo) {
+  const std::string flash = randomBytes(0x200000, 8), wanted = randomBytes(0x200000, 9);
+  writeFile(dir / "F.bin", flash);
+  writeFile(dir / "P.bin", wanted);
+  std::string areas = "SKIP,PGM,PGM";  // 0x8000 to 0x10000
+  for (int i = 3; i < 19; ++i) areas += ",SKIP";
+  const Result r = run("--plain --fast-program --port 'sim:flash=F.bin' --areas " + areas +
+                       " --firmware-in P.bin WFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("FAST PROGRAMMING WITH UNLOCK BYPASS ON AMD AM29LV800BB\n"));
+  EXPECT_THAT(r.out, HasSubstr("\"Write Firmware\" function completed successful."));
+  const std::string after = readFile(dir / "F.bin");
+  EXPECT_TRUE(after.substr(0x8000, 0x8000) == wanted.substr(0x8000, 0x8000));
+  EXPECT_TRUE(after.substr(0x10000) == flash.substr(0x10000)) << "SKIP areas stay";
+}
+
 TEST_F(CliProgram, ReceiverSelectionDropsWhatTheGuardKnewOfTheAreas) {
   std::string onlyArea0 = "PGM";
   for (int i = 1; i < 19; ++i) onlyArea0 += ",SKIP";

@@ -103,6 +103,8 @@ void MainWindowMenusTest::menusListEveryEntryWithItsStateAndHint() {
                 {"On DSI185D (Channellist)", "c", ""},
                 {"-", "", ""},
                 {"Use laptop driver", "dc", ""},
+                {"Fast programming", "c",
+                 "Program the flash through the chips' unlock bypass where they have it."},
                 {"-", "", ""},
                 {"Reset Interface", "", "Reset Quorix Interface and device (when RESET connected)"},
                 {"-", "", ""},

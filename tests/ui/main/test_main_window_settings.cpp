@@ -66,7 +66,8 @@ private slots:
 void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
   const QByteArray settings =
       "; kept by hand\r\n[Config]\r\nAutoWriteFirmware=/opt/fw/new.bin\r\nTimeoutControl=yes\r\n"
-      "StopOnError=0\r\nMyOwnKey=42\r\n[LastFiles]\r\nLastBootCodePath=/opt/boot.bin\r\n"
+      "StopOnError=0\r\nMyOwnKey=42\r\nFastProgramming=1\r\n[LastFiles]\r\nLastBootCodePath=/opt/"
+      "boot.bin\r\n"
       "[Areas]\r\nArea05=00800001\r\nArea07=ZZ\r\nArea08=00000000\r\n";
   WindowUnderTest t("sim", settings);
   MainWindow& w = *t.window;
@@ -75,6 +76,7 @@ void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
   QVERIFY(!w.timeoutControlAction()->isChecked());
   QVERIFY(!w.session().timeoutControl());
   QVERIFY(!menuEntry(w, {"Config", "Stop on error"})->isChecked());
+  QVERIFY(w.fastProgrammingAction()->isChecked());
   QCOMPARE(w.defaultFileAction(JobFile::WriteFirmware)->text(), QStringLiteral("/opt/fw/new.bin"));
   QCOMPARE(w.settings().lastPaths[jobFileIndex(JobFile::BootCode)], std::string("/opt/boot.bin"));
   // Area 5: CLR with the guard's write-protected bit, but no padlock (its icon field is 0).
@@ -85,12 +87,13 @@ void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
   QCOMPARE(w.areaDisplay().table().modes[9], AreaBits::Skip);  // missing: "2"
 
   menuEntry(w, {"Config", "Timeout control"})->trigger();
+  menuEntry(w, {"Quorix", "Fast programming"})->trigger();
   QVERIFY(w.close());
   const QByteArray written = t.readFile("quorix.INI");
   // Known keys are rewritten in place, missing ones follow the section's last key.
   QVERIFY2(written.startsWith("; kept by hand\r\n[Config]\r\nAutoWriteFirmware=/opt/fw/new.bin\r\n"
                               "TimeoutControl=1\r\nStopOnError=0\r\nMyOwnKey=42\r\n"
-                              "AutoReadFirmware=\r\n"),
+                              "FastProgramming=0\r\nAutoReadFirmware=\r\n"),
            written.constData());
   QVERIFY(written.contains("LastBootCodePath=/opt/boot.bin\r\n"));
   QVERIFY(written.contains("Area05=00800001\r\n"));
