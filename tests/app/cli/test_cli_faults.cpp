@@ -135,6 +135,20 @@ TEST_F(CliFaults, WriteThatLeavesAProtectedAreaDifferentFails) {
                                "area(s) 3\n"));
 }
 
+// The window's ending names its menu entry; a command-line user has an option.
+TEST_F(CliFaults, StopOnErrorEndingNamesTheOption) {
+  std::string file = demoFlash();
+  for (size_t o = kArea3; o < kArea3 + 0x40; ++o) file[o] ^= 0x5A;
+  writeFile(dir / "program.bin", file);
+  const Result r =
+      run("--plain --port sim:flash=flash.bin,program-fail=3 --areas SKIP,SKIP,SKIP,PGM "
+          "--stop-on-error --firmware-in program.bin WFW");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("StoppedOnError: Process stopped on error. (--stop-on-error; "
+                               "leave it out to go on past a failed area)\n"));
+  EXPECT_THAT(r.out, Not(HasSubstr("\"Config\"")));
+}
+
 TEST_F(CliFaults, ProgrammingFilesOfTheWrongSize) {
   writeFile(dir / "empty.bin", "");
   for (const char* job : {"PFW", "WFW"}) {
@@ -166,11 +180,15 @@ TEST_F(CliFaults, TerminationSignalBreaksTheWriteAndSavesTheFlash) {
             "sim:flash=flash.bin", "--firmware-in", "program.bin", "WFW", nullptr);
     ::_exit(127);
   }
-  // Once area 5 is being programmed; the job cannot end before it is done.
-  while (readFile(dir / "out.txt").find("PROGRAMMING AREA 5\n") == std::string::npos)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ::kill(child, SIGTERM);
+  // Once area 5 is being programmed; the job cannot end before it is done
+  // (unless the program ends early, which fails the test below).
   int status = 0;
+  bool ended = false;
+  while (readFile(dir / "out.txt").find("PROGRAMMING AREA 5\n") == std::string::npos &&
+         !(ended = ::waitpid(child, &status, WNOHANG) == child))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(ended) << readFile(dir / "out.txt");
+  ::kill(child, SIGTERM);
   ::waitpid(child, &status, 0);
   const std::string out = readFile(dir / "out.txt");
   const std::string after = readFile(dir / "flash.bin");
