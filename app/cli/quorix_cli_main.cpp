@@ -36,6 +36,7 @@ struct Options {
   std::vector<std::string> commands;
   std::string port = "sim";
   bool plain = false;
+  bool verbose = false;
   std::string firmwareOut, firmwareIn, blockOut, blockIn, eepromOut, eepromIn;
   std::string areas;
   bool stopOnError = false;
@@ -58,6 +59,9 @@ void addOptions(CLI::App& app, Options& o) {
       "--port", o.port,
       "Port: sim, sim:OPTIONS, ppdev:/dev/parportN[@BASE], direct, plugin:/path/lib.so[?OPTS]");
   app.add_flag("--plain", o.plain, "Console lines without time stamps");
+  app.add_flag("--verbose", o.verbose,
+               "Also print every notification, loopback round and area result, including those "
+               "that repeat a console line");
   app.add_option("--firmware-out", o.firmwareOut, "Output file of READ FIRMWARE");
   app.add_option("--firmware-in", o.firmwareIn, "Programming file of WRITE/PREVIEW FIRMWARE");
   app.add_option("--block-out", o.blockOut, "Output file of RBB");
@@ -251,7 +255,7 @@ int runJobs(const Options& o) {
   const LoopbackAnswer answer = o.yes                  ? LoopbackAnswer::Yes
                                 : isatty(STDIN_FILENO) ? LoopbackAnswer::AskOnTerminal
                                                        : LoopbackAnswer::No;
-  CliHost host(output, answer);
+  CliHost host(output, answer, o.verbose ? Chatter::Verbose : Chatter::Quiet);
   SystemClock clock;
   const std::string program = programPath();
   const std::string filesFolder =

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <array>
@@ -79,6 +80,8 @@ public:
   void openChannelListEditor(bool hexadecimal);
   // The click on the entry of a "Default files ..." submenu.
   void chooseDefaultFile(JobFile kind);
+  // The help document with the desktop's browser, or in a help window of
+  // ours when the desktop cannot show it.
   void openHelp();
   void webUpdate();
   void sendCommand(const QString& text);
@@ -130,6 +133,8 @@ public:
   const QString& settingsPath() const { return settingsPath_; }
   // Beside the program, else in the files folder; the first when neither.
   QString helpDocumentPath() const;
+  // The help window used when the desktop could not show the document.
+  QTextBrowser* helpViewer() const { return helpViewer_; }
   QToolButton* breakButton() const { return breakButton_; }
   bool programmingEnabled() const { return programmingEnabled_; }
   GuardSession& session() { return *session_; }
@@ -189,6 +194,7 @@ private:
   void buildToolsMenu();
   void buildDefaultFilesMenu(QMenu* config);
   void buildHelpMenu();
+  void showHelpViewer(const QString& document);
   void showDefaultFileCaption(JobFile kind, const QString& whenUnset);
   void readSettings();
   void writeSettings();
@@ -209,6 +215,7 @@ private:
   QString firstFile_;
   QString workingCopyPath_;  // the File Editor's working copy
   QPointer<FileEditorWindow> fileEditor_;
+  QPointer<QTextBrowser> helpViewer_;
   std::string programPath_;
   std::string filesFolder_;
   WindowSettings settings_;

@@ -57,6 +57,7 @@ private slots:
   void hotkeyMarkersAreNotPartOfADefaultFile();
   void helpOpensTheDocumentWithTheDesktop();
   void missingHelpShowsTheErrorBox();
+  void helpOpensInOurOwnWindowWithoutABrowser();
   void helpDocumentIsBesideTheBuiltProgram();
   void webUpdateAndAbout();
   void aSignalDismissesTheBoxTheGuardWaitsOn();
@@ -248,6 +249,24 @@ void MainWindowSettingsTest::missingHelpShowsTheErrorBox() {
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("warning"));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Fout"));
   QCOMPARE(t.prompts.last()->text, QStringLiteral("Error opening ") + t.file("quorix.HTM"));
+}
+
+void MainWindowSettingsTest::helpOpensInOurOwnWindowWithoutABrowser() {
+  WindowUnderTest t;
+  t.writeFile(QStringLiteral("quorix.HTM"),
+              "<html><head><title>Quorix</title></head><body><h1>Reading</h1></body></html>");
+  // A handler whose method is not there: opening fails, as with no browser.
+  UrlCatcher desktop;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "noBrowserHere");
+  t.window->openHelp();
+  t.window->openHelp();  // a second time: the same window comes forward
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  QVERIFY(t.prompts.shown.empty());
+  QTextBrowser* viewer = t.window->helpViewer();
+  QVERIFY(viewer != nullptr && viewer->isVisible());
+  QCOMPARE(t.window->findChildren<QTextBrowser*>().size(), 1);
+  QVERIFY(viewer->toPlainText().contains(QStringLiteral("Reading")));
+  QCOMPARE(viewer->source(), QUrl::fromLocalFile(t.file("quorix.HTM")));
 }
 
 void MainWindowSettingsTest::helpDocumentIsBesideTheBuiltProgram() {
