@@ -21,6 +21,7 @@
 #include "ConsoleOutput.h"
 #include "FileByteSource.h"
 #include "FileTools.h"
+#include "FilesFolder.h"
 #include "GuardClock.h"
 #include "HexField.h"
 #include "PortOpening.h"
@@ -91,7 +92,8 @@ void addOptions(CLI::App& app, Options& o) {
   app.add_flag("--yes", o.yes, "Answer the loopback test's confirmation with yes");
   app.add_option(
       "--files-dir", o.filesDir,
-      "Folder for the program's own files (temporary image) instead of the program's folder");
+      "Folder for the program's own files (temporary image); by default the program's folder "
+      "in a build, the per-user data folder when installed");
   app.add_option("--dump-channels", o.dumpChannels,
                  "Print the channel and transponder lines of IMAGE and exit");
   app.add_option("--number-mode", o.numberMode, "Numbers in the channel dump: dec or hex")
@@ -163,6 +165,20 @@ std::string programPath() {
   if (n <= 0) return "quorix-cli";
   path[n] = '\0';
   return path;
+}
+
+// The files folder when --files-dir is not given, made when it is missing
+// (the per-user data folder may not exist yet); throws std::invalid_argument.
+std::string defaultFilesFolderMade(const std::string& program) {
+  const std::string folder = defaultFilesFolder(program, userDataFolder());
+  if (folder.empty())
+    throw std::invalid_argument("no home folder for the program's files: give --files-dir DIR");
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw std::invalid_argument("cannot make the files folder " + folder + ": " + error.message() +
+                                " (or give --files-dir DIR)");
+  return folder;
 }
 
 int dumpChannels(const Options& o) {
@@ -273,8 +289,7 @@ int runJobs(const Options& o) {
   CliHost host(output, answer, o.verbose ? Chatter::Verbose : Chatter::Quiet);
   SystemClock clock;
   const std::string program = programPath();
-  const std::string filesFolder =
-      o.filesDir.empty() ? std::filesystem::path(program).parent_path().string() : o.filesDir;
+  const std::string filesFolder = o.filesDir.empty() ? defaultFilesFolderMade(program) : o.filesDir;
   const std::string imageFile = temporaryImageNameIn(filesFolder, program);
 
   GuardSession session(*port, clock, imageFile, host);
