@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace quorix {
@@ -15,5 +16,17 @@ struct SignatureNames {
 };
 
 SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d);
+
+// One row of the chip table.
+inline constexpr int kEitherType = -1;
+struct SignatureEntry {
+  int hardwareType;  // or kEitherType
+  uint32_t manufacturer;
+  uint32_t deviceMask;  // type-1 AMD chips are identified by the low half only
+  uint32_t device;
+  const char* maker;
+  const char* chip;
+};
+std::span<const SignatureEntry> signatureTable();
 
 }  // namespace quorix

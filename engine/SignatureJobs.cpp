@@ -11,17 +11,6 @@ namespace quorix {
 
 namespace {
 
-constexpr int kEitherType = -1;
-
-struct SignatureEntry {
-  int hardwareType;
-  uint32_t manufacturer;
-  uint32_t deviceMask;  // type-1 AMD chips are identified by the low half only
-  uint32_t device;
-  const char* maker;
-  const char* chip;
-};
-
 constexpr std::array<SignatureEntry, 6> kSignatures{{
     {0, 0x00800001, 0xFFFFFFFF, 0x44DA225B, "AMD", "AM29LV800BB"},
     {0, 0x00800001, 0xFFFFFFFF, 0x445B22DA, "AMD", "AM29LV800BT"},
@@ -49,6 +38,8 @@ std::string unknownCode(uint32_t code) {
 }
 
 }  // namespace
+
+std::span<const SignatureEntry> signatureTable() { return kSignatures; }
 
 SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d) {
   if (const SignatureEntry* e = findSignature(hardwareType, m, d)) return {e->maker, e->chip, true};
