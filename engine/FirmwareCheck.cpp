@@ -96,6 +96,7 @@ void FirmwareWriteJob::checkArea(int k) {
   if (target_.isSectorProtected(areas_.start(k))) {
     areas_.set(k, AreaBits::WriteProtected);
     core_.notification.value = 1;
+    core_.notification.address = static_cast<uint32_t>(k);
     core_.notify(Notification::AreaWriteProtected);
   }
   const uint32_t mode = areas_.mode(k);

@@ -49,6 +49,7 @@ void FirmwareWriteJob::writePass() {
       // Reported, never touched, not an error: the user has to lift the protection.
       if (areas_.has(k, AreaBits::NeedsUpdate)) {
         core_.notification.value = 0;
+        core_.notification.address = static_cast<uint32_t>(k);
         core_.notify(Notification::AreaWriteProtected);
       }
     } else if (areas_.has(k, AreaBits::NeedsUpdate)) {

@@ -8,10 +8,7 @@
 
 namespace quorix {
 
-void CliHost::repliesLost(uint64_t count) {
-  output_.infoLine(std::to_string(count) +
-                   " console line(s) lost: the guard's reply queue was full");
-}
+void CliHost::repliesLost(uint64_t count) { output_.infoLine(lostRepliesText(count)); }
 
 void CliHost::consoleReply(const GuardMessage& reply) {
   output_.consoleLine(reply.getText());
@@ -39,7 +36,7 @@ void CliHost::notify(GuardMessage& record) {
   }
   std::string line = describeNotification(record);
   if (code == Notification::AreaWriteProtected) {
-    const int area = session_ ? session_->guard().currentAreaIndex() : 0;
+    const auto area = static_cast<int>(record.address);
     line += "area " + std::to_string(area) +
             (record.value ? " is write-protected" : " is write-protected and was not updated");
     if (record.value == 0) protectedAreasNotUpdated_.push_back(area);

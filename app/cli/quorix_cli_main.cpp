@@ -203,9 +203,13 @@ FlashAreaTable areaTableFromOptions(const Options& o) {
   return areas;
 }
 
-void handOverFiles(TQuorixThread& guard, const Options& o) {
-  guard.setFirstFileName(!o.firmwareIn.empty() ? o.firmwareIn : o.blockOut);
-  guard.setSecondFileName(!o.firmwareOut.empty() ? o.firmwareOut : o.blockIn);
+void handOverFiles(GuardSession& session, const Options& o) {
+  // A block file shares its slot with a firmware file; the firmware file wins.
+  session.setJobFile("RBB", o.blockOut);
+  session.setJobFile("WBB", o.blockIn);
+  if (!o.firmwareIn.empty()) session.setJobFile("WFW", o.firmwareIn);
+  if (!o.firmwareOut.empty()) session.setJobFile("RFW", o.firmwareOut);
+  TQuorixThread& guard = session.guard();
   if (!o.eepromIn.empty()) guard.setEepromLoadFile(o.eepromIn);
   if (!o.eepromOut.empty()) guard.setEepromSaveFile(o.eepromOut);
   guard.setStopOnError(o.stopOnError);
@@ -295,9 +299,8 @@ int runJobs(const Options& o) {
   GuardSession session(*port, clock, imageFile, host);
   host.attach(&session);
   session.setTimeoutControl(!o.noTimeoutControl);
-  session.guard().setAreaOffsets(areas.offsets.data());
-  session.guard().setAreaModes(areas.modes.data());
-  handOverFiles(session.guard(), o);
+  session.useAreaTable(areas);
+  handOverFiles(session, o);
 
   CliInterrupts::install();
   CliInterrupts interrupts;
@@ -311,13 +314,6 @@ int runJobs(const Options& o) {
       session.requestBreak();
     }
     return CliInterrupts::count() > 0;
-  };
-  // Another receiver selection means other flash addresses: what the table
-  // says about protection no longer holds, as when the window's device
-  // selection clears the table (the guard drops the cache bits itself).
-  sequence.beforePost = [&areas](const GuardMessage& command) {
-    if (command.getText() != "SETHARDWARE") return;
-    for (uint32_t& mode : areas.modes) mode &= ~AreaBits::WriteProtected;
   };
   const bool allSucceeded = sequence.run(commands);
   session.finish();

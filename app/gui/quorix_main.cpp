@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "ChannelListEditor.h"
 #include "CommandLine.h"
 #include "FilesFolder.h"
 #include "MainWindow.h"
@@ -83,9 +82,6 @@ int main(int argc, char** argv) {
   setup.filesFolder = folder.toStdString();
   setup.programPath = QCoreApplication::applicationFilePath().toStdString();
   setup.firstFile = options.firstFile;
-  setup.channelListEditor = [](QWidget* owner, NumberMode mode, const QString& firmwareFile) {
-    return openChannelListEditor(owner, firmwareFile, mode);
-  };
   std::unique_ptr<MainWindow> window;
   try {
     window = std::make_unique<MainWindow>(setup);

@@ -308,6 +308,9 @@ void DiagnosticsPage::buildRightColumn() {
   portChoice_->setGeometry(560, 48, 89, 22);
   connect(portChoice_, &QComboBox::activated, this, &DiagnosticsPage::choosePort);
   connect(portChoice_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    // Return and then the focus leaving the field finish the same text: it
+    // is chosen once.
+    if (portChoice_->currentText() == chosenPortText_) return;
     // Typed text that is none of the items means the first port.
     const int item = portChoice_->findText(portChoice_->currentText());
     if (item < 0 || item != portChoice_->currentIndex()) choosePort(item);
@@ -510,10 +513,7 @@ bool DiagnosticsPage::blockTransfer(bool reading) {
               : prompts.openFile(QStringLiteral("Use file ..."), filter, host_.blockWriteStart());
   if (file.isEmpty()) return false;
   GuardSession& session = host_.diagnosticsSession();
-  if (reading)
-    session.guard().setFirstFileName(file.toStdString());
-  else
-    session.guard().setSecondFileName(file.toStdString());
+  session.setJobFile(reading ? "RBB" : "WBB", file.toStdString());
   host_.clearAreaDisplay();
   GuardMessage command = GuardMessage::withText(reading ? "RBB" : "WBB");
   command.address = request.address;
@@ -577,6 +577,7 @@ void DiagnosticsPage::runLoopbackTest(DiagAction test, bool fromPage) {
 }
 
 void DiagnosticsPage::choosePort(int item) {
+  chosenPortText_ = portChoice_->currentText();
   DiagInputs in = inputs();
   in.portChoice = item;
   const DiagRequest request = diagnosticFor(DiagAction::ChoosePort, in);

@@ -129,6 +129,7 @@ private:
   QCheckBox* internalLoopback_ = nullptr;
   QProgressBar* gauge_ = nullptr;
   QComboBox* portChoice_ = nullptr;
+  QString chosenPortText_;  // what the last port choice was made from
   QPointer<QAction> loopbackMenuEntry_;
   std::array<QLabel*, kResultControlCount> levelPanels_{};
   QTimer blockTimer_;

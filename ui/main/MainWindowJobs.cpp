@@ -6,7 +6,7 @@
 #include <QMenuBar>
 
 #include "AreaTableView.h"
-#include "EditorWindows.h"
+#include "ChannelListEditor.h"
 #include "JobFiles.h"
 #include "MainWindow.h"
 #include "Prompts.h"
@@ -63,7 +63,7 @@ void MainWindow::firmwareWriteJob(const QString& statusText, const char* command
   const QString file = chooseJobFile(JobFile::WriteFirmware);
   if (file.isEmpty()) return;
   if (!confirmProgrammingFileSize(file, command)) return;
-  session_->guard().setFirstFileName(file.toStdString());
+  session_->setJobFile(command, file.toStdString());
   postFirmwareJob(statusText, command);
 }
 
@@ -159,11 +159,7 @@ void MainWindow::openChannelListEditor(bool hexadecimal) {
   channelListEditorActions_[hexadecimal ? 0 : 1]->setEnabled(false);
   const NumberMode mode = hexadecimal ? NumberMode::Hexadecimal : NumberMode::Decimal;
   const QString firmware = fromStd(settings_.lastPaths[jobFileIndex(JobFile::ReadFirmware)]);
-  QWidget* editor = channelListEditorFactory_ ? channelListEditorFactory_(this, mode, firmware)
-                                              : createChannelListEditorWindow(this, mode, firmware);
-  editor->show();
-  editor->raise();
-  editor->activateWindow();
+  quorix::openChannelListEditor(this, firmware, mode, prompts_);
 }
 
 }  // namespace quorix

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include "DemoImage.h"
 #include "FileEditorWindow.h"
 #include "GuiTestSupport.h"
 
@@ -12,8 +13,8 @@ using namespace quorix;
 namespace {
 
 constexpr int kEepromBytes = 2048;
-constexpr int kAreaFiveStart = 0x40000;
-constexpr int kAreaFiveBytes = 0x20000;
+constexpr int kAreaOneStart = 0x8000;  // 16 KiB: short to program
+constexpr int kAreaOneBytes = 0x4000;
 
 // The simulated receiver keeps its flash and EEPROM in the files folder.
 constexpr char kSimWithFiles[] = "sim:flash={files}/F.bin,eeprom={files}/E.bin";
@@ -23,6 +24,11 @@ constexpr char kSimWithFiles[] = "sim:flash={files}/F.bin,eeprom={files}/E.bin";
 void closeAndRelease(WindowUnderTest& t) {
   QVERIFY(t.window->close());
   t.window.reset();
+}
+
+QByteArray demoFirmware() {
+  const std::vector<uint8_t> image = DemoImage::flashImage(0, 2 * 1024 * 1024);
+  return QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
 }
 
 }  // namespace
@@ -41,8 +47,9 @@ private slots:
   void cancelledDialogChangesNothing();
 };
 
-// Read Signature, then Read Firmware with a default file: the file equals
-// the simulated flash, and the settings keep the path and the area words.
+// Read Signature, then Read Firmware with a default file: the file holds
+// the simulated flash's selected area, and the settings keep the path and the
+// area words. Area 1 (16 KiB) alone keeps the reads short.
 void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   WindowUnderTest t(kSimWithFiles);
   MainWindow& w = *t.window;
@@ -52,7 +59,8 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(w.defaultFileAction(JobFile::ReadFirmware)->text(), out);
 
   QVERIFY(t.readSignature());
-  menuEntry(w, {"Flash", "Set all areas to &PGM"})->trigger();
+  menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
+  w.areaDisplay().setRowMode(1, AreaBits::Pgm);
   // The default file is not there yet: the save dialog asks, in its folder.
   t.prompts.files = {out};
   w.readFirmware();
@@ -60,12 +68,12 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->filter, QStringLiteral("Binary Firmware files|*.bin"));
   QVERIFY(t.waitForReady(60000));
-  QCOMPARE(t.rowText(18), QStringLiteral("Reading 128K - OK"));
+  QCOMPARE(t.rowText(1), QStringLiteral("Reading 16K - OK"));
 
   // Now it is there: no dialog, and the display is cleared before the job.
   const std::size_t asked = t.prompts.shown.size();
   w.readFirmware();
-  QCOMPARE(t.rowText(18), QString());
+  QCOMPARE(t.rowText(1), QString());
   QCOMPARE(t.message(), QStringLiteral("Reading firmware, please wait ..."));
   QVERIFY(w.areaDisplay().locked());
   QVERIFY(t.waitForReady(60000));
@@ -75,7 +83,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   closeAndRelease(t);
   const QByteArray flash = t.readFile("F.bin");
   QCOMPARE(flash.size(), 2 * 1024 * 1024);
-  QVERIFY(t.readFile("out.bin") == flash);
+  QVERIFY(t.readFile("out.bin") == flash.mid(0x8000, 0x4000));
   const QByteArray settings = t.readFile("quorix.INI");
   QVERIFY(settings.contains("LastReadFirmwarePath=" + out.toUtf8() + "\n"));
   QVERIFY(settings.contains("AutoReadFirmware=" + out.toUtf8() + "\n"));
@@ -100,31 +108,33 @@ void MainWindowJobCommandsTest::writeFirmwareWithAMissingTypedFileFailsAndPostsN
            QStringLiteral("Operation failed.\rFile (%1) not found.").arg(missing));
   QVERIFY(!w.areaDisplay().locked());
   QCOMPARE(w.settings().lastPaths[jobFileIndex(JobFile::WriteFirmware)], std::string());
-  QTest::qWait(300);
+  QVERIFY(t.drainedThroughVersion());
   QVERIFY(!t.console().contains(" - WFW"));
   QVERIFY(!w.jobRunning());
 }
 
 void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
-  WindowUnderTest t(kSimWithFiles);
+  // The receiver holds the demo firmware; the file to program differs from
+  // it in area 1 only, and only area 1 is on PGM.
+  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
+  const QByteArray demo = demoFirmware();
+  t.writeFile(QStringLiteral("F.bin"), demo);
+  QByteArray bytes = demo;
+  for (int i = 0; i < kAreaOneBytes; ++i) bytes[kAreaOneStart + i] = char(i * 7);
+  const QString image = t.file("image.bin");
+  t.writeFile(QStringLiteral("image.bin"), bytes);
+  t.openWindow(kSimWithFiles);
   MainWindow& w = *t.window;
   QVERIFY(t.readSignature());
-  const QString image = t.file("image.bin");
-  t.startFirmwareRead(image);
-  QVERIFY(t.waitForReady(60000));
-  // Another area 5 in the file to program, and only area 5 on PGM.
-  QByteArray bytes = t.readFile("image.bin");
-  for (int i = 0; i < kAreaFiveBytes; ++i) bytes[kAreaFiveStart + i] = char(i * 7);
-  t.writeFile(QStringLiteral("image.bin"), bytes);
   menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
-  w.areaDisplay().setRowMode(5, AreaBits::Pgm);
+  w.areaDisplay().setRowMode(1, AreaBits::Pgm);
 
   t.prompts.files = {image};
   toolButtonAt(w, 72)->click();  // Preview Write Firmware
   QCOMPARE(t.message(), QStringLiteral("Preview writing firmware, please wait ..."));
   QVERIFY(t.waitForReady(60000));
   QVERIFY(t.console().contains(" - PFW"));
-  QCOMPARE(t.rowText(5), QStringLiteral("Need update !"));
+  QCOMPARE(t.rowText(1), QStringLiteral("Need update !"));
 
   // The last file is where the next dialog starts; the write goes through the
   // chips' unlock bypass.
@@ -137,7 +147,7 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   QVERIFY(t.waitForReady(60000));
   QVERIFY(t.console().contains(" - WFW"));
   QVERIFY(t.console().contains(" - FAST PROGRAMMING WITH UNLOCK BYPASS ON AMD AM29LV800BB"));
-  QCOMPARE(t.rowText(5), QStringLiteral("Programmed - OK"));
+  QCOMPARE(t.rowText(1), QStringLiteral("Programmed - OK"));
 
   closeAndRelease(t);
   QVERIFY(t.readFile("F.bin") == bytes);
@@ -260,7 +270,7 @@ void MainWindowJobCommandsTest::cancelledDialogChangesNothing() {
   QCOMPARE(w.settings().lastPaths[jobFileIndex(JobFile::ReadConfiguration)],
            t.file("old.bin").toStdString());
   QCOMPARE(t.message(), before);
-  QTest::qWait(300);
+  QVERIFY(t.drainedThroughVersion());
   QVERIFY(!t.console().contains(" - EEREAD"));
 }
 

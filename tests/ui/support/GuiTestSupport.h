@@ -70,6 +70,18 @@ struct WindowUnderTest {
     return waitFor([this] { return message() == QStringLiteral("Ready") && !window->jobRunning(); },
                    ms);
   }
+  // Sends VERSION and waits until its line is on the console and the guard is
+  // idle: whatever was posted before has reached the console by then, so a
+  // test can tell that nothing else was posted without waiting for time.
+  bool drainedThroughVersion(int ms = 20000) {
+    const qsizetype before = console().count(QStringLiteral(" - VERSION"));
+    window->sendCommand(QStringLiteral("VERSION"));
+    return waitFor(
+        [&] {
+          return console().count(QStringLiteral(" - VERSION")) > before && !window->jobRunning();
+        },
+        ms);
+  }
   QString message() const { return QString::fromStdString(window->statusState().messageText()); }
   QString rowText(int row) const {
     return QString::fromStdString(window->areaDisplay().row(row).statusText);
