@@ -124,6 +124,7 @@ AfterCommand dispatchCommand(GuardCore& core, const GuardMessage& command) {
   for (const CommandEntry& entry : kCommands) {
     if (!sameText(command, entry.text)) continue;
     if (entry.cache == Cache::Drop) core.dropCachedContent();
+    core.link.beginSteps(0);
     entry.run(core, command);
     return entry.after;
   }

@@ -7,6 +7,7 @@
 #include "FirmwareWriteJob.h"
 #include "JobEnding.h"
 #include "Jobs.h"
+#include "WriteBackups.h"
 
 namespace quorix {
 
@@ -27,6 +28,7 @@ void FirmwareWriteJob::run(bool preview) {
   if (!checkPass()) return reportCheckAborted();
   areas_.resetAll();
   if (preview) return finishPreview();
+  if (!backUpAreasBeforeErase(core_, areas_)) return;
   writePass();
 }
 

@@ -9,6 +9,7 @@
 #include "GuardClock.h"
 #include "GuardHost.h"
 #include "GuardMessage.h"
+#include "JobBackups.h"
 #include "LinkContext.h"
 #include "MessageQueue.h"
 #include "QuorixThread.h"
@@ -60,6 +61,8 @@ public:
   std::atomic<bool> stopOnError{false};
   // Every flash word and EEPROM byte read twice, see ReadVerification.h.
   std::atomic<bool> verifyReads{false};
+  // Where writes save what they overwrite; none: no backups.
+  std::atomic<JobBackups*> backups{nullptr};
   GuardFileNames files;
   // The port, the control shadow, the break flag and the link depth.
   LinkContext link;
@@ -72,6 +75,8 @@ public:
   // --- the guard's own state (guard thread only) ---
   GuardMessage notification{};
   const std::string temporaryImageFile;
+  // The flash chip the last signature read recognised; empty when none was.
+  std::string recognisedChip;
 
   const Board& board() const { return *board_; }
   void selectBoard(const Board& board) { board_ = &board; }
@@ -80,8 +85,12 @@ public:
   int32_t reply(std::string_view line);                  // a record built for the line alone
   int32_t replyRecord(const GuardMessage& record);       // any record, e.g. the console echo
   int32_t replyWithNotification(std::string_view line);  // notification record with this text
-  void notify(Notification code);                        // sets `code`, runs the window's handler
-  void areaEvent(int area, AreaEvent event);             // sets the current area, runs the handler
+  // A line longer than a reply holds goes over several, cut at a blank or
+  // after a slash where it can; every line after the first starts with
+  // `continuation`.
+  void replyWhole(const std::string& line, const std::string& continuation = "");
+  void notify(Notification code);             // sets `code`, runs the window's handler
+  void areaEvent(int area, AreaEvent event);  // sets the current area, runs the handler
   void guardEnded();
   // Drops the cached and needs-update bits of every area: the temporary image
   // may no longer hold what the flash holds (another receiver, a reset, a

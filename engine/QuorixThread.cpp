@@ -49,6 +49,7 @@ std::unique_ptr<TQuorixThread> TQuorixThread::createAgain(const TQuorixThread& o
   GuardCore& core = *guard->core_;
   core.stopOnError.store(previous.stopOnError.load());
   core.verifyReads.store(previous.verifyReads.load());
+  core.backups.store(previous.backups.load());
   core.files.setFirst(previous.files.first());
   core.files.setSecond(previous.files.second());
   core.files.setEepromLoad(previous.files.eepromLoad());
@@ -116,6 +117,12 @@ bool TQuorixThread::setVerifyReads(bool on) {
   core_->reply(std::string(on ? "ENABLE" : "DISABLE") + " VERIFIED READS");
   return on;
 }
+
+TQuorixThread::Steps TQuorixThread::jobSteps() const {
+  return {core_->link.stepsDone.load(), core_->link.stepsTotal.load()};
+}
+
+void TQuorixThread::setJobBackups(JobBackups* backups) { core_->backups.store(backups); }
 
 void TQuorixThread::requestBreak() {
   if (state() != GuardState::Idle) core_->raiseBreak();
@@ -197,10 +204,17 @@ void TQuorixThread::handleBreak() {
 // it has one (a port backend says which port and why), else errno's text.
 void TQuorixThread::reportFatal(const std::string& reason, const GuardMessage& command) {
   core_->state.store(static_cast<int32_t>(GuardState::Stopped));
+  stopReason_ = reason;
   core_->reply("*** FATAL QUORIX GUARD EXCEPTION - " + localDateTime());
-  core_->reply("*** WINDOWS LAST ERROR REPORT \"" + reason + "\"");
+  // The reason is the one line that says what to mend: it goes whole, over
+  // as many lines as a console line's 100 characters need.
+  core_->replyWhole("*** LAST ERROR REPORT \"" + reason + "\"", "*** ");
   core_->reply(formatFatalContext(command, core_->notification.code));
   commandsDone_.fetch_add(1);  // after the lines, so a waiting front end sees them
+}
+
+std::string TQuorixThread::stopReason() const {
+  return threadEnded_.load() ? stopReason_ : std::string();
 }
 
 }  // namespace quorix

@@ -65,6 +65,7 @@ void runSignature(GuardCore& core, const GuardMessage&) {
 
   const SignatureNames names = identifySignature(target.board().hardwareType, m, d);
   core.notification.flag = names.recognised ? 0 : 1;
+  core.recognisedChip = names.recognised ? names.chip : std::string();
   target.readArray();
 
   core.notification.setText(names.maker + ": " + names.chip);

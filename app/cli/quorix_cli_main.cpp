@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AreaTable.h"
+#include "BackupFolder.h"
 #include "ChannelDump.h"
 #include "CliHost.h"
 #include "CliInterrupts.h"
@@ -43,6 +44,7 @@ struct Options {
   bool noTimeoutControl = false;
   std::string traceFile;
   bool yes = false;
+  bool noBackup = false;
   std::string filesDir;
   std::string dumpChannels;
   std::string numberMode = "dec";
@@ -76,11 +78,16 @@ void addOptions(CLI::App& app, Options& o) {
       "read time: use it for a backup you will flash back, or over a cable you do not trust");
   app.add_flag("--no-timeout-control", o.noTimeoutControl,
                "Never break off a stalled link transfer");
+  app.add_flag("--no-backup", o.noBackup,
+               "Write without a backup first. By default WFW saves every flash area it is "
+               "about to erase, and EEWRITE and EEERASE the whole EEPROM, in the files "
+               "folder's backups/ (the write does not run when that fails)");
   app.add_option("--trace-port", o.traceFile, "Write every port access to FILE");
   app.add_flag("--yes", o.yes, "Answer the loopback test's confirmation with yes");
   app.add_option(
       "--files-dir", o.filesDir,
-      "Folder for the program's own files (temporary image) instead of the program's folder");
+      "Folder for the program's own files (temporary image, backups/) instead of the program's "
+      "folder");
   app.add_option("--dump-channels", o.dumpChannels,
                  "Print the channel and transponder lines of IMAGE and exit");
   app.add_option("--number-mode", o.numberMode, "Numbers in the channel dump: dec or hex")
@@ -233,10 +240,11 @@ int runJobs(const Options& o) {
   checkBeforeRunning(o, commands);
 
   std::unique_ptr<PortIO> port = openPortByName(o.port, o.traceFile);
+  ConsoleOutput output(o.plain, isatty(STDOUT_FILENO) != 0);
+  output.infoLine("Port: " + portDisplayName(o.port));
   if (!port->isReady())
     std::fprintf(stderr, "quorix-cli: port not usable: %s\n", port->failureReason().c_str());
 
-  ConsoleOutput output(o.plain, isatty(STDOUT_FILENO) != 0);
   const LoopbackAnswer answer = o.yes                  ? LoopbackAnswer::Yes
                                 : isatty(STDIN_FILENO) ? LoopbackAnswer::AskOnTerminal
                                                        : LoopbackAnswer::No;
@@ -246,9 +254,11 @@ int runJobs(const Options& o) {
   const std::string filesFolder =
       o.filesDir.empty() ? std::filesystem::path(program).parent_path().string() : o.filesDir;
   const std::string imageFile = temporaryImageNameIn(filesFolder, program);
+  BackupFolder backups(backupFolderIn(filesFolder));  // outlives the guard
 
   GuardSession session(*port, clock, imageFile, host);
   host.attach(&session);
+  if (!o.noBackup) session.guard().setJobBackups(&backups);
   session.setTimeoutControl(!o.noTimeoutControl);
   session.guard().setAreaOffsets(areas.offsets.data());
   session.guard().setAreaModes(areas.modes.data());
@@ -269,9 +279,13 @@ int runJobs(const Options& o) {
   // Another receiver selection means other flash addresses: what the table
   // says about protection no longer holds, as when the window's device
   // selection clears the table (the guard drops the cache bits itself).
-  sequence.beforePost = [&areas](const GuardMessage& command) {
-    if (command.getText() != "SETHARDWARE") return;
-    for (uint32_t& mode : areas.modes) mode &= ~AreaBits::WriteProtected;
+  int areaCount = kMaxAreaCount;  // of the receiver the guard addresses
+  sequence.beforePost = [&](const GuardMessage& command) {
+    if (command.getText() == "SETHARDWARE") {
+      for (uint32_t& mode : areas.modes) mode &= ~AreaBits::WriteProtected;
+      areaCount = areaCountOf(command.param);
+    }
+    host.jobStarting(command, areas, areaCount);
   };
   const bool allSucceeded = sequence.run(commands);
   session.finish();

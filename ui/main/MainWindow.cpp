@@ -75,11 +75,16 @@ const QString& MainWindow::caption() {
   return text;
 }
 
+QString MainWindow::connectedCaption() const {
+  return caption() + QStringLiteral(" - ") + portDisplay_;
+}
+
 MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       prompts_(setup.prompts),
       portName_(QString::fromStdString(setup.port)),
+      portDisplay_(QString::fromStdString(quorix::portDisplayName(setup.port))),
       logbookPath_(QString::fromStdString(
           programRelativeNameIn(setup.filesFolder, setup.programPath, "LOG"))),
       settingsPath_(QString::fromStdString(
@@ -95,12 +100,16 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     prompts_ = ownPrompts_.get();
   }
   port_ = openPortByName(setup.port, {});  // a bad port string throws before any window shows
-  setWindowTitle(caption());
+  backups_ = std::make_unique<BackupFolder>(backupFolderIn(setup.filesFolder));
+  // A simulated read must never pass for the customer's receiver.
+  setWindowTitle(connectedCaption());
   setFont(dialogFont());
   buildClient();
   buildMenus();
+  console_->addLine(QStringLiteral("Port: ") + portDisplay_);
   setProgrammingControls(false);
   readSettings();
+  showAreaSelectionHint();
   refreshStatus();
 
   session_.reset(new GuardSession(*port_, clock_,
@@ -392,6 +401,13 @@ void MainWindow::buildMenus() {
                              [this, test] { diagnostics_->runLoopbackTest(test, false); });
   }
   quorix->addSeparator();
+  verifyReads_ = hinted(quorix->addAction(QStringLiteral("Verify reads")),
+                        "Read every flash word and Eeprom byte twice: slower, but a backup you "
+                        "will flash back is exact.");
+  verifyReads_->setCheckable(true);
+  connect(verifyReads_, &QAction::toggled, this,
+          [this](bool on) { session_->guard().setVerifyReads(on); });
+  quorix->addSeparator();
   hinted(quorix->addAction(QStringLiteral("Upload Microcode"), this, &MainWindow::uploadMicrocode),
          "Download debugging microcode to device.");
 
@@ -412,6 +428,11 @@ void MainWindow::buildMenus() {
   stopOnError_->setChecked(true);
   connect(stopOnError_, &QAction::toggled, this,
           [this](bool on) { session_->guard().setStopOnError(on); });
+  keepBackups_ = hinted(config->addAction(QStringLiteral("Keep backups")),
+                        "Save what a write will overwrite in the folder backups before writing.");
+  keepBackups_->setCheckable(true);
+  keepBackups_->setChecked(true);
+  connect(keepBackups_, &QAction::toggled, this, &MainWindow::applyKeepBackups);
   config->addSeparator();
   buildDefaultFilesMenu(config);
 
@@ -442,12 +463,27 @@ void MainWindow::startGuard() {
   session_->guard().setAreaOffsets(display_.table().offsets.data());
   display_.syncModes();
   session_->guard().setStopOnError(stopOnError_->isChecked());
+  applyKeepBackups(keepBackups_->isChecked());
+  if (verifyReads_->isChecked()) session_->guard().setVerifyReads(true);
+}
+
+void MainWindow::applyKeepBackups(bool on) {
+  session_->guard().setJobBackups(on ? backups_.get() : nullptr);
 }
 
 void MainWindow::setProgrammingControls(bool on) {
   programmingEnabled_ = on;
   for (QWidget* button : programmingButtons_) button->setEnabled(on);
   for (QAction* action : programmingActions_) action->setEnabled(on);
+}
+
+// A first start has every area on SKIP: a read would save nothing and a
+// write change nothing, so the message panel says how to choose.
+void MainWindow::showAreaSelectionHint() {
+  const AreaModeWords& modes = display_.table().modes;
+  for (int area = 0; area < display_.areaCount(); ++area)
+    if (areaMode(modes[area]) != AreaBits::Skip) return;
+  showStatus(iconIndex(Icon::BlueQuestion), QString::fromUtf8(kNoAreaSelectedHint));
 }
 
 void MainWindow::showStatus(int icon, const QString& text) {
@@ -468,10 +504,54 @@ void MainWindow::box(const QString& caption, const QString& text) {
   prompts_->warning(caption, text);
 }
 
+void MainWindow::showJobEnd(const QString& caption, const QString& text, bool success) {
+  QString shown = text;
+  if (const std::optional<std::string> backup = backups_->takeLastSaved())
+    shown += QStringLiteral("\r\rBackup saved as:\r") + QString::fromStdString(*backup);
+  if (closing_ || quitWithoutQuestions_) return;
+  if (success)
+    prompts_->information(caption, shown);
+  else
+    prompts_->warning(caption, shown);
+}
+
 bool MainWindow::postJob(int icon, const QString& statusText, const char* command) {
   status_.removeHint();
   showStatus(icon, statusText);
-  return session_->post(GuardMessage::withText(command));
+  backups_->takeLastSaved();  // a backup of a job that ended without a report is not this job's
+  if (!jobRunning()) startProgress(command, statusText);
+  if (session_->post(GuardMessage::withText(command))) return true;
+  if (session_->guard().state() != GuardState::Busy) progress_.stop();
+  return false;
+}
+
+void MainWindow::startProgress(const char* command, const QString& statusText) {
+  const JobProgress::Job job = JobProgress::jobOf(command);
+  const auto now = JobProgress::Clock::now();
+  progressVerb_ = statusText.section(QStringLiteral(", please wait"), 0, 0);
+  if (job == JobProgress::Job::Steps)
+    progress_.startSteps(now);
+  else if (job != JobProgress::Job::None)  // the guard is idle: the table is ours to read
+    progress_.startFirmwareJob(job, display_.table().offsets.data(), display_.table().modes.data(),
+                               display_.areaCount(), now);
+  else
+    progress_.stop();
+}
+
+void MainWindow::showProgress() {
+  if (!progress_.running()) return;
+  if (!jobRunning()) {
+    progress_.stop();
+    return;
+  }
+  if (progress_.job() == JobProgress::Job::Steps) {
+    const TQuorixThread::Steps steps = session_->guard().jobSteps();
+    progress_.steps(steps.done, steps.total);
+  }
+  const QString text = progressVerb_ + QStringLiteral(": ") +
+                       QString::fromStdString(progress_.text(JobProgress::Clock::now()));
+  if (QString::fromStdString(status_.messageText()) != text)
+    showStatus(iconIndex(Icon::YellowTriangle), text);
 }
 
 void MainWindow::readSignature() {

@@ -37,8 +37,12 @@ void MainWindow::readSettings() {
     // Only the marks: the guard, not made yet, gets "Stop on error" when it is.
     const QSignalBlocker quietTimeout(timeoutControl_);
     const QSignalBlocker quietStop(stopOnError_);
+    const QSignalBlocker quietBackups(keepBackups_);
+    const QSignalBlocker quietVerify(verifyReads_);
     timeoutControl_->setChecked(settings_.timeoutControl);
     stopOnError_->setChecked(settings_.stopOnError);
+    keepBackups_->setChecked(settings_.keepBackups);
+    verifyReads_->setChecked(settings_.verifyReads);
   }
   display_.table().modes = settings_.areaModes;
   display_.syncModes();
@@ -50,6 +54,8 @@ void MainWindow::writeSettings() {
   WindowSettings current = settings_;
   current.timeoutControl = timeoutControl_->isChecked();
   current.stopOnError = stopOnError_->isChecked();
+  current.keepBackups = keepBackups_->isChecked();
+  current.verifyReads = verifyReads_->isChecked();
   current.areaModes = display_.table().modes;
   // Read again: whatever another program keeps in the file now stays.
   IniLoad load = loadIniFile(settingsPath_.toStdString());
