@@ -36,7 +36,7 @@ EepromReadResult readForJob(GuardCore& core, Target& target) {
   core.link.stepsTotal.fetch_add(kEepromSize * (verification.on ? 2 : 1));
   if (!verification.on) return readEeprom(target);
   const EepromReadResult result = readEepromVerified(target, verification);
-  core.reply(verification.summaryLine("BYTE"));
+  core.reportVerifiedRead(verification, "BYTE");
   return result;
 }
 

@@ -69,7 +69,7 @@ bool FirmwareWriteJob::checkPass() {
     core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
     core_.raiseBreak();
   }
-  if (areas_.verification().on) core_.reply(areas_.verification().summaryLine("WORD"));
+  if (areas_.verification().on) core_.reportVerifiedRead(areas_.verification(), "WORD");
   return !core_.breakRaised() && !readsDisagree_;
 }
 

@@ -171,7 +171,7 @@ void runReadFirmware(GuardCore& core, const GuardMessage&) {
   }
   image.close();
 
-  if (areas.verification().on) core.reply(areas.verification().summaryLine("WORD"));
+  if (areas.verification().on) core.reportVerifiedRead(areas.verification(), "WORD");
   if (core.breakRaised()) return reportReadAborted(core, areas);
   if (read == AreasRead::ReadsDisagree) return reportReadsDisagree(core, areas);
   finishRead(core, areas, outputName);

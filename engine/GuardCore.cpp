@@ -54,6 +54,12 @@ void GuardCore::replyWhole(const std::string& line, const std::string& continuat
   reply(rest);
 }
 
+void GuardCore::reportVerifiedRead(const ReadVerification& verification, const char* unit) {
+  verifiedUnit = unit;
+  verifiedRereads = verification.rereads;
+  reply(verification.summaryLine(unit));
+}
+
 void GuardCore::dropCachedContent() {
   recognisedChip.clear();
   if (areaModes == nullptr) return;

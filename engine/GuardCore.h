@@ -13,6 +13,7 @@
 #include "LinkContext.h"
 #include "MessageQueue.h"
 #include "QuorixThread.h"
+#include "ReadVerification.h"
 
 namespace quorix {
 
@@ -75,6 +76,11 @@ public:
   // --- the guard's own state (guard thread only) ---
   GuardMessage notification{};
   const std::string temporaryImageFile;
+  // What the last verified read of the running command found: its unit
+  // ("WORD", "BYTE") and how many values it read again; no unit: none ran.
+  // Reset before every command; the window reads it inside its handlers.
+  std::string verifiedUnit;
+  uint64_t verifiedRereads = 0;
   // The flash chip the last signature read recognised; empty when none was.
   std::string recognisedChip;
 
@@ -89,6 +95,8 @@ public:
   // after a slash where it can; every line after the first starts with
   // `continuation`.
   void replyWhole(const std::string& line, const std::string& continuation = "");
+  // The console line that ends a verified read, kept for the window too.
+  void reportVerifiedRead(const ReadVerification& verification, const char* unit);
   void notify(Notification code);             // sets `code`, runs the window's handler
   void areaEvent(int area, AreaEvent event);  // sets the current area, runs the handler
   void guardEnded();

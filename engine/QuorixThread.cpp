@@ -1,5 +1,6 @@
 #include "QuorixThread.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -116,6 +117,13 @@ bool TQuorixThread::setVerifyReads(bool on) {
   core_->verifyReads.store(on);
   core_->reply(std::string(on ? "ENABLE" : "DISABLE") + " VERIFIED READS");
   return on;
+}
+
+std::string TQuorixThread::verifiedReadSummary() const {
+  if (core_->verifiedUnit.empty()) return {};
+  std::string unit = core_->verifiedUnit;
+  for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "every " + unit + " read twice, " + std::to_string(core_->verifiedRereads) + " read again";
 }
 
 TQuorixThread::Steps TQuorixThread::jobSteps() const {

@@ -75,6 +75,10 @@ public:
     uint32_t total;
   };
   Steps jobSteps() const;
+  // How the running command's verified read ended, for its end report:
+  // "every word read twice, 3 read again"; empty when it read nothing
+  // verified. Only inside a handler (the guard waits there).
+  std::string verifiedReadSummary() const;
   // A raised break flag the guard loop has not reported yet: the abort or
   // broken-link report is still to come.
   bool breakPending() const;

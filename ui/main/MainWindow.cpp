@@ -506,6 +506,8 @@ void MainWindow::box(const QString& caption, const QString& text) {
 
 void MainWindow::showJobEnd(const QString& caption, const QString& text, bool success) {
   QString shown = text;
+  if (const std::string verified = session_->guard().verifiedReadSummary(); !verified.empty())
+    shown += QStringLiteral("\r\rVerified read: ") + QString::fromStdString(verified) + '.';
   if (const std::optional<std::string> backup = backups_->takeLastSaved())
     shown += QStringLiteral("\r\rBackup saved as:\r") + QString::fromStdString(*backup);
   if (closing_ || quitWithoutQuestions_) return;

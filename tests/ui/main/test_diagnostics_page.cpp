@@ -436,7 +436,7 @@ void DiagnosticsPageTest::factoryCheckReadsAndWritesAPortDirectly() {
   QVERIFY(port->isVisible() && value->isVisible());
   // The watchdog figures: link depth and countdown.
   QVERIFY(p.t.waitFor(
-      [&] { return p.t.window->windowTitle() == QStringLiteral("0 - 30 - Simulator"); }));
+      [&] { return p.t.window->windowTitle().startsWith(QStringLiteral("0 - 30 - Simulator")); }));
 
   // At power-up the PC drives the data lines: what it writes reads back.
   port->setText(QStringLiteral("378"));

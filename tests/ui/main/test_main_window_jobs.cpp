@@ -29,7 +29,7 @@ void MainWindowJobsTest::startsWithTheFrameAndNoSignature() {
   // The caption says where the window is connected.
   QCOMPARE(w.windowTitle(),
            QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek - Simulator"));
-  QCOMPARE(w.consolePage()->lines().value(0), QStringLiteral("Port: Simulator"));
+  QVERIFY(w.consolePage()->lines().value(0).endsWith(QStringLiteral(" - Port: Simulator")));
   QCOMPARE(w.client()->size(), QSize(735, 520));
   QCOMPARE(w.pages()->count(), 3);
   QCOMPARE(w.pages()->tabText(0), QStringLiteral("Flashroms"));

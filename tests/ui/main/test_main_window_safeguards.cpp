@@ -46,6 +46,7 @@ private slots:
   void firstStartReadWithEveryAreaSkippedIsNoSuccess();
   void aPortThatCannotBeOpenedSaysWhy();
   void firmwareReadShowsItsProgressAndTimeLeft();
+  void verifyReadsIsSwitchedInTheMenuAndCounted();
 };
 
 // The backup holds the flash's bytes of the changed area from before the
@@ -206,6 +207,24 @@ void MainWindowSafeguardsTest::firmwareReadShowsItsProgressAndTimeLeft() {
   w.requestBreak();
   QVERIFY(t.waitForReady(60000));
   QVERIFY(!w.jobProgress().running());
+}
+
+void MainWindowSafeguardsTest::verifyReadsIsSwitchedInTheMenuAndCounted() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  QAction* verify = menuEntry(w, {"Quorix", "Verify reads"});
+  QVERIFY(verify && verify->isCheckable() && !verify->isChecked());
+  verify->trigger();
+  QVERIFY(t.readSignature());
+  w.areaDisplay().setRowMode(0, AreaBits::Pgm);
+  t.prompts.files = {t.file("area0.bin")};
+  w.readFirmware();
+  QVERIFY(t.waitForReady(60000));
+  QVERIFY2(t.prompts.last()->text.endsWith(
+               QStringLiteral("\r\rVerified read: every word read twice, 0 read again.")),
+           qPrintable(t.prompts.last()->text));
+  closeAndRelease(t);
+  QVERIFY(t.readFile(QStringLiteral("quorix.INI")).contains("VerifyReads=1"));
 }
 
 QTEST_MAIN(MainWindowSafeguardsTest)
