@@ -139,7 +139,7 @@ std::string JobProgress::text(Clock::time_point now) const {
 std::string JobProgress::timeText(Clock::time_point now) const {
   const Figures f = figures(now);
   const std::string left =
-      f.secondsLeft ? "about " + durationText(*f.secondsLeft) + " left" : "time left unknown";
+      f.secondsLeft ? durationText(*f.secondsLeft) + " left" : "time left unknown";
   return durationText(f.elapsedSeconds) + ", " + left;
 }
 

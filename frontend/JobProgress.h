@@ -45,9 +45,10 @@ public:
     std::optional<double> secondsLeft;  // none until something is done
   };
   Figures figures(Clock::time_point now) const;
-  // "3/19 areas, 640/2048 KiB, 0:12, about 0:30 left".
+  // "3/19 areas, 640/2048 KiB, 0:12, 0:30 left" (an estimate from the pace
+  // so far).
   std::string text(Clock::time_point now) const;
-  // Only the times: "0:12, about 0:30 left".
+  // Only the times: "0:12, 0:30 left".
   std::string timeText(Clock::time_point now) const;
 
 private:

@@ -45,7 +45,7 @@ TEST(JobProgress, ReadCountsEveryAreaButSkipAndEstimatesFromItsPace) {
   EXPECT_EQ(f.done, 0x20000u);
   ASSERT_TRUE(f.secondsLeft);
   EXPECT_DOUBLE_EQ(*f.secondsLeft, 20.0);
-  EXPECT_EQ(progress.text(start + seconds(8)), "1/3 areas, 128/448 KiB, 0:08, about 0:20 left");
+  EXPECT_EQ(progress.text(start + seconds(8)), "1/3 areas, 128/448 KiB, 0:08, 0:20 left");
 }
 
 // The check pass reads only what the temporary image lacks; the areas it
@@ -101,7 +101,7 @@ TEST(JobProgress, StepsAreTakenAsPolledAndNeverPastTheirTotal) {
   const Clock::time_point start{};
   progress.startSteps(start);
   progress.steps(512, 2048);
-  EXPECT_EQ(progress.text(start + seconds(2)), "512/2048 bytes, 0:02, about 0:06 left");
+  EXPECT_EQ(progress.text(start + seconds(2)), "512/2048 bytes, 0:02, 0:06 left");
   progress.steps(5000, 4096);  // a verified read reads again
   EXPECT_EQ(progress.figures(start).done, 4096u);
 }

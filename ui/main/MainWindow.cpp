@@ -530,7 +530,9 @@ bool MainWindow::postJob(int icon, const QString& statusText, const char* comman
 void MainWindow::startProgress(const char* command, const QString& statusText) {
   const JobProgress::Job job = JobProgress::jobOf(command);
   const auto now = JobProgress::Clock::now();
-  progressVerb_ = statusText.section(QStringLiteral(", please wait"), 0, 0);
+  // One word of the job's sentence ("Reading"): the panel is narrow, the
+  // figures matter more.
+  progressVerb_ = statusText.section(QLatin1Char(' '), 0, 0);
   if (job == JobProgress::Job::Steps)
     progress_.startSteps(now);
   else if (job != JobProgress::Job::None)  // the guard is idle: the table is ours to read

@@ -200,8 +200,8 @@ void MainWindowSafeguardsTest::firmwareReadShowsItsProgressAndTimeLeft() {
   t.startFirmwareRead(t.file("firmware.bin"));
   QVERIFY(t.waitFor([&] {
     const QString m = t.message();
-    return m.startsWith(QStringLiteral("Reading firmware: ")) &&
-           m.contains(QStringLiteral("/19 areas")) && m.contains(QStringLiteral(" left"));
+    return m.startsWith(QStringLiteral("Reading: ")) && m.contains(QStringLiteral("/19 areas")) &&
+           m.contains(QStringLiteral(" left"));
   }));
   QVERIFY(w.jobProgress().running());
   w.requestBreak();
