@@ -64,6 +64,8 @@ public:
   std::atomic<bool> verifyReads{false};
   // Where writes save what they overwrite; none: no backups.
   std::atomic<JobBackups*> backups{nullptr};
+  // The write job programs through the chips' unlock bypass where they have one.
+  std::atomic<bool> fastProgramming{false};
   GuardFileNames files;
   // The port, the control shadow, the break flag and the link depth.
   LinkContext link;

@@ -51,6 +51,7 @@ std::unique_ptr<TQuorixThread> TQuorixThread::createAgain(const TQuorixThread& o
   core.stopOnError.store(previous.stopOnError.load());
   core.verifyReads.store(previous.verifyReads.load());
   core.backups.store(previous.backups.load());
+  core.fastProgramming.store(previous.fastProgramming.load());
   core.files.setFirst(previous.files.first());
   core.files.setSecond(previous.files.second());
   core.files.setEepromLoad(previous.files.eepromLoad());
@@ -131,6 +132,7 @@ TQuorixThread::Steps TQuorixThread::jobSteps() const {
 }
 
 void TQuorixThread::setJobBackups(JobBackups* backups) { core_->backups.store(backups); }
+void TQuorixThread::setFastProgramming(bool on) { core_->fastProgramming.store(on); }
 
 void TQuorixThread::requestBreak() {
   if (state() != GuardState::Idle) core_->raiseBreak();

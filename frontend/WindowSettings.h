@@ -36,6 +36,8 @@ struct WindowSettings {
   bool keepBackups = true;
   // Every flash word and EEPROM byte read twice.
   bool verifyReads = false;
+  // Not in older settings files: they leave it off.
+  bool fastProgramming = false;
   std::array<std::string, kJobFileKinds> lastPaths;
   AreaModeWords areaModes = defaultAreaModes();
 
@@ -60,6 +62,7 @@ inline constexpr const char* TimeoutControl = "TimeoutControl";
 inline constexpr const char* StopOnError = "StopOnError";
 inline constexpr const char* KeepBackups = "KeepBackups";
 inline constexpr const char* VerifyReads = "VerifyReads";
+inline constexpr const char* FastProgramming = "FastProgramming";
 }  // namespace SettingsKeys
 
 // "Area00" .. "Area19".

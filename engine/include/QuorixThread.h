@@ -62,6 +62,10 @@ public:
   // Backups before every write (nullptr: none). The object must outlive the
   // guard; taken by the jobs that start after the call.
   void setJobBackups(JobBackups* backups);
+  // Fast programming: the write job programs through the chips' unlock
+  // bypass where the signature table says they have one, and says on the
+  // console which algorithm it runs. Taken by the jobs that start after the call.
+  void setFastProgramming(bool on);
   void requestBreak();
   void watchdogNudge();
   int32_t currentAreaIndex() const;

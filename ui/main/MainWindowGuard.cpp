@@ -187,9 +187,10 @@ void MainWindow::guardEnded() {
     // A guard that died on an error says why: the job's "please wait" must
     // not stay, and the box must tell more than to restart.
     const QString reason = QString::fromStdString(session_->guard().stopReason());
+    // The reason runs long; the panel has room for one line.
     showStatus(iconIndex(Icon::RedCross),
                reason.isEmpty() ? QStringLiteral("Quorix Guard is stopped.")
-                                : QStringLiteral("Quorix Guard is stopped: ") + reason);
+                                : QStringLiteral("Quorix Guard is stopped: the console says why."));
     box(QStringLiteral("Information"),
         QStringLiteral("Quorix Guard is stopped !\r") +
             (reason.isEmpty() ? QString() : reason + QStringLiteral("\r")) +

@@ -39,10 +39,12 @@ void MainWindow::readSettings() {
     const QSignalBlocker quietStop(stopOnError_);
     const QSignalBlocker quietBackups(keepBackups_);
     const QSignalBlocker quietVerify(verifyReads_);
+    const QSignalBlocker quietFast(fastProgramming_);
     timeoutControl_->setChecked(settings_.timeoutControl);
     stopOnError_->setChecked(settings_.stopOnError);
     keepBackups_->setChecked(settings_.keepBackups);
     verifyReads_->setChecked(settings_.verifyReads);
+    fastProgramming_->setChecked(settings_.fastProgramming);
   }
   display_.table().modes = settings_.areaModes;
   display_.syncModes();
@@ -56,6 +58,7 @@ void MainWindow::writeSettings() {
   current.stopOnError = stopOnError_->isChecked();
   current.keepBackups = keepBackups_->isChecked();
   current.verifyReads = verifyReads_->isChecked();
+  current.fastProgramming = fastProgramming_->isChecked();
   current.areaModes = display_.table().modes;
   // Read again: whatever another program keeps in the file now stays.
   IniLoad load = loadIniFile(settingsPath_.toStdString());

@@ -30,6 +30,7 @@ void MainWindowJobsTest::startsWithTheFrameAndNoSignature() {
   QCOMPARE(w.windowTitle(),
            QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek - Simulator"));
   QVERIFY(w.consolePage()->lines().value(0).endsWith(QStringLiteral(" - Port: Simulator")));
+  QCOMPARE(w.windowIconText(), QStringLiteral("Quorix V2.99"));
   QCOMPARE(w.client()->size(), QSize(735, 520));
   QCOMPARE(w.pages()->count(), 3);
   QCOMPARE(w.pages()->tabText(0), QStringLiteral("Flashroms"));

@@ -182,7 +182,7 @@ void MainWindowSafeguardsTest::aPortThatCannotBeOpenedSaysWhy() {
   QVERIFY2(box->text.contains(QStringLiteral("/dev/quorix-test-no-such-port")),
            qPrintable(box->text));
   QVERIFY2(!t.message().contains(QStringLiteral("please wait")), qPrintable(t.message()));
-  QVERIFY(t.message().contains(QStringLiteral("/dev/quorix-test-no-such-port")));
+  QCOMPARE(t.message(), QStringLiteral("Quorix Guard is stopped: the console says why."));
   QVERIFY(!t.console().contains(QStringLiteral("WINDOWS")));
   QVERIFY2(t.waitFor([&] {
     return t.console().contains(
