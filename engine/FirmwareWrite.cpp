@@ -5,6 +5,7 @@
 #include "ByteOrder.h"
 #include "FirmwareIdentification.h"
 #include "FirmwareWriteJob.h"
+#include "HexText.h"
 #include "JobEnding.h"
 #include "Jobs.h"
 #include "WriteBackups.h"
@@ -108,8 +109,8 @@ int FirmwareWriteJob::programArea(int k, const std::vector<uint8_t>& wanted,
   int errors = 0;
   bool failed = false;
   size_t index = 0;
-  for (uint32_t a = areas_.start(k); a < areas_.end(k) && !core_.breakRaised();
-       a += 4, index += 4) {
+  uint32_t a = areas_.start(k);
+  for (; a < areas_.end(k) && !core_.breakRaised(); a += 4, index += 4) {
     if ((a & mask) == 0) core_.areaEvent(k, AreaEvent::AreaProgress);
     if (!flash.programWord(a, readLittleEndian32(&wanted[index]))) {
       ++errors;
@@ -118,7 +119,12 @@ int FirmwareWriteJob::programArea(int k, const std::vector<uint8_t>& wanted,
       break;
     }
   }
-  if (core_.breakRaised()) ++errors;
+  if (core_.breakRaised()) {
+    ++errors;
+    // Said plainly: the area is neither the old content nor the new one.
+    core_.reply("PROGRAMMING OF AREA " + std::to_string(k) + " CUT AT " + hex8(a) +
+                " - THE AREA IS ONLY PARTLY PROGRAMMED");
+  }
   if (failed || core_.breakRaised()) {
     core_.areaEvent(k, AreaEvent::AreaProgramFailed);
     core_.reply("ERROR PROGRAMMING AREA " + std::to_string(k));

@@ -29,17 +29,18 @@ std::string areaNumbers(const std::vector<BackedUpArea>& areas) {
   return text;
 }
 
-// The flash bytes of the areas at their offsets, from the temporary image;
-// bytes between them stay 0xFF. Empty when the image cannot be read.
-std::vector<uint8_t> imageOfAreas(const std::string& imageFile,
+// The flash bytes of the areas at their offsets, from the temporary image,
+// in a file as long as the flash, so that writing it back is an ordinary
+// write of a whole image; other bytes stay 0xFF. Empty when the image
+// cannot be read.
+std::vector<uint8_t> imageOfAreas(const std::string& imageFile, uint32_t flashSize,
                                   const std::vector<BackedUpArea>& areas, std::string& failure) {
   FileByteSource image;
   if (const IoStatus opened = image.openForReading(imageFile); !opened) {
     failure = imageFile + ": " + opened.message();
     return {};
   }
-  const BackedUpArea& last = areas.back();
-  std::vector<uint8_t> bytes(last.offset + last.size, 0xFF);
+  std::vector<uint8_t> bytes(flashSize, 0xFF);
   for (const BackedUpArea& a : areas) {
     if (!image.readAt(a.offset, bytes.data() + a.offset, a.size).complete()) {
       failure = imageFile + ": cannot read the flash content of area " + std::to_string(a.area);
@@ -57,7 +58,8 @@ bool backUpAreasBeforeErase(GuardCore& core, const FlashAreas& areas) {
   const std::vector<BackedUpArea> erased = areasToErase(areas);
   if (erased.empty()) return true;  // nothing will be erased
   std::string failure;
-  const std::vector<uint8_t> image = imageOfAreas(core.temporaryImageFile, erased, failure);
+  const std::vector<uint8_t> image =
+      imageOfAreas(core.temporaryImageFile, areas.endOffset(areas.count() - 1), erased, failure);
   BackupResult result{"", failure};
   if (failure.empty()) result = backups->saveFlash(chipLabel(core), erased, image);
   if (result.saved()) {

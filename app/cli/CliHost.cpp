@@ -52,7 +52,11 @@ void CliHost::notify(GuardMessage& record) {
     const int area = session_ ? session_->guard().currentAreaIndex() : 0;
     line += "area " + std::to_string(area) +
             (record.value ? " is write-protected" : " is write-protected and was not updated");
+    if (record.value == 0) protectedAreasNotUpdated_.push_back(area);
   }
+  if (code == Notification::StoppedOnError)
+    line = describeNotification(record).substr(0, line.find('\r')) +
+           " (--stop-on-error; leave it out to go on past a failed area)";
   if (code == Notification::OpenInEditor)
     line += " (the window would open this file in the File Editor)";
   if (code == Notification::LoopbackConfirm) {
@@ -117,6 +121,18 @@ void CliHost::areaEvent(int area, AreaEvent event) {
     case AreaEvent::AreaUpToDate: showAreaResult(area, "up to date", false); break;
     case AreaEvent::AreaNeedsUpdate: showAreaResult(area, "needs update", true); break;
   }
+}
+
+bool CliHost::reportAreasLeftDifferent() {
+  if (protectedAreasNotUpdated_.empty()) return false;
+  std::string areas;
+  for (const int area : protectedAreasNotUpdated_)
+    areas += (areas.empty() ? "" : ", ") + std::to_string(area);
+  output_.infoLine(
+      "Not written: the flash still differs from the programming file in "
+      "write-protected area(s) " +
+      areas);
+  return true;
 }
 
 void CliHost::guardEnded() {

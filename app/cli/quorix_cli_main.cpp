@@ -242,6 +242,11 @@ void checkBeforeRunning(const Options& o, const std::vector<GuardMessage>& comma
                                   input.option + " FILE");
     if (const std::string why = unreadableFileReason(input.name); !why.empty())
       throw std::invalid_argument(std::string(input.option) + " " + input.name + ": " + why);
+    std::error_code error;
+    if (&input.name == &o.firmwareIn && std::filesystem::file_size(input.name, error) == 0 &&
+        !error)
+      throw std::invalid_argument("--firmware-in " + input.name +
+                                  ": the file is empty, there is nothing to program");
   }
 }
 
@@ -296,7 +301,8 @@ int runJobs(const Options& o) {
   sequence.note = [&output](const std::string& text) { output.infoLine(text); };
   sequence.interrupted = [&] {
     if (interrupts.newInterrupt()) {
-      output.infoLine("Interrupted: break requested (press Ctrl-C again to quit at once)");
+      output.infoLine(std::string("Interrupted by ") + signalName(CliInterrupts::firstSignal()) +
+                      ": break requested (a second signal quits at once)");
       session.requestBreak();
     }
     return CliInterrupts::count() > 0;
@@ -315,8 +321,9 @@ int runJobs(const Options& o) {
   const bool allSucceeded = sequence.run(commands);
   session.finish();
   const bool traceWritten = traceComplete(*port);
-  if (CliInterrupts::count() > 0) return 130;
-  return allSucceeded && traceWritten ? 0 : 1;
+  const bool protectedAreasDiffer = host.reportAreasLeftDifferent();
+  if (CliInterrupts::count() > 0) return CliInterrupts::exitStatus();
+  return allSucceeded && traceWritten && !protectedAreasDiffer ? 0 : 1;
 }
 
 }  // namespace
@@ -330,9 +337,12 @@ int main(int argc, char** argv) {
   app.footer(
       "Exit status: 0 when every command ended well; 1 when a job reported a failure or an\n"
       "abort, the link broke, a command was rejected or unknown, or the guard died; 2 for bad\n"
-      "options or command fields (nothing is run then); 130 after Ctrl-C.\n"
+      "options or command fields (nothing is run then); 128 + the signal's number after Ctrl-C\n"
+      "(130), SIGTERM (143) or SIGHUP (129). A write into a write-protected area that differs\n"
+      "from the file ends with 1 and a line naming the areas that still differ.\n"
       "A command STOP raises the break flag while the command before it runs, as the console\n"
-      "does. Ctrl-C requests a break the first time and quits the second.\n\n" +
+      "does. Ctrl-C, SIGTERM or SIGHUP request a break the first time (the job ends, says what\n"
+      "was cut, and the simulator's image files are saved) and quit at once the second.\n\n" +
       std::string(kSimOptionsHelp));
   Options options;
   addOptions(app, options);

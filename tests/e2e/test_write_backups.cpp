@@ -92,7 +92,9 @@ TEST_F(WriteBackupsTest, WriteSavesExactlyTheAreasItErasesFirst) {
   EXPECT_EQ(area.offset, table.offsets[kArea3]);
   EXPECT_EQ(area.busAddress, 0x7FE00000u + table.offsets[kArea3]);
   const Bytes areaBefore(before.begin() + area.offset, before.begin() + area.offset + area.size);
-  EXPECT_EQ(Bytes(saved.image.begin() + area.offset, saved.image.end()), areaBefore);
+  EXPECT_EQ(saved.image.size(), before.size());  // as long as the flash: an ordinary image
+  EXPECT_EQ(Bytes(saved.image.begin() + area.offset, saved.image.begin() + area.offset + area.size),
+            areaBefore);
   EXPECT_THAT(replies, Contains("BACKUP OF FLASH AREAS 3 - flash.bin"));
   EXPECT_EQ(lastJobFinished(), "\"Write Firmware\" function completed successful.");
   EXPECT_EQ(flash(), readFile(path("program.bin")));

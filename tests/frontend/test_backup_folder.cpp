@@ -41,7 +41,7 @@ protected:
 // The folder is made on the first backup; the name carries the chip and the
 // kind; the flash backup's text names its areas and how to write them back.
 TEST_F(BackupFolderTest, FlashBackupHoldsTheImageAndDescribesItsAreas) {
-  std::vector<uint8_t> image(0x30000, 0xFF);
+  std::vector<uint8_t> image(0x30000, 0xFF);  // as the guard hands it over
   image[0x20000] = 0x12;
   const std::vector<BackedUpArea> areas = {{2, 0xC000, 0x4000, 0x7FE0C000},
                                            {4, 0x20000, 0x10000, 0x7FE20000}};

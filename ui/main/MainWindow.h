@@ -208,6 +208,7 @@ private:
   // Locks the area table, posts a firmware job; unlocks when nothing will.
   void postFirmwareJob(const QString& status, const char* command);
   void firmwareWriteJob(const QString& status, const char* command);
+  bool confirmProgrammingFileSize(const QString& file, const char* command);
   void configurationJob(JobFile kind, const QString& status, const char* command);
   void buildToolsMenu();
   void buildDefaultFilesMenu(QMenu* config);

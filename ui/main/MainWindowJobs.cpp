@@ -62,8 +62,19 @@ void MainWindow::firmwareWriteJob(const QString& statusText, const char* command
   letPendingMessagesRun();
   const QString file = chooseJobFile(JobFile::WriteFirmware);
   if (file.isEmpty()) return;
+  if (!confirmProgrammingFileSize(file, command)) return;
   session_->guard().setFirstFileName(file.toStdString());
   postFirmwareJob(statusText, command);
+}
+
+// Asked before the write erases anything; the preview erases nothing and
+// says the sizes on its console.
+bool MainWindow::confirmProgrammingFileSize(const QString& file, const char* command) {
+  if (std::string_view(command) != "WFW") return true;
+  const FlashAreaTable& table = display_.table();
+  const std::optional<std::string> question = programmingFileSizeQuestion(
+      file.toStdString(), table.offsets[static_cast<size_t>(display_.areaCount())]);
+  return !question || prompts_->question(QStringLiteral("Confirm"), fromStd(*question));
 }
 
 void MainWindow::writeFirmware() {

@@ -180,7 +180,7 @@ TEST_F(CliProgram, FirmwareWriteLeavesABackupUnlessToldNot) {
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_THAT(r.out, HasSubstr("BACKUP OF FLASH AREAS 5 -"));
   EXPECT_THAT(r.out, HasSubstr(backups.front().filename().string()));
-  EXPECT_TRUE(readFile(backups.front()).substr(0x40000) == flash.substr(0x40000, 0x20000));
+  EXPECT_TRUE(readFile(backups.front()).substr(0x40000, 0x20000) == flash.substr(0x40000, 0x20000));
   EXPECT_TRUE(readFile(dir / "F.bin") == wanted);
 
   fs::remove_all(dir / "backups");

@@ -62,6 +62,9 @@ struct WindowUnderTest {
   bool waitUntilIdle(int ms = 20000) {
     return waitFor([this] { return !window->jobRunning(); }, ms);
   }
+  // Long enough only to catch a hang: for a test that must see a whole job
+  // end, however slow the build (a sanitizer's) or the machine.
+  static constexpr int kUntilTheJobEnds = 15 * 60 * 1000;
   // The job's report was shown ("Ready") and the guard is idle again.
   bool waitForReady(int ms = 20000) {
     return waitFor([this] { return message() == QStringLiteral("Ready") && !window->jobRunning(); },

@@ -33,6 +33,7 @@ private slots:
   void readFirmwareUsesTheDefaultFileOnceItExists();
   void writeFirmwareWithAMissingTypedFileFailsAndPostsNothing();
   void previewAndWriteTakeTheChosenFirmware();
+  void writeOfAFileOfAnotherSizeAsksFirst();
   void readAndViewConfigurationAskForTheSameFile();
   void writeConfigurationLoadsTheChosenFile();
   void eraseConfigurationPostsAtOnce();
@@ -140,6 +141,31 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
 
   closeAndRelease(t);
   QVERIFY(t.readFile("F.bin") == bytes);
+}
+
+// A file of another size than the flash is most likely the wrong one: the
+// write asks before it erases anything, and No posts nothing.
+void MainWindowJobCommandsTest::writeOfAFileOfAnotherSizeAsksFirst() {
+  WindowUnderTest t(kSimWithFiles);
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  menuEntry(w, {"Flash", "Set all areas to &PGM"})->trigger();
+  const QString small = t.file("small.bin");
+  t.writeFile(QStringLiteral("small.bin"), QByteArray(4096, '\0'));
+  t.prompts.files = {small};
+  t.prompts.answers = {false};
+  menuEntry(w, {"Flash", "Write Firmware"})->trigger();
+
+  QCOMPARE(t.prompts.last()->kind, QStringLiteral("question"));
+  QCOMPARE(t.prompts.last()->text,
+           QStringLiteral("The file %1 holds 4096 bytes, the flash of this receiver 2097152 "
+                          "bytes.\rAreas the file does not cover are left alone.\r\rWrite it "
+                          "anyway?")
+               .arg(small));
+  QVERIFY(!w.areaDisplay().locked());
+  QTest::qWait(300);
+  QVERIFY(!t.console().contains(" - WFW"));
+  QVERIFY(!w.jobRunning());
 }
 
 void MainWindowJobCommandsTest::readAndViewConfigurationAskForTheSameFile() {

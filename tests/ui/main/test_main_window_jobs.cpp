@@ -85,7 +85,7 @@ void MainWindowJobsTest::firmwareReadFillsEveryRow() {
   const QString out = t.file("firmware.bin");
   t.startFirmwareRead(out);
   QVERIFY(w.areaDisplay().locked());
-  QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
+  QVERIFY(t.waitForReady(WindowUnderTest::kUntilTheJobEnds));
   QCOMPARE(t.prompts.shown.at(0).caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Information"));
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("information"));  // a success: no warning icon

@@ -70,8 +70,9 @@ void MainWindowSafeguardsTest::firmwareWriteLeavesABackupThatRestoresTheFlash() 
   QCOMPARE(saved.size(), 1);
   const QString backup = t.file(QStringLiteral("backups/") + saved.front());
   QVERIFY2(saved.front().contains(QStringLiteral("_AM29LV800BB_flash")), qPrintable(saved.front()));
-  QCOMPARE(t.readFile(QStringLiteral("backups/") + saved.front()).mid(kAreaFiveStart),
-           original.mid(kAreaFiveStart, kAreaFiveBytes));
+  QCOMPARE(
+      t.readFile(QStringLiteral("backups/") + saved.front()).mid(kAreaFiveStart, kAreaFiveBytes),
+      original.mid(kAreaFiveStart, kAreaFiveBytes));
   QString description = QString::fromUtf8(
       t.readFile(QStringLiteral("backups/") + QString(saved.front()).replace(".bin", ".txt")));
   QVERIFY2(description.contains(QStringLiteral("Area  5: offset 00040000-0005FFFF")),
