@@ -124,6 +124,8 @@ AfterCommand dispatchCommand(GuardCore& core, const GuardMessage& command) {
   for (const CommandEntry& entry : kCommands) {
     if (!sameText(command, entry.text)) continue;
     if (entry.cache == Cache::Drop) core.dropCachedContent();
+    core.link.beginSteps(0);
+    core.verifiedUnit.clear();
     entry.run(core, command);
     return entry.after;
   }

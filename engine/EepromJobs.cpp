@@ -11,6 +11,7 @@
 #include "JobFiles.h"
 #include "Jobs.h"
 #include "TargetSetup.h"
+#include "WriteBackups.h"
 
 namespace quorix {
 
@@ -31,9 +32,11 @@ void finishJob(GuardCore& core, const char* sentence, uint32_t style) {
 // read ends with its count of re-reads.
 EepromReadResult readForJob(GuardCore& core, Target& target) {
   ReadVerification verification{core.verifyReads.load()};
+  // A verified read reads the EEPROM at least twice.
+  core.link.stepsTotal.fetch_add(kEepromSize * (verification.on ? 2 : 1));
   if (!verification.on) return readEeprom(target);
   const EepromReadResult result = readEepromVerified(target, verification);
-  core.reply(verification.summaryLine("BYTE"));
+  core.reportVerifiedRead(verification, "BYTE");
   return result;
 }
 
@@ -117,7 +120,12 @@ void runEepromWrite(GuardCore& core, const GuardMessage&) {
   }
   const std::vector<uint8_t>& buffer = file.bytes;
   core.reply("EELoadFromFile - " + loadFile + " - OK");
+  core.link.beginSteps(kEepromSize);
   Target target(core);
+  if (!backUpEepromBeforeWrite(
+          core, [&] { return readForJob(core, target); },
+          "Error writing configuration EEprom: it could not be backed up, nothing was written."))
+    return;
   const uint32_t result = writeEeprom(target, buffer);
   if (result == AllDone) {
     finishJob(core, "Writing configuration EEprom succeeded.", StatusStyle::Success);
@@ -131,7 +139,12 @@ void runEepromWrite(GuardCore& core, const GuardMessage&) {
 }
 
 void runEepromErase(GuardCore& core, const GuardMessage&) {
+  core.link.beginSteps(kEepromSize);
   Target target(core);
+  if (!backUpEepromBeforeWrite(
+          core, [&] { return readForJob(core, target); },
+          "Erasing configuration EEprom failed: it could not be backed up, nothing was erased."))
+    return;
   const uint32_t result = writeEeprom(target, std::vector<uint8_t>(kEepromSize, 0xFF));
   if (result == AllDone) {
     finishJob(core, "Erasing configuration EEprom succeeded.", StatusStyle::Success);
@@ -168,11 +181,13 @@ void runBootcode(GuardCore& core, const GuardMessage&) {
     return;
   }
   core.reply("BootCodeLoadFromFile - " + loadFile + " - OK");
+  core.link.beginSteps(static_cast<uint32_t>(code.size()) + 1);
   Link link(core.link);
   auto sendAcknowledged = [&](uint8_t byte) {
     LinkDepthScope depth(core.link);
     link.sendByte(byte);
     link.waitAck();
+    core.link.step();
   };
   sendAcknowledged(static_cast<uint8_t>(code.size()));
   for (uint8_t byte : code) {

@@ -41,6 +41,7 @@ void readSequentially(Target& target, SerialBus& bus, EepromReadResult& result) 
     if (!byte) break;  // the break flag or a silent controller cut the wait
     result.bytes[i] = *byte;
     result.count = i + 1;
+    target.link().context().step();
   }
   const std::optional<uint8_t> last =
       result.count == kEepromSize - 1 ? bus.receiveFrame(Frame::ReadLast) : std::nullopt;
@@ -108,6 +109,7 @@ public:
       if (!byte) break;
       result.bytes[i] = *byte;
       result.count = i + 1;
+      link_.context().step();
     }
     if (!context_.breakRaised()) {
       result.bytes[kEepromSize - 1] = *readByte(false);
@@ -382,6 +384,7 @@ uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer) {
     for (int first = 0; first < kEepromSize; first += kEepromPageSize) {
       const uint32_t result = writeVerifiedPage(bus, buffer, first);
       if (result != AllDone) return result;
+      target.link().context().step(kEepromPageSize);
     }
     bus.write(OutputClear, 7);
     return AllDone;

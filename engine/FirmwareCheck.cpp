@@ -83,7 +83,7 @@ bool FirmwareWriteJob::checkPass() {
     core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
     core_.raiseBreak();
   }
-  if (areas_.verification().on) core_.reply(areas_.verification().summaryLine("WORD"));
+  if (areas_.verification().on) core_.reportVerifiedRead(areas_.verification(), "WORD");
   if (confirmation_.noisyWords() > 0 && !linkUnreliable())
     core_.reply("CHECK PASS: " + std::to_string(confirmation_.noisyWords()) +
                 " WORD(S) READ WRONG ONCE, CORRECTED BY RE-READS");

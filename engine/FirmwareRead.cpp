@@ -85,11 +85,7 @@ std::optional<ByteRange> selectedRange(FlashAreas& areas) {
 std::optional<std::string> copySelectedRange(GuardCore& core, FlashAreas& areas,
                                              const std::string& outputName) {
   const std::optional<ByteRange> range = selectedRange(areas);
-  if (!range) {
-    // The read itself went well; the user still has to learn there is no file.
-    core.reply("READFIRMWARE - NO PGM AREA OF THIS RECEIVER SELECTED, NO FILE WRITTEN");
-    return std::nullopt;
-  }
+  if (!range) return std::string();  // finishRead says so before
   char line[160];
   std::snprintf(line, sizeof line, "READFIRMWARE RANGE %8.8X-%8.8X WRITING TO: %s", range->first,
                 range->last - 1, outputName.c_str());
@@ -116,6 +112,13 @@ std::optional<std::string> copySelectedRange(GuardCore& core, FlashAreas& areas,
 
 void finishRead(GuardCore& core, FlashAreas& areas, const std::string& outputName) {
   reportFirmwareIdentification(core, core.temporaryImageFile);
+  if (!selectedRange(areas)) {
+    // Nothing to save is no success: the user expects a file.
+    core.reply("READFIRMWARE - NO PGM AREA OF THIS RECEIVER SELECTED, NO FILE WRITTEN");
+    endJob(core, {"Read Firmware: no area selected (PGM), no file written.", StatusStyle::Failure,
+                  JobEnding::Flag::Clear, JobEnding::Console::Echo});
+    return;
+  }
   const std::optional<std::string> failure = copySelectedRange(core, areas, outputName);
   if (!failure) {
     endJob(core, {"Read Firmware function completed successful.", StatusStyle::Success,
@@ -164,7 +167,7 @@ void runReadFirmware(GuardCore& core, const GuardMessage&) {
   }
   image.close();
 
-  if (areas.verification().on) core.reply(areas.verification().summaryLine("WORD"));
+  if (areas.verification().on) core.reportVerifiedRead(areas.verification(), "WORD");
   if (core.breakRaised()) return reportReadAborted(core, areas);
   if (read == AreasRead::ReadsDisagree) return reportReadsDisagree(core, areas);
   finishRead(core, areas, outputName);

@@ -8,6 +8,7 @@
 #include "HexText.h"
 #include "JobEnding.h"
 #include "Jobs.h"
+#include "WriteBackups.h"
 
 namespace quorix {
 
@@ -28,6 +29,7 @@ void FirmwareWriteJob::run(bool preview) {
   if (!checkPass()) return reportCheckAborted();
   areas_.resetAll();
   if (preview) return finishPreview();
+  if (!backUpAreasBeforeErase(core_, areas_)) return;
   writePass();
 }
 

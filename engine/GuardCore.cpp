@@ -37,7 +37,31 @@ void GuardCore::guardEnded() {
   caller_.callOnWindowThread([this] { host_.guardEnded(); });
 }
 
+void GuardCore::replyWhole(const std::string& line, const std::string& continuation) {
+  constexpr std::size_t kWidth = GuardMessage::kMaxText;
+  std::string rest = line;
+  while (rest.size() > kWidth) {
+    // At a blank, else after a slash (a file name stays whole), else anywhere.
+    std::size_t cut = rest.rfind(' ', kWidth);
+    if (cut == std::string::npos || cut <= continuation.size()) {
+      const std::size_t slash = rest.rfind('/', kWidth - 1);
+      cut = slash != std::string::npos && slash >= continuation.size() ? slash + 1 : kWidth;
+    }
+    reply(rest.substr(0, cut));
+    const std::size_t next = rest.find_first_not_of(' ', cut);
+    rest = continuation + (next == std::string::npos ? std::string() : rest.substr(next));
+  }
+  reply(rest);
+}
+
+void GuardCore::reportVerifiedRead(const ReadVerification& verification, const char* unit) {
+  verifiedUnit = unit;
+  verifiedRereads = verification.rereads;
+  reply(verification.summaryLine(unit));
+}
+
 void GuardCore::dropCachedContent() {
+  recognisedChip.clear();
   if (areaModes == nullptr) return;
   for (int i = 0; i < kAreaSlots; ++i) areaModes[i] &= ~(AreaBits::Cached | AreaBits::NeedsUpdate);
 }

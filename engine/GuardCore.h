@@ -9,9 +9,11 @@
 #include "GuardClock.h"
 #include "GuardHost.h"
 #include "GuardMessage.h"
+#include "JobBackups.h"
 #include "LinkContext.h"
 #include "MessageQueue.h"
 #include "QuorixThread.h"
+#include "ReadVerification.h"
 
 namespace quorix {
 
@@ -60,6 +62,8 @@ public:
   std::atomic<bool> stopOnError{false};
   // Every flash word and EEPROM byte read twice, see ReadVerification.h.
   std::atomic<bool> verifyReads{false};
+  // Where writes save what they overwrite; none: no backups.
+  std::atomic<JobBackups*> backups{nullptr};
   // The write job programs through the chips' unlock bypass where they have one.
   std::atomic<bool> fastProgramming{false};
   GuardFileNames files;
@@ -74,6 +78,13 @@ public:
   // --- the guard's own state (guard thread only) ---
   GuardMessage notification{};
   const std::string temporaryImageFile;
+  // What the last verified read of the running command found: its unit
+  // ("WORD", "BYTE") and how many values it read again; no unit: none ran.
+  // Reset before every command; the window reads it inside its handlers.
+  std::string verifiedUnit;
+  uint64_t verifiedRereads = 0;
+  // The flash chip the last signature read recognised; empty when none was.
+  std::string recognisedChip;
 
   const Board& board() const { return *board_; }
   void selectBoard(const Board& board) { board_ = &board; }
@@ -82,8 +93,14 @@ public:
   int32_t reply(std::string_view line);                  // a record built for the line alone
   int32_t replyRecord(const GuardMessage& record);       // any record, e.g. the console echo
   int32_t replyWithNotification(std::string_view line);  // notification record with this text
-  void notify(Notification code);                        // sets `code`, runs the window's handler
-  void areaEvent(int area, AreaEvent event);             // sets the current area, runs the handler
+  // A line longer than a reply holds goes over several, cut at a blank or
+  // after a slash where it can; every line after the first starts with
+  // `continuation`.
+  void replyWhole(const std::string& line, const std::string& continuation = "");
+  // The console line that ends a verified read, kept for the window too.
+  void reportVerifiedRead(const ReadVerification& verification, const char* unit);
+  void notify(Notification code);             // sets `code`, runs the window's handler
+  void areaEvent(int area, AreaEvent event);  // sets the current area, runs the handler
   void guardEnded();
   // Drops the cached and needs-update bits of every area: the temporary image
   // may no longer hold what the flash holds (another receiver, a reset, a

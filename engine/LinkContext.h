@@ -34,6 +34,15 @@ struct LinkContext {
   // Transfers that ran to their end: the watchdog tells a stalled transfer
   // from a long run of quick ones by it.
   std::atomic<uint64_t> transfersDone{0};
+  // How far a job that counts its own steps is (EEPROM bytes, bootcode
+  // bytes); total 0 for the jobs that do not. The window polls both.
+  std::atomic<uint32_t> stepsDone{0};
+  std::atomic<uint32_t> stepsTotal{0};
+  void beginSteps(uint32_t total) {
+    stepsDone.store(0);
+    stepsTotal.store(total);
+  }
+  void step(uint32_t count = 1) { stepsDone.fetch_add(count); }
 
   bool breakRaised() const { return breakFlag.load() != 0; }
   void raiseBreak() { breakFlag.store(1); }

@@ -1,5 +1,6 @@
 #include "QuorixThread.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +50,7 @@ std::unique_ptr<TQuorixThread> TQuorixThread::createAgain(const TQuorixThread& o
   GuardCore& core = *guard->core_;
   core.stopOnError.store(previous.stopOnError.load());
   core.verifyReads.store(previous.verifyReads.load());
+  core.backups.store(previous.backups.load());
   core.fastProgramming.store(previous.fastProgramming.load());
   core.files.setFirst(previous.files.first());
   core.files.setSecond(previous.files.second());
@@ -118,6 +120,18 @@ bool TQuorixThread::setVerifyReads(bool on) {
   return on;
 }
 
+std::string TQuorixThread::verifiedReadSummary() const {
+  if (core_->verifiedUnit.empty()) return {};
+  std::string unit = core_->verifiedUnit;
+  for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "every " + unit + " read twice, " + std::to_string(core_->verifiedRereads) + " read again";
+}
+
+TQuorixThread::Steps TQuorixThread::jobSteps() const {
+  return {core_->link.stepsDone.load(), core_->link.stepsTotal.load()};
+}
+
+void TQuorixThread::setJobBackups(JobBackups* backups) { core_->backups.store(backups); }
 void TQuorixThread::setFastProgramming(bool on) { core_->fastProgramming.store(on); }
 
 void TQuorixThread::requestBreak() {
@@ -200,10 +214,17 @@ void TQuorixThread::handleBreak() {
 // it has one (a port backend says which port and why), else errno's text.
 void TQuorixThread::reportFatal(const std::string& reason, const GuardMessage& command) {
   core_->state.store(static_cast<int32_t>(GuardState::Stopped));
+  stopReason_ = reason;
   core_->reply("*** FATAL QUORIX GUARD EXCEPTION - " + localDateTime());
-  core_->reply("*** WINDOWS LAST ERROR REPORT \"" + reason + "\"");
+  // The reason is the one line that says what to mend: it goes whole, over
+  // as many lines as a console line's 100 characters need.
+  core_->replyWhole("*** LAST ERROR REPORT \"" + reason + "\"", "*** ");
   core_->reply(formatFatalContext(command, core_->notification.code));
   commandsDone_.fetch_add(1);  // after the lines, so a waiting front end sees them
+}
+
+std::string TQuorixThread::stopReason() const {
+  return threadEnded_.load() ? stopReason_ : std::string();
 }
 
 }  // namespace quorix

@@ -73,6 +73,7 @@ void runSignature(GuardCore& core, const GuardMessage&) {
   target.linkInit();
   const SignatureNames names = readChipSignature(target);
   core.notification.flag = names.recognised ? 0 : 1;
+  core.recognisedChip = names.recognised ? names.chip : std::string();
 
   core.notification.setText(names.maker + ": " + names.chip);
   core.notification.code = static_cast<int32_t>(Notification::SignatureResult);

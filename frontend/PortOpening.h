@@ -13,4 +13,9 @@ namespace quorix {
 // port that says why (failureReason) and throws on every access.
 std::unique_ptr<PortIO> openPortByName(const std::string& port, const std::string& traceFile);
 
+// Where a port string connects, for the technician: "Simulator" (with its
+// options in brackets), "ppdev /dev/parport0", "direct 0x378", or the
+// plug-in's file name. A port string that names no port comes back as it is.
+std::string portDisplayName(const std::string& port);
+
 }  // namespace quorix

@@ -31,6 +31,11 @@ struct WindowSettings {
   std::array<std::string, kJobFileKinds> defaultFiles;
   bool timeoutControl = true;
   bool stopOnError = true;
+  // A backup of what every write overwrites, before it does (on unless the
+  // user turned it off).
+  bool keepBackups = true;
+  // Every flash word and EEPROM byte read twice.
+  bool verifyReads = false;
   // Not in older settings files: they leave it off.
   bool fastProgramming = false;
   std::array<std::string, kJobFileKinds> lastPaths;
@@ -55,6 +60,8 @@ inline constexpr std::array<const char*, kJobFileKinds> LastPath = {
     "LastBootCodePath"};
 inline constexpr const char* TimeoutControl = "TimeoutControl";
 inline constexpr const char* StopOnError = "StopOnError";
+inline constexpr const char* KeepBackups = "KeepBackups";
+inline constexpr const char* VerifyReads = "VerifyReads";
 inline constexpr const char* FastProgramming = "FastProgramming";
 }  // namespace SettingsKeys
 

@@ -8,6 +8,16 @@
 
 namespace quorix {
 
+void CliHost::jobStarting(const GuardMessage& command, const FlashAreaTable& table, int areaCount) {
+  const JobProgress::Job job = JobProgress::jobOf(command.getText());
+  if (job == JobProgress::Job::None || job == JobProgress::Job::Steps) {
+    progress_.stop();
+    return;
+  }
+  progress_.startFirmwareJob(job, table.offsets.data(), table.modes.data(), areaCount,
+                             JobProgress::Clock::now());
+}
+
 void CliHost::repliesLost(uint64_t count) { output_.infoLine(lostRepliesText(count)); }
 
 void CliHost::consoleReply(const GuardMessage& reply) {
@@ -76,16 +86,19 @@ void CliHost::showAreaResult(int area, const char* result, bool news) {
 }
 
 void CliHost::areaEvent(int area, AreaEvent event) {
+  progress_.areaEvent(area, event);
+  const std::string times =
+      progress_.running() ? progress_.timeText(JobProgress::Clock::now()) : std::string();
   auto startBar = [&](const char* action) {
     barArea_ = area;
     barSteps_ = 0;
     barAction_ = action;
-    output_.showBar(area, barAction_, 0);
+    output_.showBar(area, barAction_, 0, times);
   };
   switch (event) {
     case AreaEvent::AreaProgress:
       if (barArea_ != area) startBar("working");
-      output_.showBar(area, barAction_, ++barSteps_);
+      output_.showBar(area, barAction_, ++barSteps_, times);
       break;
     case AreaEvent::AreaReset: break;
     case AreaEvent::AreaReadStarted: startBar("reading"); break;
@@ -120,6 +133,7 @@ bool CliHost::reportAreasLeftDifferent() {
 }
 
 void CliHost::guardEnded() {
+  progress_.stop();
   output_.endBar();
   // Also called when quorix-cli itself ends the thread; only a stop is news.
   if (session_ && session_->guard().state() == GuardState::Stopped)

@@ -5,6 +5,7 @@
 
 #include "ConsoleOutput.h"
 #include "GuardSession.h"
+#include "JobProgress.h"
 
 namespace quorix {
 
@@ -26,6 +27,9 @@ public:
       : output_(output), loopbackAnswer_(loopbackAnswer), chatter_(chatter) {}
 
   void attach(GuardSession* session) { session_ = session; }
+  // A command is about to be posted on this table (the guard is idle): its
+  // progress bars then show the time the whole job has taken and has left.
+  void jobStarting(const GuardMessage& command, const FlashAreaTable& table, int areaCount);
 
   void consoleReply(const GuardMessage& reply) override;
   void repliesLost(uint64_t count) override;
@@ -52,6 +56,7 @@ private:
   int barArea_ = -1;
   int barSteps_ = 0;
   std::string barAction_;
+  JobProgress progress_;
   std::vector<int> protectedAreasNotUpdated_;
 };
 

@@ -32,13 +32,15 @@ void ConsoleOutput::infoLine(const std::string& text) {
   std::fflush(stdout);
 }
 
-void ConsoleOutput::showBar(int area, const std::string& action, int steps) {
+void ConsoleOutput::showBar(int area, const std::string& action, int steps,
+                            const std::string& after) {
   if (!terminal_) return;
   constexpr int kWidth = 32;
   const int filled = steps > kWidth ? kWidth : steps;
   char head[48];
   std::snprintf(head, sizeof head, "Area %2d %-12s [", area, action.c_str());
   bar_ = std::string(head) + std::string(filled, '#') + std::string(kWidth - filled, '.') + "]";
+  if (!after.empty()) bar_ += " " + after;
   redrawBar();
   std::fflush(stdout);
 }

@@ -11,9 +11,10 @@ class ConsoleOutput {
 public:
   ConsoleOutput(bool plain, bool terminal) : plain_(plain), terminal_(terminal) {}
 
-  void consoleLine(const std::string& text);                     // a reply of the guard
-  void infoLine(const std::string& text);                        // notifications and area results
-  void showBar(int area, const std::string& action, int steps);  // terminal only
+  void consoleLine(const std::string& text);  // a reply of the guard
+  void infoLine(const std::string& text);     // notifications and area results
+  // Terminal only; `after` goes beside the bar (the job's times).
+  void showBar(int area, const std::string& action, int steps, const std::string& after = {});
   void endBar();
   bool terminal() const { return terminal_; }
 

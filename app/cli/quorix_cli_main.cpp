@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AreaTable.h"
+#include "BackupFolder.h"
 #include "ChannelCsvTools.h"
 #include "ChannelDump.h"
 #include "CliHost.h"
@@ -47,6 +48,7 @@ struct Options {
   bool noTimeoutControl = false;
   std::string traceFile;
   bool yes = false;
+  bool noBackup = false;
   std::string filesDir;
   std::string dumpChannels;
   std::string numberMode = "dec";
@@ -88,12 +90,16 @@ void addOptions(CLI::App& app, Options& o) {
                "chips get the standard algorithm. Not for unknown or counterfeit chips");
   app.add_flag("--no-timeout-control", o.noTimeoutControl,
                "Never break off a stalled link transfer");
+  app.add_flag("--no-backup", o.noBackup,
+               "Write without a backup first. By default WFW saves every flash area it is "
+               "about to erase, and EEWRITE and EEERASE the whole EEPROM, in the files "
+               "folder's backups/ (the write does not run when that fails)");
   app.add_option("--trace-port", o.traceFile, "Write every port access to FILE");
   app.add_flag("--yes", o.yes, "Answer the loopback test's confirmation with yes");
   app.add_option(
       "--files-dir", o.filesDir,
-      "Folder for the program's own files (temporary image); by default the program's folder "
-      "in a build, the per-user data folder when installed");
+      "Folder for the program's own files (temporary image, backups/); by default the "
+      "program's folder in a build, the per-user data folder when installed");
   app.add_option("--dump-channels", o.dumpChannels,
                  "Print the channel and transponder lines of IMAGE and exit");
   app.add_option("--number-mode", o.numberMode, "Numbers in the channel dump: dec or hex")
@@ -283,10 +289,11 @@ int runJobs(const Options& o) {
   checkBeforeRunning(o, commands);
 
   std::unique_ptr<PortIO> port = openPortByName(o.port, o.traceFile);
+  ConsoleOutput output(o.plain, isatty(STDOUT_FILENO) != 0);
+  output.infoLine("Port: " + portDisplayName(o.port));
   if (!port->isReady())
     std::fprintf(stderr, "quorix-cli: port not usable: %s\n", port->failureReason().c_str());
 
-  ConsoleOutput output(o.plain, isatty(STDOUT_FILENO) != 0);
   const LoopbackAnswer answer = o.yes                  ? LoopbackAnswer::Yes
                                 : isatty(STDIN_FILENO) ? LoopbackAnswer::AskOnTerminal
                                                        : LoopbackAnswer::No;
@@ -295,9 +302,11 @@ int runJobs(const Options& o) {
   const std::string program = programPath();
   const std::string filesFolder = o.filesDir.empty() ? defaultFilesFolderMade(program) : o.filesDir;
   const std::string imageFile = temporaryImageNameIn(filesFolder, program);
+  BackupFolder backups(backupFolderIn(filesFolder));  // outlives the guard
 
   GuardSession session(*port, clock, imageFile, host);
   host.attach(&session);
+  if (!o.noBackup) session.guard().setJobBackups(&backups);
   session.setTimeoutControl(!o.noTimeoutControl);
   session.useAreaTable(areas);
   handOverFiles(session, o);
@@ -314,6 +323,13 @@ int runJobs(const Options& o) {
       session.requestBreak();
     }
     return CliInterrupts::count() > 0;
+  };
+  // The progress bar needs the areas of the receiver the guard addresses;
+  // the session itself drops the write-protected marks after SETHARDWARE.
+  int areaCount = kMaxAreaCount;
+  sequence.beforePost = [&](const GuardMessage& command) {
+    if (command.getText() == "SETHARDWARE") areaCount = areaCountOf(command.param);
+    host.jobStarting(command, areas, areaCount);
   };
   const bool allSucceeded = sequence.run(commands);
   session.finish();

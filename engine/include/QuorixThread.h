@@ -8,6 +8,7 @@
 #include "GuardClock.h"
 #include "GuardHost.h"
 #include "GuardMessage.h"
+#include "JobBackups.h"
 
 namespace quorix {
 
@@ -32,7 +33,7 @@ public:
   TQuorixThread& operator=(const TQuorixThread&) = delete;
 
   // Restart: a new guard with the defaults of a fresh one, keeping the
-  // stop-on-error and verified-read settings and the file names of the old one.
+  // stop-on-error, verified-read and backup settings and the file names of the old one.
   static std::unique_ptr<TQuorixThread> createAgain(const TQuorixThread& old, GuardHost& host,
                                                     WindowCaller& caller, PortIO& port,
                                                     GuardClock& clock);
@@ -58,6 +59,9 @@ public:
   // reads take every value twice and fail where two readings never agree.
   // Doubles the read time; taken by the jobs that start after the call.
   bool setVerifyReads(bool on);
+  // Backups before every write (nullptr: none). The object must outlive the
+  // guard; taken by the jobs that start after the call.
+  void setJobBackups(JobBackups* backups);
   // Fast programming: the write job programs through the chips' unlock
   // bypass where the signature table says they have one, and says on the
   // console which algorithm it runs. Taken by the jobs that start after the call.
@@ -68,6 +72,17 @@ public:
   int32_t linkDepth() const;
   // Link transfers that ran to their end since the guard started.
   uint64_t linkTransfersDone() const;
+  // How far the running EEPROM job or microcode upload is, in its own steps
+  // (bytes); total 0 while a job runs that does not count them.
+  struct Steps {
+    uint32_t done;
+    uint32_t total;
+  };
+  Steps jobSteps() const;
+  // How the running command's verified read ended, for its end report:
+  // "every word read twice, 3 read again"; empty when it read nothing
+  // verified. Only inside a handler (the guard waits there).
+  std::string verifiedReadSummary() const;
   // A raised break flag the guard loop has not reported yet: the abort or
   // broken-link report is still to come.
   bool breakPending() const;
@@ -83,6 +98,9 @@ public:
   // for "its" command without racing the fetch.
   uint64_t commandsDone() const { return commandsDone_.load(); }
   bool threadEnded() const { return threadEnded_.load(); }
+  // Why the guard stopped on a fatal error, as its console report says;
+  // empty while it runs and after EXIT.
+  std::string stopReason() const;
   // The start-up lines are queued: what the front end prints from now on
   // comes after them.
   bool started() const { return started_.load(); }
@@ -101,6 +119,7 @@ private:
   std::atomic<bool> started_{false};
   std::atomic<bool> reportingBreak_{false};
   std::atomic<uint64_t> commandsDone_{0};
+  std::string stopReason_;  // written before threadEnded_, read after it
   std::thread thread_;
 };
 

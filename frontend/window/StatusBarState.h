@@ -69,5 +69,8 @@ private:
 };
 
 inline constexpr char kSignaturePrompt[] = "Select \"Flash\"-menu, option \"Read Signature\"";
+// Shown at a start where every area is on SKIP.
+inline constexpr char kNoAreaSelectedHint[] =
+    "All areas on SKIP: click an area's PGM lamp, or use the Flash menu";
 
 }  // namespace quorix

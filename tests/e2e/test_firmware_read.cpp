@@ -67,8 +67,9 @@ TEST_F(FirmwareReadTest, OutputHoldsOnlyTheFirstRunOfPgmAreas) {
   EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
 }
 
-// No PGM area of this receiver: the job succeeds but says that no file came
-// of it, also when the only PGM areas lie past the receiver's last area.
+// No PGM area of this receiver: no file comes of the job, and it ends as a
+// failure that says so, also when the only PGM areas lie past the
+// receiver's last area.
 TEST_F(FirmwareReadTest, NoPgmAreaCreatesNoOutputAndSaysSo) {
   for (const std::string& letters : {std::string(""), std::string(19, 'S') + "P"}) {
     SCOPED_TRACE(letters);
@@ -82,7 +83,8 @@ TEST_F(FirmwareReadTest, NoPgmAreaCreatesNoOutputAndSaysSo) {
     ASSERT_GE(replies.size(), 2u);
     EXPECT_EQ(replies[replies.size() - 2],
               "READFIRMWARE - NO PGM AREA OF THIS RECEIVER SELECTED, NO FILE WRITTEN");
-    EXPECT_EQ(replies.back(), "Read Firmware function completed successful.");
+    EXPECT_EQ(replies.back(), "Read Firmware: no area selected (PGM), no file written.");
+    EXPECT_EQ(host.notifications().back().value, StatusStyle::Failure);
   }
 }
 

@@ -161,9 +161,33 @@ TEST(GuardThreadFatal, HandlerExceptionEndsTheGuardWithThreeStarLines) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "Set programming to enabled.");
   EXPECT_EQ(lines[2].rfind("*** FATAL QUORIX GUARD EXCEPTION - ", 0), 0u);
-  EXPECT_EQ(lines[3], "*** WINDOWS LAST ERROR REPORT \"window handler failed\"");
+  EXPECT_EQ(lines[3], "*** LAST ERROR REPORT \"window handler failed\"");
   EXPECT_EQ(lines[4], "*** ERROR:  FUNCTION: 5   ADR:00001234   DATA:0000ABCD   CALLBACK: 11");
   EXPECT_EQ(guard.state(), GuardState::Stopped);
+}
+
+// A port's reason can be longer than a console line: it must reach the
+// console whole, and the front end gets it for its box.
+TEST(GuardThreadFatal, LongReasonGoesWholeOverSeveralLines) {
+  const std::string reason =
+      "ppdev:/dev/parport0: cannot open /dev/parport0: Permission denied (add yourself to the "
+      "group lp, or choose another port with --port)";
+  RecordingHost host;
+  host.onNotify = [&](GuardMessage&) { throw std::runtime_error(reason); };
+  InlineWindowCaller caller;
+  RecordingPort port;
+  InstantClock clock;
+  TQuorixThread guard(host, caller, port, clock, "/tmp/unused.LRF");
+  waitForStartup(guard);
+  EXPECT_EQ(guard.stopReason(), "");
+  ASSERT_TRUE(runCommand(guard, makeCommand("ENABLEPGM")));
+  const auto lines = drainReplies(guard);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3].rfind("*** LAST ERROR REPORT \"ppdev:/dev/parport0: ", 0), 0u);
+  EXPECT_EQ(lines[4].rfind("*** ", 0), 0u);
+  EXPECT_EQ(lines[3].substr(22) + " " + lines[4].substr(4), "\"" + reason + "\"");
+  while (!guard.threadEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(guard.stopReason(), reason);
 }
 
 TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorVerifiedReadsAndFileNamesOnly) {

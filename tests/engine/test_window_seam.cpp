@@ -63,7 +63,7 @@ TEST(WindowSeam, HandlerExceptionIsRaisedInTheGuardThread) {
   pumpUntil(caller, [&] { return guard.threadEnded(); });
   caller.shutdown();
   const auto lines = drainReplies(guard);
-  EXPECT_THAT(lines, testing::Contains("*** WINDOWS LAST ERROR REPORT \"no such window\""));
+  EXPECT_THAT(lines, testing::Contains("*** LAST ERROR REPORT \"no such window\""));
   EXPECT_THAT(lines, testing::Not(testing::Contains("RESET QUORIX INTERFACE")))
       << "the job must not go on after the failed call";
   EXPECT_EQ(guard.state(), GuardState::Stopped);

@@ -38,6 +38,8 @@ public:
   virtual ~Prompts() = default;
   // The warning icon and a single OK button.
   virtual void warning(const QString& caption, const QString& text) = 0;
+  // The information icon and a single OK button: a success or plain news.
+  virtual void information(const QString& caption, const QString& text) { warning(caption, text); }
   // No icon and a single OK button; an empty caption is the application's title.
   virtual void message(const QString& caption, const QString& text) { warning(caption, text); }
   // The question icon, Yes and No; true for Yes.
@@ -69,6 +71,7 @@ public:
   explicit QtPrompts(QWidget* owner = nullptr) : owner_(owner) {}
   void setOwner(QWidget* owner) { owner_ = owner; }
   void warning(const QString& caption, const QString& text) override;
+  void information(const QString& caption, const QString& text) override;
   void message(const QString& caption, const QString& text) override;
   bool question(const QString& caption, const QString& text) override;
   QString openFile(const QString& title, const QString& filter, const QString& start) override;

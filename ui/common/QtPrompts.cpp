@@ -24,6 +24,10 @@ void QtPrompts::warning(const QString& caption, const QString& text) {
   QMessageBox::warning(owner_, caption, withLineBreaks(text), QMessageBox::Ok);
 }
 
+void QtPrompts::information(const QString& caption, const QString& text) {
+  QMessageBox::information(owner_, caption, withLineBreaks(text), QMessageBox::Ok);
+}
+
 void QtPrompts::message(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon,
                   caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption,

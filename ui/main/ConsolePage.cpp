@@ -31,7 +31,8 @@ ConsolePage::ConsolePage(QWidget* parent) : QWidget(parent) {
   label_ = new ClickableLabel(QStringLiteral("Quorix Command:"), this);
   label_->setGeometry(8, 16, 100, 16);
   label_->setStatusTip(QStringLiteral("Click to write the console to the logbook and empty it."));
-  command_ = new QLineEdit(QStringLiteral("EXIT"), this);
+  // Empty: a first Enter must not stop the guard.
+  command_ = new QLineEdit(this);
   command_->setGeometry(112, 8, 393, 21);
   command_->setValidator(new UpperCaseValidator(command_));
   command_->setMaxLength(100);

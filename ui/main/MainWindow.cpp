@@ -76,11 +76,16 @@ const QString& MainWindow::caption() {
   return text;
 }
 
+QString MainWindow::connectedCaption() const {
+  return caption() + QStringLiteral(" - ") + portDisplay_;
+}
+
 MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       prompts_(setup.prompts),
       portName_(QString::fromStdString(setup.port)),
+      portDisplay_(QString::fromStdString(quorix::portDisplayName(setup.port))),
       logbookPath_(QString::fromStdString(
           programRelativeNameIn(setup.filesFolder, setup.programPath, "LOG"))),
       settingsPath_(QString::fromStdString(
@@ -95,15 +100,19 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     prompts_ = ownPrompts_.get();
   }
   port_ = openPortByName(setup.port, {});  // a bad port string throws before any window shows
-  setWindowTitle(caption());
+  backups_ = std::make_unique<BackupFolder>(backupFolderIn(setup.filesFolder));
+  // A simulated read must never pass for the customer's receiver.
+  setWindowTitle(connectedCaption());
   // The short application title goes in as the window's icon name, which
   // task bars and window lists may show for it; the frame keeps the caption.
   setWindowIconText(QStringLiteral("Quorix V2.99"));
   setFont(dialogFont());
   buildClient();
   buildMenus();
+  console_->addLine(QStringLiteral("Port: ") + portDisplay_);
   refreshProgrammingControls();
   readSettings();
+  showAreaSelectionHint();
   refreshStatus();
 
   session_.reset(new GuardSession(*port_, clock_,
@@ -405,6 +414,13 @@ void MainWindow::buildMenus() {
                              [this, test] { diagnostics_->runLoopbackTest(test, false); });
   }
   quorix->addSeparator();
+  verifyReads_ = hinted(quorix->addAction(QStringLiteral("Verify reads")),
+                        "Read every flash word and Eeprom byte twice: slower, but a backup you "
+                        "will flash back is exact.");
+  verifyReads_->setCheckable(true);
+  connect(verifyReads_, &QAction::toggled, this,
+          [this](bool on) { session_->guard().setVerifyReads(on); });
+  quorix->addSeparator();
   hinted(quorix->addAction(QStringLiteral("Upload Microcode"), this, &MainWindow::uploadMicrocode),
          "Download debugging microcode to device.");
 
@@ -425,6 +441,11 @@ void MainWindow::buildMenus() {
   stopOnError_->setChecked(true);
   connect(stopOnError_, &QAction::toggled, this,
           [this](bool on) { session_->guard().setStopOnError(on); });
+  keepBackups_ = hinted(config->addAction(QStringLiteral("Keep backups")),
+                        "Save what a write will overwrite in the folder backups before writing.");
+  keepBackups_->setCheckable(true);
+  keepBackups_->setChecked(true);
+  connect(keepBackups_, &QAction::toggled, this, &MainWindow::applyKeepBackups);
   config->addSeparator();
   buildDefaultFilesMenu(config);
 
@@ -458,6 +479,12 @@ void MainWindow::startGuard() {
   display_.syncModes();
   session_->guard().setStopOnError(stopOnError_->isChecked());
   session_->guard().setFastProgramming(fastProgramming_->isChecked());
+  applyKeepBackups(keepBackups_->isChecked());
+  if (verifyReads_->isChecked()) session_->guard().setVerifyReads(true);
+}
+
+void MainWindow::applyKeepBackups(bool on) {
+  session_->guard().setJobBackups(on ? backups_.get() : nullptr);
 }
 
 bool MainWindow::programmingEnabled() const {
@@ -468,6 +495,15 @@ void MainWindow::refreshProgrammingControls() {
   const bool on = programmingEnabled();
   for (QWidget* button : programmingButtons_) button->setEnabled(on);
   for (QAction* action : programmingActions_) action->setEnabled(on);
+}
+
+// A first start has every area on SKIP: a read would save nothing and a
+// write change nothing, so the message panel says how to choose.
+void MainWindow::showAreaSelectionHint() {
+  const AreaModeWords& modes = display_.table().modes;
+  for (int area = 0; area < display_.areaCount(); ++area)
+    if (areaMode(modes[area]) != AreaBits::Skip) return;
+  showStatus(iconIndex(Icon::BlueQuestion), QString::fromUtf8(kNoAreaSelectedHint));
 }
 
 void MainWindow::showStatus(int icon, const QString& text) {
@@ -488,10 +524,58 @@ void MainWindow::box(const QString& caption, const QString& text) {
   prompts_->warning(caption, text);
 }
 
+void MainWindow::showJobEnd(const QString& caption, const QString& text, bool success) {
+  QString shown = text;
+  if (const std::string verified = session_->guard().verifiedReadSummary(); !verified.empty())
+    shown += QStringLiteral("\r\rVerified read: ") + QString::fromStdString(verified) + '.';
+  if (const std::optional<std::string> backup = backups_->takeLastSaved())
+    shown += QStringLiteral("\r\rBackup saved as:\r") + QString::fromStdString(*backup);
+  if (closing_ || quitWithoutQuestions_) return;
+  if (success)
+    prompts_->information(caption, shown);
+  else
+    prompts_->warning(caption, shown);
+}
+
 bool MainWindow::postJob(int icon, const QString& statusText, const char* command) {
   status_.removeHint();
   showStatus(icon, statusText);
-  return session_->post(GuardMessage::withText(command));
+  backups_->takeLastSaved();  // a backup of a job that ended without a report is not this job's
+  if (!jobRunning()) startProgress(command, statusText);
+  if (session_->post(GuardMessage::withText(command))) return true;
+  if (session_->guard().state() != GuardState::Busy) progress_.stop();
+  return false;
+}
+
+void MainWindow::startProgress(const char* command, const QString& statusText) {
+  const JobProgress::Job job = JobProgress::jobOf(command);
+  const auto now = JobProgress::Clock::now();
+  // One word of the job's sentence ("Reading"): the panel is narrow, the
+  // figures matter more.
+  progressVerb_ = statusText.section(QLatin1Char(' '), 0, 0);
+  if (job == JobProgress::Job::Steps)
+    progress_.startSteps(now);
+  else if (job != JobProgress::Job::None)  // the guard is idle: the table is ours to read
+    progress_.startFirmwareJob(job, display_.table().offsets.data(), display_.table().modes.data(),
+                               display_.areaCount(), now);
+  else
+    progress_.stop();
+}
+
+void MainWindow::showProgress() {
+  if (!progress_.running()) return;
+  if (!jobRunning()) {
+    progress_.stop();
+    return;
+  }
+  if (progress_.job() == JobProgress::Job::Steps) {
+    const TQuorixThread::Steps steps = session_->guard().jobSteps();
+    progress_.steps(steps.done, steps.total);
+  }
+  const QString text = progressVerb_ + QStringLiteral(": ") +
+                       QString::fromStdString(progress_.text(JobProgress::Clock::now()));
+  if (QString::fromStdString(status_.messageText()) != text)
+    showStatus(iconIndex(Icon::YellowTriangle), text);
 }
 
 void MainWindow::readSignature() {

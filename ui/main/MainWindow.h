@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "AreaDisplay.h"
+#include "BackupFolder.h"
 #include "DiagnosticsPage.h"
 #include "GuardClock.h"
 #include "GuardSession.h"
+#include "JobProgress.h"
 #include "StatusBarState.h"
 #include "WindowSettings.h"
 
@@ -49,6 +51,10 @@ class MainWindow : public QMainWindow, private SessionView, private DiagnosticsH
   Q_OBJECT
 public:
   static const QString& caption();
+  // The caption with where the window is connected ("... - Simulator").
+  QString connectedCaption() const;
+  // Where the window is connected, as the caption and the console name it.
+  const QString& portDisplayName() const { return portDisplay_; }
   static constexpr int kClientWidth = 735;
   static constexpr int kClientHeight = 520;
   static constexpr int kCloseWaitMs = 10000;
@@ -110,6 +116,7 @@ public:
   // --- what tests and the screenshots read back ---
   AreaDisplay& areaDisplay() { return display_; }
   StatusBarState& statusState() { return status_; }
+  const JobProgress& jobProgress() const { return progress_; }
   AreaTableView* areaTable() const { return areaView_; }
   StatusBarPanels* statusPanels() const { return statusPanels_; }
   ConsolePage* consolePage() const { return console_; }
@@ -117,6 +124,9 @@ public:
   QTabWidget* pages() const { return pages_; }
   QWidget* client() const { return client_; }
   QAction* timeoutControlAction() const { return timeoutControl_; }
+  QAction* keepBackupsAction() const { return keepBackups_; }
+  QAction* verifyReadsAction() const { return verifyReads_; }
+  BackupFolder& backups() { return *backups_; }
   QAction* readFirmwareAction() const { return readFirmwareAction_; }
   QAction* deviceAction(Device device) const { return deviceActions_[device]; }
   QAction* laptopDriverAction() const { return laptopDriver_; }
@@ -177,6 +187,15 @@ private:
   void timerTick();
   void handleNotification(GuardMessage& record);
   void showStatus(int icon, const QString& text);
+  // The job's end box: information for a success, a warning otherwise;
+  // names the backup the job saved.
+  void showJobEnd(const QString& caption, const QString& text, bool success);
+  void applyKeepBackups(bool on);
+  void showAreaSelectionHint();
+  // Follows the job a command starts; its "please wait" sentence names it.
+  void startProgress(const char* command, const QString& statusText);
+  // The running job's progress in the message panel (main timer).
+  void showProgress();
   void refreshStatus();
   // Enables the programming buttons and entries as the session allows.
   void refreshProgrammingControls();
@@ -209,8 +228,12 @@ private:
   SystemClock clock_;
   AreaDisplay display_;
   StatusBarState status_;
+  JobProgress progress_;
+  QString progressVerb_;
+  std::unique_ptr<BackupFolder> backups_;  // outlives the guard that writes into it
   std::unique_ptr<GuardSession> session_;
   QString portName_;
+  QString portDisplay_;
   QString logbookPath_;
   QString settingsPath_;
   QString firstFile_;
@@ -231,6 +254,8 @@ private:
   SplashWindow* about_ = nullptr;
   QAction* timeoutControl_ = nullptr;
   QAction* stopOnError_ = nullptr;
+  QAction* keepBackups_ = nullptr;
+  QAction* verifyReads_ = nullptr;
   QAction* readFirmwareAction_ = nullptr;
   QAction* loopbackEnabled_ = nullptr;
   QAction* laptopDriver_ = nullptr;

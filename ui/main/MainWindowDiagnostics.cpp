@@ -32,11 +32,13 @@ QString MainWindow::blockWriteStart() { return dialogStartFor(JobFile::ReadFirmw
 
 void MainWindow::showWatchdogFigures() {
   if (timeoutControl_->isChecked() && diagnostics_->factoryFieldsShown()) {
-    setWindowTitle(QStringLiteral("%1 - %2")
+    // The port stays in sight beside the figures.
+    setWindowTitle(QStringLiteral("%1 - %2 - %3")
                        .arg(session_->guard().linkDepth())
-                       .arg(session_->watchdogCountdown()));
-  } else if (windowTitle() != caption()) {
-    setWindowTitle(caption());  // the figures go with the fields
+                       .arg(session_->watchdogCountdown())
+                       .arg(portDisplay_));
+  } else if (windowTitle() != connectedCaption()) {
+    setWindowTitle(connectedCaption());  // the figures go with the fields
   }
 }
 

@@ -32,6 +32,7 @@ void MainWindow::timerTick() {
   if (pages_->currentWidget() == diagnostics_) diagnostics_->refreshLivePins();
   showWatchdogFigures();
   status_.hintTick();
+  showProgress();
 }
 
 void MainWindow::consoleReply(const GuardMessage& reply) {
@@ -56,6 +57,12 @@ void MainWindow::afterHandler() {
 void MainWindow::notify(GuardMessage& record) {
   {
     HandlerScope scope(handlerDepth_);
+    switch (static_cast<Notification>(record.code)) {
+      case Notification::JobFinished:
+      case Notification::StoppedOnError:
+      case Notification::LinkBroken: progress_.stop(); break;  // the report takes the panel
+      default: break;
+    }
     letPendingMessagesRun();
     handleNotification(record);
     letPendingMessagesRun();
@@ -101,7 +108,8 @@ void MainWindow::handleNotification(GuardMessage& record) {
       status_.showStyledStatus(record.value, record.getText());
       refreshStatus();
       letPendingMessagesRun();
-      box(QStringLiteral("Information"), text);
+      showJobEnd(QStringLiteral("Information"), text,
+                 (record.value & 0xFF00) == StatusStyle::Success);
       showStatus(iconIndex(Icon::GreenTick), QStringLiteral("Ready"));
       display_.setLocked(false);
       break;
@@ -127,7 +135,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
     case Notification::BlockModeToggle: diagnostics_->toggleBlockMode(); break;
     case Notification::StoppedOnError:
       showStatus(iconIndex(Icon::RedCross), QStringLiteral("Stopped on error."));
-      box(QStringLiteral("Stopped"), text);
+      showJobEnd(QStringLiteral("Stopped"), text, false);
       break;
     case Notification::LoopbackConfirm: {
       const bool go =
@@ -162,6 +170,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
 void MainWindow::areaEvent(int area, AreaEvent event) {
   {
     HandlerScope scope(handlerDepth_);
+    progress_.areaEvent(area, event);
     display_.applyAreaEvent(area, event);
     areaView_->refreshRow(area);
   }
@@ -172,10 +181,19 @@ void MainWindow::guardEnded() {
   if (closing_) return;
   {
     HandlerScope scope(handlerDepth_);
+    progress_.stop();
     breakButton_->setEnabled(false);
+    // A guard that died on an error says why: the job's "please wait" must
+    // not stay, and the box must tell more than to restart.
+    const QString reason = QString::fromStdString(session_->guard().stopReason());
+    // The reason runs long; the panel has room for one line.
+    showStatus(iconIndex(Icon::RedCross),
+               reason.isEmpty() ? QStringLiteral("Quorix Guard is stopped.")
+                                : QStringLiteral("Quorix Guard is stopped: the console says why."));
     box(QStringLiteral("Information"),
-        QStringLiteral(
-            "Quorix Guard is stopped !\rRestart the guard on tabsheet \"Quorix Guard\""));
+        QStringLiteral("Quorix Guard is stopped !\r") +
+            (reason.isEmpty() ? QString() : reason + QStringLiteral("\r")) +
+            QStringLiteral("Restart the guard on tabsheet \"Quorix Guard\""));
     console_->restartButton()->setEnabled(true);
   }
   emit guardStopped();

@@ -37,9 +37,13 @@ void MainWindow::readSettings() {
     // Only the marks: the guard, not made yet, gets "Stop on error" when it is.
     const QSignalBlocker quietTimeout(timeoutControl_);
     const QSignalBlocker quietStop(stopOnError_);
+    const QSignalBlocker quietBackups(keepBackups_);
+    const QSignalBlocker quietVerify(verifyReads_);
     const QSignalBlocker quietFast(fastProgramming_);
     timeoutControl_->setChecked(settings_.timeoutControl);
     stopOnError_->setChecked(settings_.stopOnError);
+    keepBackups_->setChecked(settings_.keepBackups);
+    verifyReads_->setChecked(settings_.verifyReads);
     fastProgramming_->setChecked(settings_.fastProgramming);
   }
   display_.table().modes = settings_.areaModes;
@@ -52,6 +56,8 @@ void MainWindow::writeSettings() {
   WindowSettings current = settings_;
   current.timeoutControl = timeoutControl_->isChecked();
   current.stopOnError = stopOnError_->isChecked();
+  current.keepBackups = keepBackups_->isChecked();
+  current.verifyReads = verifyReads_->isChecked();
   current.fastProgramming = fastProgramming_->isChecked();
   current.areaModes = display_.table().modes;
   // Read again: whatever another program keeps in the file now stays.

@@ -1,7 +1,9 @@
 // Runs the quorix-cli binary as a user would and checks its output and files.
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <vector>
 
 #include "CliProgramFixture.h"
 
@@ -159,6 +161,34 @@ TEST_F(CliProgram, ReadsWritesAndErasesTheEeprom) {
   r = run("--plain --port 'sim:eeprom=E.bin' EEERASE");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_TRUE(readFile(dir / "E.bin") == std::string(2048, '\xFF'));
+}
+
+// The port comes first; a write leaves the bytes it erases in backups/ of
+// the files folder and names the file; --no-backup leaves none.
+TEST_F(CliProgram, FirmwareWriteLeavesABackupUnlessToldNot) {
+  const std::string flash = randomBytes(0x200000, 3);
+  std::string wanted = flash;
+  for (size_t o = 0x40000; o < 0x60000; ++o) wanted[o] = static_cast<char>(o);  // area 5
+  writeFile(dir / "F.bin", flash);
+  writeFile(dir / "N.bin", wanted);
+  Result r = run("--plain --port sim:flash=F.bin --firmware-in N.bin WFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.rfind("Port: Simulator (flash=F.bin)\n", 0), 0u) << r.out;
+  std::vector<fs::path> backups;
+  for (const auto& entry : fs::directory_iterator(dir / "backups"))
+    if (entry.path().extension() == ".bin") backups.push_back(entry.path());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_THAT(r.out, HasSubstr("BACKUP OF FLASH AREAS 5 -"));
+  EXPECT_THAT(r.out, HasSubstr(backups.front().filename().string()));
+  EXPECT_TRUE(readFile(backups.front()).substr(0x40000, 0x20000) == flash.substr(0x40000, 0x20000));
+  EXPECT_TRUE(readFile(dir / "F.bin") == wanted);
+
+  fs::remove_all(dir / "backups");
+  writeFile(dir / "F.bin", flash);
+  r = run("--plain --no-backup --port sim:flash=F.bin --firmware-in N.bin WFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_FALSE(fs::exists(dir / "backups"));
+  EXPECT_TRUE(readFile(dir / "F.bin") == wanted);
 }
 
 TEST_F(CliProgram, LoopbackDataTestWithConfirmation) {

@@ -63,7 +63,8 @@ TEST_F(CliProgram, AbsentEepromIsNeverReadAsAFullOne) {
 // EEPROM, not the interface.
 TEST_F(CliProgram, AbsentEepromEndsTheWriteWithoutABrokenLink) {
   writeFile(dir / "w.bin", randomBytes(2048, 5));
-  const Result r = run("--plain --port 'sim:eeprom-absent' --eeprom-in w.bin EEWRITE");
+  // Without a backup: the read before it would fail first.
+  const Result r = run("--plain --no-backup --port 'sim:eeprom-absent' --eeprom-in w.bin EEWRITE");
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_THAT(r.out, HasSubstr("Error writing configuration EEprom."));
   EXPECT_THAT(r.out, HasSubstr("EEPROM DOES NOT ANSWER AT ADDRESS 0000"));

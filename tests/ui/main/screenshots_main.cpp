@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -173,12 +174,31 @@ int main(int argc, char** argv) {
       waitFor([&] { return window.statusState().deviceState() != 0 && !window.jobRunning(); });
   window.areaDisplay().setAll(AreaBits::Pgm);  // a fresh start has every area SKIP
   window.readFirmware();
+  // Halfway through the read: the whole job's progress and time left.
+  const bool halfway = waitFor([&] {
+    return window.jobProgress().running() &&
+           window.jobProgress().figures(JobProgress::Clock::now()).areasDone >= 8 &&
+           window.statusState().messageText().find(" left") != std::string::npos;
+  });
+  const bool progressShot = halfway && savePicture(window.grab(), out, "main-progress.png");
   const bool firmware = waitFor([&] { return window.statusState().messageText() == "Ready"; });
-  if (!signature || !firmware) {
-    std::fprintf(stderr, "quorix_screenshots: the jobs did not finish\n");
+  if (!signature || !firmware || !progressShot) {
+    std::fprintf(stderr,
+                 "quorix_screenshots: the jobs did not finish (or the read's progress "
+                 "was not seen)\n");
     return 1;
   }
   QTest::qWait(300);  // the last replies and the hint countdown settle
+
+  // The read's end box as the desktop shows it: a success has the
+  // information icon.
+  QMessageBox endBox(QMessageBox::Information, prompts.last()->caption,
+                     QString(prompts.last()->text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                     QMessageBox::Ok, &window);
+  endBox.show();
+  QTest::qWait(50);
+  if (!savePicture(endBox.grab(), out, "main-end-box.png")) return 1;
+  endBox.hide();
 
   auto shoot = [&](MainWindow::Page page, const char* file) {
     window.pages()->setCurrentIndex(page);

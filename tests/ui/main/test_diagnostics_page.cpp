@@ -443,7 +443,8 @@ void DiagnosticsPageTest::factoryCheckReadsAndWritesAPortDirectly() {
   QVERIFY(p.page->factoryFieldsShown());
   QVERIFY(port->isVisible() && value->isVisible());
   // The watchdog figures: link depth and countdown.
-  QVERIFY(p.t.waitFor([&] { return p.t.window->windowTitle() == QStringLiteral("0 - 30"); }));
+  QVERIFY(p.t.waitFor(
+      [&] { return p.t.window->windowTitle().startsWith(QStringLiteral("0 - 30 - Simulator")); }));
 
   // At power-up the PC drives the data lines: what it writes reads back.
   port->setText(QStringLiteral("378"));
@@ -462,7 +463,7 @@ void DiagnosticsPageTest::factoryCheckReadsAndWritesAPortDirectly() {
 
   QTest::mouseClick(p.child<QLabel>("factoryLabel"), Qt::LeftButton);
   QVERIFY(!port->isVisible());
-  QVERIFY(p.t.waitFor([&] { return p.t.window->windowTitle() == MainWindow::caption(); }));
+  QVERIFY(p.t.waitFor([&] { return p.t.window->windowTitle() == p.t.window->connectedCaption(); }));
 }
 
 QTEST_MAIN(DiagnosticsPageTest)

@@ -26,8 +26,10 @@ private slots:
 void MainWindowJobsTest::startsWithTheFrameAndNoSignature() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
+  // The caption says where the window is connected.
   QCOMPARE(w.windowTitle(),
-           QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek"));
+           QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek - Simulator"));
+  QVERIFY(w.consolePage()->lines().value(0).endsWith(QStringLiteral(" - Port: Simulator")));
   QCOMPARE(w.windowIconText(), QStringLiteral("Quorix V2.99"));
   QCOMPARE(w.client()->size(), QSize(735, 520));
   QCOMPARE(w.pages()->count(), 3);
@@ -39,7 +41,8 @@ void MainWindowJobsTest::startsWithTheFrameAndNoSignature() {
   QVERIFY(!w.readFirmwareAction()->isEnabled());
   QVERIFY(w.breakButton()->isEnabled());
   QVERIFY(!w.consolePage()->restartButton()->isEnabled());
-  QCOMPARE(w.consolePage()->commandField()->text(), QStringLiteral("EXIT"));
+  // Empty: a first Enter must not stop the guard.
+  QCOMPARE(w.consolePage()->commandField()->text(), QString());
   QVERIFY(w.timeoutControlAction()->isChecked());
   QCOMPARE(w.statusState().devicePanel().text, std::string(kSignaturePrompt));
   QCOMPARE(w.statusState().firmwarePanel().text, std::string("Version 2.99a"));
@@ -85,6 +88,7 @@ void MainWindowJobsTest::firmwareReadFillsEveryRow() {
   QVERIFY(t.waitForReady(WindowUnderTest::kUntilTheJobEnds));
   QCOMPARE(t.prompts.shown.at(0).caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Information"));
+  QCOMPARE(t.prompts.last()->kind, QStringLiteral("information"));  // a success: no warning icon
   QVERIFY2(t.prompts.last()->text.contains("completed successful"),
            qPrintable(t.prompts.last()->text));
   QVERIFY(!w.areaDisplay().locked());

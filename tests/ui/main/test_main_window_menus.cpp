@@ -121,6 +121,10 @@ void MainWindowMenusTest::menusListEveryEntryWithItsStateAndHint() {
                 {"Loopback enabled", "c", "Test hardware through external loopback."},
                 {"Loopback test>", "", "Test hardware through internal loopback."},
                 {"-", "", ""},
+                {"Verify reads", "c",
+                 "Read every flash word and Eeprom byte twice: slower, but a backup you will "
+                 "flash back is exact."},
+                {"-", "", ""},
                 {"Upload Microcode", "", "Download debugging microcode to device."}}));
   QCOMPARE(shown(menuEntry(w, {"Quorix", "Quorix Guard"})),
            expected({{"Idle priority", "cx", "Only use Idle CPU time to operate."},
@@ -140,6 +144,8 @@ void MainWindowMenusTest::menusListEveryEntryWithItsStateAndHint() {
                 {"-", "", ""},
                 {"Stop on error", "cx",
                  "Stop when an error occured while reading, erasing or programming."},
+                {"Keep backups", "cx",
+                 "Save what a write will overwrite in the folder backups before writing."},
                 {"-", "", ""},
                 {"Default files ...>", "",
                  "Select you favorite workfiles for automatic operations ..."}}));

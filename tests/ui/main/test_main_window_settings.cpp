@@ -72,7 +72,7 @@ void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
       "[Areas]\r\nArea05=00800001\r\nArea07=ZZ\r\nArea08=00000000\r\n";
   WindowUnderTest t("sim", settings);
   MainWindow& w = *t.window;
-  QVERIFY(t.window->consolePage()->lines().first().endsWith(
+  QVERIFY(t.window->consolePage()->lines().value(1).endsWith(
       QStringLiteral(" - Reading configuration data from ") + t.file("quorix.INI")));
   QVERIFY(!w.timeoutControlAction()->isChecked());
   QVERIFY(!w.session().timeoutControl());

@@ -13,7 +13,7 @@ namespace quorix {
 class ScriptedPrompts : public Prompts {
 public:
   struct Shown {
-    QString kind;  // "warning", "message", "question", "open", "save"
+    QString kind;  // "warning", "information", "message", "question", "open", "save"
     QString caption;
     QString text;
     QString filter = {};  // of a file dialog
@@ -22,6 +22,9 @@ public:
 
   void warning(const QString& caption, const QString& text) override {
     shown.push_back({QStringLiteral("warning"), caption, text});
+  }
+  void information(const QString& caption, const QString& text) override {
+    shown.push_back({QStringLiteral("information"), caption, text});
   }
   void message(const QString& caption, const QString& text) override {
     shown.push_back({QStringLiteral("message"), caption, text});
