@@ -7,7 +7,7 @@ _quorix_cli() {
 
   local options="--help --version --port --plain --verbose --firmware-out --firmware-in --block-out
     --block-in --eeprom-out --eeprom-in --areas --stop-on-error --no-stop-on-error
-    --verify-read --fast-program --no-timeout-control --trace-port --yes --files-dir --dump-channels
+    --verify-read --fast-program --no-backup --no-timeout-control --trace-port --yes --files-dir --dump-channels
     --export-channels --apply-channels --number-mode --find-text --find-hex --base --compare --from --to"
   # One word each: the two-word commands have short forms (RFW, WFW, PFW,
   # IPRIO, HPRIO). STOP is quorix-cli's own word for the break.
