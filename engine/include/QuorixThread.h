@@ -64,6 +64,11 @@ public:
   int32_t linkDepth() const;
   // Link transfers that ran to their end since the guard started.
   uint64_t linkTransfersDone() const;
+  // CPU time the guard thread has used so far, in nanoseconds; -1 once the
+  // thread has ended (or when the system cannot tell). A link wait spins, so
+  // a guard stuck on a dead box keeps using CPU time, while one the machine's
+  // load keeps from running does not.
+  int64_t cpuTimeUsed();
   // A raised break flag the guard loop has not reported yet: the abort or
   // broken-link report is still to come.
   bool breakPending() const;
