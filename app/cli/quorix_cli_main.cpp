@@ -293,7 +293,11 @@ int main(int argc, char** argv) {
       "abort, the link broke, a command was rejected or unknown, or the guard died; 2 for bad\n"
       "options or command fields (nothing is run then); 130 after Ctrl-C.\n"
       "A command STOP raises the break flag while the command before it runs, as the console\n"
-      "does. Ctrl-C requests a break the first time and quits the second.\n\n" +
+      "does. Ctrl-C requests a break the first time and quits the second.\n\n"
+      "RFW, EEREAD, EEVIEW, PFW, WFW, EEWRITE and EEERASE run only after a signature read that\n"
+      "recognised the flash chip (read first when the run has none); SIGNATURE exits 1 when\n"
+      "it recognises no chip. After a broken link they run only after a new SIGNATURE.\n"
+      "BOOTCODE goes to the box straight (2 to 255 bytes), without link set-up or reset.\n\n" +
       std::string(kSimOptionsHelp));
   Options options;
   addOptions(app, options);
