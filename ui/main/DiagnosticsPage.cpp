@@ -295,7 +295,12 @@ void DiagnosticsPage::buildRightColumn() {
   // moves right as far as the caption needs, and no further.
   portChoice_->setGeometry(std::max(560, portCaption->geometry().right() + 6), 48, 89, 22);
   connect(portChoice_, &QComboBox::activated, this, &DiagnosticsPage::choosePort);
+  // The line edit says its editing finished on Return and again whenever it
+  // loses the focus: only a choice that differs from the one posted last
+  // goes to the guard, so one edit posts once (a second post would find the
+  // guard busy with the first, or land in the middle of the next command).
   connect(portChoice_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    if (portChoice_->currentText() == postedPortChoice_) return;
     // Typed text that is none of the items means the first port.
     const int item = portChoice_->findText(portChoice_->currentText());
     if (item < 0 || item != portChoice_->currentIndex()) choosePort(item);
@@ -568,7 +573,7 @@ void DiagnosticsPage::choosePort(int item) {
   DiagInputs in = inputs();
   in.portChoice = item;
   const DiagRequest request = diagnosticFor(DiagAction::ChoosePort, in);
-  if (request.command) post(*request.command);
+  if (request.command && post(*request.command)) postedPortChoice_ = portChoice_->currentText();
 }
 
 void DiagnosticsPage::resetInterface() {

@@ -59,13 +59,20 @@ struct WindowUnderTest {
   bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
     return QTest::qWaitFor(condition, ms);
   }
+  // The guard is idle and the window's controls show it (the main timer
+  // turns the area presets back on after a job).
   bool waitUntilIdle(int ms = 20000) {
-    return waitFor([this] { return !window->jobRunning(); }, ms);
+    return waitFor([this] { return !window->jobRunning() && window->areaModeControlsEnabled(); },
+                   ms);
   }
   // The job's report was shown ("Ready") and the guard is idle again.
   bool waitForReady(int ms = 20000) {
-    return waitFor([this] { return message() == QStringLiteral("Ready") && !window->jobRunning(); },
-                   ms);
+    return waitFor(
+        [this] {
+          return message() == QStringLiteral("Ready") && !window->jobRunning() &&
+                 window->areaModeControlsEnabled();
+        },
+        ms);
   }
   QString message() const { return QString::fromStdString(window->statusState().messageText()); }
   QString rowText(int row) const {

@@ -421,6 +421,10 @@ void DiagnosticsPageTest::portChoicePostsTheChosenBase() {
   QVERIFY(p.t.waitFor(
       [&] { return p.consoleCount(QStringLiteral("IN:    PID:  6   Adr=00000378")) == 1; }));
   QVERIFY(p.settle());
+  // The line edit finishes the same edit again when it loses the focus: that
+  // posts nothing (a post would show as a running command at once).
+  emit choice->lineEdit()->editingFinished();
+  QVERIFY(!p.t.window->jobRunning());
   // Back on the box's own port, words get through again.
   QVERIFY(p.t.readSignature());
   QCOMPARE(p.t.window->statusState().deviceState(), iconIndex(Icon::GreyChip));

@@ -33,6 +33,7 @@ private slots:
   void readFirmwareUsesTheDefaultFileOnceItExists();
   void writeFirmwareWithAMissingTypedFileFailsAndPostsNothing();
   void previewAndWriteTakeTheChosenFirmware();
+  void areaPresetsWaitWhileAWriteRuns();
   void readAndViewConfigurationAskForTheSameFile();
   void writeConfigurationLoadsTheChosenFile();
   void eraseConfigurationPostsAtOnce();
@@ -137,6 +138,44 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
 
   closeAndRelease(t);
   QVERIFY(t.readFile("F.bin") == bytes);
+}
+
+// The presets rewrite every area's mode word, which the guard reads while it
+// writes: clicked during a write they change nothing, the write programs the
+// areas chosen before it started, and they work again once it has ended.
+void MainWindowJobCommandsTest::areaPresetsWaitWhileAWriteRuns() {
+  WindowUnderTest t(kSimWithFiles);
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  const QString image = t.file("image.bin");
+  t.startFirmwareRead(image);
+  QVERIFY(t.waitForReady(60000));
+  const QByteArray original = t.readFile("image.bin");
+  QByteArray bytes = original;
+  const int lastAreaStart = bytes.size() - kAreaFiveBytes;
+  for (int start : {kAreaFiveStart, lastAreaStart})
+    for (int i = 0; i < kAreaFiveBytes; ++i) bytes[start + i] = char(i * 7);
+  t.writeFile(QStringLiteral("image.bin"), bytes);
+  menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
+  w.areaDisplay().setRowMode(5, AreaBits::Pgm);
+
+  t.prompts.files = {image};
+  menuEntry(w, {"Flash", "Write Firmware"})->trigger();
+  QVERIFY(w.jobRunning());
+  toolButtonAt(w, 136)->click();  // all PGM
+  menuEntry(w, {"Flash", "Set all areas to &PGM"})->trigger();
+  menuEntry(w, {"Flash", "Select firmware areas"})->trigger();
+  QVERIFY(t.waitForReady(60000));
+  for (int row = 0; row < w.areaDisplay().areaCount(); ++row)
+    QCOMPARE(areaMode(w.areaDisplay().shownMode(row)), row == 5 ? AreaBits::Pgm : AreaBits::Skip);
+  QVERIFY(t.waitFor([&] { return toolButtonAt(w, 136)->isEnabled(); }));
+  menuEntry(w, {"Flash", "Set all areas to &CLR"})->trigger();
+  QCOMPARE(areaMode(w.areaDisplay().shownMode(7)), AreaBits::Clr);
+
+  closeAndRelease(t);
+  const QByteArray flash = t.readFile("F.bin");
+  QVERIFY(flash.mid(kAreaFiveStart, kAreaFiveBytes) == bytes.mid(kAreaFiveStart, kAreaFiveBytes));
+  QVERIFY(flash.mid(lastAreaStart) == original.mid(lastAreaStart));
 }
 
 void MainWindowJobCommandsTest::readAndViewConfigurationAskForTheSameFile() {
