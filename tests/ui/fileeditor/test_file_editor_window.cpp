@@ -218,6 +218,34 @@ private slots:
     QCOMPARE(editor.historyList()->count(), 2);
   }
 
+  // While the worker reopens the working copy, no control that reads or
+  // changes the workspace (page, scroll bar, lists and their buttons, fields)
+  // can be used; once it has ended they all work again.
+  void controlsWaitWhileTheWorkerOwnsTheWorkspace() {
+    QTemporaryDir folder;
+    ScriptedPrompts prompts;
+    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    editor.show();
+    const QString image = folder.filePath(QStringLiteral("image.bin"));
+    writeFile(image, QByteArray(0x40000, '\x5A'));
+    editor.openWorkspaceFile(image);
+    QVERIFY(waitIdle(&editor));
+
+    QList<QWidget*> controls = {editor.grid(),        editor.scrollBar(),  editor.historyList(),
+                                editor.resultsView(), editor.patternBox(), editor.jumpEdit(),
+                                editor.baseEdit(),    editor.saveButton()};
+    for (QWidget* list :
+         std::initializer_list<QWidget*>{editor.historyList(), editor.resultsView()})
+      for (QToolButton* button : list->parentWidget()->findChildren<QToolButton*>())
+        controls.append(button);
+    editor.openWorkspaceFile(image);  // the worker runs until the event loop sees it end
+    QVERIFY(editor.busy());
+    for (QWidget* control : controls)
+      QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    QVERIFY(waitIdle(&editor));
+    for (QWidget* control : controls) QVERIFY(control->isEnabled());
+  }
+
   void typedBytesAreSearchedAtOnceAndPastTheEndIsRefused() {
     QTemporaryDir folder;
     ScriptedPrompts prompts;
