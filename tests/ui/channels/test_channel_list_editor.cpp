@@ -86,7 +86,7 @@ void ChannelListEditorTest::opensAfterAFirmwareReadWithTheDemoChannels() {
   const QString firmware = main.file(QStringLiteral("firmware.bin"));
   main.startFirmwareRead(firmware);
   QVERIFY(main.waitFor([&] { return QFileInfo(firmware).size() > 0 && !main.window->jobRunning(); },
-                       60000));
+                       kEventWaitLimitMs));
 
   const std::size_t boxesBefore = main.prompts.shown.size();
   QPointer<ChannelListEditor> editor =

@@ -29,7 +29,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 bool waitIdle(FileEditorWindow* editor) {
-  return QTest::qWaitFor([editor] { return !editor->busy(); }, 20000);
+  return QTest::qWaitFor([editor] { return !editor->busy(); }, kEventWaitLimitMs);
 }
 
 }  // namespace

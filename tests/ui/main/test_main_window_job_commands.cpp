@@ -59,7 +59,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("save"));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->filter, QStringLiteral("Binary Firmware files|*.bin"));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QCOMPARE(t.rowText(18), QStringLiteral("Reading 128K - OK"));
 
   // Now it is there: no dialog, and the display is cleared before the job.
@@ -68,7 +68,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(t.rowText(18), QString());
   QCOMPARE(t.message(), QStringLiteral("Reading firmware, please wait ..."));
   QVERIFY(w.areaDisplay().locked());
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QCOMPARE(t.prompts.shown.size(), asked + 1);  // only the job's own report
   QCOMPARE(t.console().count(QStringLiteral(" - RFW")), 2);
 
@@ -111,7 +111,7 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   QVERIFY(t.readSignature());
   const QString image = t.file("image.bin");
   t.startFirmwareRead(image);
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   // Another area 5 in the file to program, and only area 5 on PGM.
   QByteArray bytes = t.readFile("image.bin");
   for (int i = 0; i < kAreaFiveBytes; ++i) bytes[kAreaFiveStart + i] = char(i * 7);
@@ -122,7 +122,7 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   t.prompts.files = {image};
   toolButtonAt(w, 72)->click();  // Preview Write Firmware
   QCOMPARE(t.message(), QStringLiteral("Preview writing firmware, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - PFW"));
   QCOMPARE(t.rowText(5), QStringLiteral("Need update !"));
 
@@ -132,7 +132,7 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("open"));
   QCOMPARE(t.prompts.last()->start, image);
   QCOMPARE(t.message(), QStringLiteral("Writing firmware, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - WFW"));
   QCOMPARE(t.rowText(5), QStringLiteral("Programmed - OK"));
 
@@ -149,7 +149,7 @@ void MainWindowJobCommandsTest::areaPresetsWaitWhileAWriteRuns() {
   QVERIFY(t.readSignature());
   const QString image = t.file("image.bin");
   t.startFirmwareRead(image);
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   const QByteArray original = t.readFile("image.bin");
   QByteArray bytes = original;
   const int lastAreaStart = bytes.size() - kAreaFiveBytes;
@@ -165,7 +165,7 @@ void MainWindowJobCommandsTest::areaPresetsWaitWhileAWriteRuns() {
   toolButtonAt(w, 136)->click();  // all PGM
   menuEntry(w, {"Flash", "Set all areas to &PGM"})->trigger();
   menuEntry(w, {"Flash", "Select firmware areas"})->trigger();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   for (int row = 0; row < w.areaDisplay().areaCount(); ++row)
     QCOMPARE(areaMode(w.areaDisplay().shownMode(row)), row == 5 ? AreaBits::Pgm : AreaBits::Skip);
   QVERIFY(t.waitFor([&] { return toolButtonAt(w, 136)->isEnabled(); }));
@@ -190,7 +190,7 @@ void MainWindowJobCommandsTest::readAndViewConfigurationAskForTheSameFile() {
   QCOMPARE(t.prompts.last()->filter, QStringLiteral("Binary EEprom files|*.bin"));
   QCOMPARE(t.prompts.last()->start, QDir::homePath());  // no last file yet
   QCOMPARE(t.message(), QStringLiteral("Reading configuration EEprom, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - EEREAD"));
   QCOMPARE(t.readFile("eeprom.bin").size(), kEepromBytes);
 
@@ -221,7 +221,7 @@ void MainWindowJobCommandsTest::writeConfigurationLoadsTheChosenFile() {
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("open"));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Select configuration EEprom to program ..."));
   QCOMPARE(t.message(), QStringLiteral("Writing configutation EEprom, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - EEWRITE"));
   QVERIFY(t.console().contains(t.file("new-eeprom.bin")));  // the guard names its file
   closeAndRelease(t);
@@ -236,7 +236,7 @@ void MainWindowJobCommandsTest::eraseConfigurationPostsAtOnce() {
   menuEntry(w, {"Eeprom", "Erase Configuration"})->trigger();
   QCOMPARE(t.prompts.shown.size(), asked);  // no file, no question
   QCOMPARE(t.message(), QStringLiteral("Erasing configutation EEprom, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - EEERASE"));
   closeAndRelease(t);
   QCOMPARE(t.readFile("E.bin"), QByteArray(kEepromBytes, char(0xFF)));

@@ -85,7 +85,7 @@ void MainWindowJobsTest::firmwareReadFillsEveryRow() {
   const QString out = t.file("firmware.bin");
   t.startFirmwareRead(out);
   QVERIFY(w.areaDisplay().locked());
-  QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
+  QVERIFY(t.waitForReady());
   QCOMPARE(t.prompts.shown.at(0).caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Information"));
   QVERIFY2(t.prompts.last()->text.contains("completed successful"),
@@ -216,7 +216,7 @@ void MainWindowJobsTest::aJobThatEndsUnderTheCloseQuestionClosesIt() {
   bool questionWentAway = false;
   t.prompts.whileAsking = [&] {
     QDialog question;  // stands for the box on the screen, left unanswered
-    QTimer::singleShot(120000, &question, &QDialog::accept);  // only if it never goes
+    QTimer::singleShot(kEventWaitLimitMs, &question, &QDialog::accept);  // only if it never goes
     questionWentAway = question.exec() == QDialog::Rejected;
   };
   QVERIFY(w.close());
