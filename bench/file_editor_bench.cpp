@@ -187,7 +187,8 @@ void IntegrityCheck(benchmark::State& state) {
   b.openForReading(f.copy.string());
   std::uint64_t differences = 0;
   for (auto _ : state)
-    differences = compareFiles(a, b, 0, f.dataSize, [](std::uint64_t) {}).differences;
+    differences = compareFiles(a, b, 0, f.dataSize, [](std::uint64_t, std::uint8_t, std::uint8_t) {
+                  }).differences;
   state.counters["differences"] = static_cast<double>(differences);
   bytesProcessed(state, f.dataSize);
 }

@@ -30,8 +30,8 @@ public:
 
 // One job run straight on the calling thread: no guard loop, no ticks.
 struct JobBench {
-  explicit JobBench(const std::string& folder)
-      : sim(makeSimulator("")), core(host, caller, *sim, clock, folder + "/bench.LRF") {
+  explicit JobBench(const std::string& folder, const std::string& simOptions = "")
+      : sim(makeSimulator(simOptions)), core(host, caller, *sim, clock, folder + "/bench.LRF") {
     core.areaOffsets = table.offsets.data();
     core.areaModes = table.modes.data();
   }
@@ -150,6 +150,74 @@ void BM_WriteOneChangedArea(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WriteOneChangedArea)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct ProgramCost {
+  uint64_t accesses = 0;
+  uint64_t standardWords = 0, bypassWords = 0;  // the simulator's count of each path
+  std::string outcome;
+};
+
+// One write of area kChangedArea, every word of it programmed (none erased),
+// on a receiver whose chips take `polls` status reads per program.
+ProgramCost writeChangedArea(const std::string& folder, int polls, bool fast) {
+  JobBench bench(folder, "polls=" + std::to_string(polls));
+  std::vector<uint8_t> image = bench.sim->flash().image();
+  std::ofstream(folder + "/bench.LRF", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  for (uint32_t o = kAreaStartOffsets[kChangedArea]; o < kAreaStartOffsets[kChangedArea + 1]; ++o)
+    image[o] = static_cast<uint8_t>(o * 7);  // never four 0xFF bytes in a row
+  std::ofstream(folder + "/program.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  for (uint32_t& word : bench.table.modes) word |= AreaBits::Cached;
+  bench.core.files.setFirst(folder + "/program.bin");
+  bench.core.fastProgramming.store(fast);
+  const uint64_t a0 = bench.portAccesses();
+  bench.run(runWriteFirmware);
+  return {bench.portAccesses() - a0, bench.sim->flash().programCount(),
+          bench.sim->flash().bypassProgramCount(), bench.host.lastText};
+}
+
+// Fast programming against the standard algorithm on the same area, in the
+// same run: port accesses per programmed word of the whole job (link init,
+// erase and, for the fast one, the signature read included), and what a full
+// 2 MiB write would take at 1 microsecond per port access, as on a real
+// parallel port. The argument is the chips' status reads per program: 0 is a
+// chip done before the first read comes back, as on the real port.
+void BM_FastProgrammingAgainstStandard(benchmark::State& state) {
+  const std::string folder = benchFolder();
+  const int polls = static_cast<int>(state.range(0));
+  ProgramCost standard, fast;
+  for (auto _ : state) {
+    standard = writeChangedArea(folder, polls, false);
+    fast = writeChangedArea(folder, polls, true);
+  }
+  const double areaWords =
+      (kAreaStartOffsets[kChangedArea + 1] - kAreaStartOffsets[kChangedArea]) / 4.0;
+  const std::string success = "\"Write Firmware\" function completed successful.";
+  if (standard.outcome != success || fast.outcome != success)
+    state.SkipWithError(("write failed: " + standard.outcome + " / " + fast.outcome).c_str());
+  if (standard.standardWords != areaWords || fast.bypassWords != areaWords)
+    state.SkipWithError("a word went the other path");
+
+  constexpr double kFullFlashWords = 0x200000 / 4.0;
+  constexpr double kSecondsPerAccess = 1e-6;
+  const double standardPerWord = static_cast<double>(standard.accesses) / areaWords;
+  const double fastPerWord = static_cast<double>(fast.accesses) / areaWords;
+  state.counters["standard_accesses_per_word"] = standardPerWord;
+  state.counters["fast_accesses_per_word"] = fastPerWord;
+  state.counters["fast_to_standard"] = fastPerWord / standardPerWord;
+  state.counters["full_write_s_standard"] = standardPerWord * kFullFlashWords * kSecondsPerAccess;
+  state.counters["full_write_s_fast"] = fastPerWord * kFullFlashWords * kSecondsPerAccess;
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_FastProgrammingAgainstStandard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

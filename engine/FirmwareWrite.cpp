@@ -40,6 +40,7 @@ void FirmwareWriteJob::writePass() {
   // Monotonic: a pass may run past midnight or across a clock change.
   const auto started = std::chrono::steady_clock::now();
   FlashProgramming flash(core_, target_);
+  if (core_.fastProgramming.load()) unlockBypass_ = chooseFastProgramming(core_, target_);
   int errors = 0;
   for (int k = 0; k < areas_.count() && !core_.breakRaised(); ++k) {
     core_.currentArea.store(k);
@@ -83,14 +84,22 @@ int FirmwareWriteJob::updateArea(int k, FlashProgramming& flash) {
   } else if (!program) {
     core_.areaEvent(k, AreaEvent::AreaErased);
   } else {
-    errors = programArea(k, *wanted, flash);
+    errors = programWithChosenAlgorithm(k, *wanted, flash);
   }
   areas_.clear(k, AreaBits::Cached);  // the flash content has changed
   return errors;
 }
 
+int FirmwareWriteJob::programWithChosenAlgorithm(int k, const std::vector<uint8_t>& wanted,
+                                                 FlashProgramming& flash) {
+  if (!unlockBypass_) return programArea(k, wanted, flash);
+  FastProgramming fast(core_, target_, *unlockBypass_, flash);
+  BypassArea bypass(fast);
+  return programArea(k, wanted, fast);
+}
+
 int FirmwareWriteJob::programArea(int k, const std::vector<uint8_t>& wanted,
-                                  FlashProgramming& flash) {
+                                  WordProgrammer& flash) {
   core_.reply("PROGRAMMING AREA " + std::to_string(k));
   core_.areaEvent(k, AreaEvent::AreaProgramStarted);
   const uint32_t mask = areas_.progressMask(k);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FastProgramming.h"
 #include "FileByteSource.h"
 #include "FlashAreas.h"
 #include "FlashProgramming.h"
@@ -40,7 +41,9 @@ private:
   void finishPreview();
   void writePass();
   int updateArea(int area, FlashProgramming& flash);
-  int programArea(int area, const std::vector<uint8_t>& wanted, FlashProgramming& flash);
+  int programWithChosenAlgorithm(int area, const std::vector<uint8_t>& wanted,
+                                 FlashProgramming& flash);
+  int programArea(int area, const std::vector<uint8_t>& wanted, WordProgrammer& flash);
   void reportWriteResult(int errors, double elapsedSeconds);
 
   // The programming file's bytes for the area; nothing when the file ends
@@ -56,6 +59,8 @@ private:
   std::string programmingName_;
   // A verified check-pass read met a word whose readings never agreed.
   bool readsDisagree_ = false;
+  // Set for the write pass when fast programming is on and the chips have it.
+  const UnlockBypass* unlockBypass_ = nullptr;
 };
 
 }  // namespace quorix

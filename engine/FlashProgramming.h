@@ -6,10 +6,18 @@
 
 namespace quorix {
 
+// Programs and verifies one word: the write job's program loop takes the full
+// command sequence or the unlock bypass through this.
+class WordProgrammer {
+public:
+  virtual ~WordProgrammer() = default;
+  virtual bool programWord(uint32_t address, uint32_t word) = 0;
+};
+
 // The two flash operations of the write job, with their retries. Both poll
 // through the guard clock's microsecond wait: the thread's sleep is far too
 // coarse for 25 and 200 microsecond steps.
-class FlashProgramming {
+class FlashProgramming : public WordProgrammer {
 public:
   FlashProgramming(GuardCore& core, Target& target) : core_(core), target_(target) {}
 
@@ -18,7 +26,7 @@ public:
   bool eraseSector(uint32_t sectorAddress);
   // Programs and verifies one word, up to 10 times. An erased word
   // (0xFFFFFFFF) is never programmed, only verified.
-  bool programWord(uint32_t address, uint32_t word);
+  bool programWord(uint32_t address, uint32_t word) override;
 
   static constexpr int kAttempts = 10;
   static constexpr int kErasePolls = 5000;

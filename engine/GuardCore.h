@@ -60,6 +60,8 @@ public:
   std::atomic<bool> stopOnError{false};
   // Every flash word and EEPROM byte read twice, see ReadVerification.h.
   std::atomic<bool> verifyReads{false};
+  // The write job programs through the chips' unlock bypass where they have one.
+  std::atomic<bool> fastProgramming{false};
   GuardFileNames files;
   // The port, the control shadow, the break flag and the link depth.
   LinkContext link;

@@ -52,6 +52,7 @@ std::unique_ptr<TQuorixThread> TQuorixThread::createAgain(const TQuorixThread& o
   GuardCore& core = *guard->core_;
   core.stopOnError.store(previous.stopOnError.load());
   core.verifyReads.store(previous.verifyReads.load());
+  core.fastProgramming.store(previous.fastProgramming.load());
   core.files.setFirst(previous.files.first());
   core.files.setSecond(previous.files.second());
   core.files.setEepromLoad(previous.files.eepromLoad());
@@ -130,6 +131,8 @@ bool TQuorixThread::setVerifyReads(bool on) {
   core_->reply(std::string(on ? "ENABLE" : "DISABLE") + " VERIFIED READS");
   return on;
 }
+
+void TQuorixThread::setFastProgramming(bool on) { core_->fastProgramming.store(on); }
 
 void TQuorixThread::requestBreak() {
   if (state() != GuardState::Idle) core_->raiseBreak();

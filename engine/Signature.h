@@ -1,8 +1,27 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
 namespace quorix {
+
+// One write cycle of a chip command sequence: the command byte and which of
+// the command addresses it goes to (Any: the chip ignores the address; the
+// guard then uses the first command address, which lies inside both chips).
+enum class CommandAddress { First, Second, Any };
+struct CommandCycle {
+  CommandAddress address;
+  uint8_t command;
+};
+
+// A chip's unlock bypass: after the enter sequence a word is programmed with
+// the program cycle and the address/data write alone, until the exit sequence
+// returns the chip to reading the array.
+struct UnlockBypass {
+  std::array<CommandCycle, 3> enter;
+  CommandCycle program;
+  std::array<CommandCycle, 2> exit;
+};
 
 // Names the flash chips from their autoselect codes: m read at the chip base,
 // d at chip base + 4. The hardware type's own rows are searched first, then
@@ -12,8 +31,15 @@ struct SignatureNames {
   std::string maker;
   std::string chip;
   bool recognised;
+  // The chip's unlock bypass; nullptr for a chip without one and for an
+  // unknown chip, which are always programmed word by word in full.
+  const UnlockBypass* unlockBypass = nullptr;
 };
 
 SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d);
+
+class Target;
+// Autoselect, the two codes, read-array: the chips as the target's board sees them.
+SignatureNames readChipSignature(Target& target);
 
 }  // namespace quorix

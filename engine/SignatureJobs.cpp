@@ -13,6 +13,18 @@ namespace {
 
 constexpr int kEitherType = -1;
 
+// The 3-volt AMD boot-sector chips' unlock bypass: enter with the unlock
+// cycles and 0x20, program with 0xA0 at any address, leave with 0x90 then
+// 0x00 at any address. The 5-volt AMD chips of hardware type 1 and the ST
+// chips have no such mode.
+constexpr UnlockBypass kAmdUnlockBypass{
+    {{{CommandAddress::First, 0xAA},
+      {CommandAddress::Second, 0x55},
+      {CommandAddress::First, 0x20}}},
+    {CommandAddress::Any, 0xA0},
+    {{{CommandAddress::Any, 0x90}, {CommandAddress::Any, 0x00}}},
+};
+
 struct SignatureEntry {
   int hardwareType;
   uint32_t manufacturer;
@@ -20,15 +32,16 @@ struct SignatureEntry {
   uint32_t device;
   const char* maker;
   const char* chip;
+  const UnlockBypass* unlockBypass;
 };
 
 constexpr std::array<SignatureEntry, 6> kSignatures{{
-    {0, 0x00800001, 0xFFFFFFFF, 0x44DA225B, "AMD", "AM29LV800BB"},
-    {0, 0x00800001, 0xFFFFFFFF, 0x445B22DA, "AMD", "AM29LV800BT"},
-    {1, 0x00010001, 0x0000FFFF, 0x000022AB, "AMD", "AM29F400BB"},
-    {1, 0x00010001, 0x0000FFFF, 0x00002223, "AMD", "AM29F800BT"},
-    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00DA005B, "SGS-THOMSON", "M29W800AB"},
-    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00EB00D7, "SGS-THOMSON", "M29W800AT"},
+    {0, 0x00800001, 0xFFFFFFFF, 0x44DA225B, "AMD", "AM29LV800BB", &kAmdUnlockBypass},
+    {0, 0x00800001, 0xFFFFFFFF, 0x445B22DA, "AMD", "AM29LV800BT", &kAmdUnlockBypass},
+    {1, 0x00010001, 0x0000FFFF, 0x000022AB, "AMD", "AM29F400BB", nullptr},
+    {1, 0x00010001, 0x0000FFFF, 0x00002223, "AMD", "AM29F800BT", nullptr},
+    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00DA005B, "SGS-THOMSON", "M29W800AB", nullptr},
+    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00EB00D7, "SGS-THOMSON", "M29W800AT", nullptr},
 }};
 
 const SignatureEntry* findSignature(int hardwareType, uint32_t m, uint32_t d) {
@@ -51,21 +64,25 @@ std::string unknownCode(uint32_t code) {
 }  // namespace
 
 SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d) {
-  if (const SignatureEntry* e = findSignature(hardwareType, m, d)) return {e->maker, e->chip, true};
-  return {unknownCode(m), unknownCode(d), false};
+  if (const SignatureEntry* e = findSignature(hardwareType, m, d))
+    return {e->maker, e->chip, true, e->unlockBypass};
+  return {unknownCode(m), unknownCode(d), false, nullptr};
+}
+
+SignatureNames readChipSignature(Target& target) {
+  target.unlock();
+  target.writeCommand(0x90, target.firstCommandAddress());
+  const uint32_t m = target.link().readWord(target.chipBase());
+  const uint32_t d = target.link().readWord(target.chipBase() + 4);
+  target.readArray();
+  return identifySignature(target.board().hardwareType, m, d);
 }
 
 void runSignature(GuardCore& core, const GuardMessage&) {
   Target target(core);
   target.linkInit();
-  target.unlock();
-  target.writeCommand(0x90, target.firstCommandAddress());
-  const uint32_t m = target.link().readWord(target.chipBase());
-  const uint32_t d = target.link().readWord(target.chipBase() + 4);
-
-  const SignatureNames names = identifySignature(target.board().hardwareType, m, d);
+  const SignatureNames names = readChipSignature(target);
   core.notification.flag = names.recognised ? 0 : 1;
-  target.readArray();
 
   core.notification.setText(names.maker + ": " + names.chip);
   core.notification.code = static_cast<int32_t>(Notification::SignatureResult);

@@ -39,6 +39,7 @@ WindowSettings readWindowSettings(const IniDocument& document, const AreaModeWor
   // Only exactly "1" is on; "yes", "true" or " 1x" are off.
   settings.timeoutControl = document.valueOr(Config, TimeoutControl, "1") == "1";
   settings.stopOnError = document.valueOr(Config, StopOnError, "1") == "1";
+  settings.fastProgramming = document.valueOr(Config, FastProgramming, "0") == "1";
   for (int area = 0; area < kAreaSlots; ++area) {
     const std::optional<uint32_t> word = parseHexWord(document.valueOr(Areas, areaKey(area), "2"));
     const uint32_t mode = word ? *word : withAreaMode(areasBefore[area], AreaBits::Skip);
@@ -53,6 +54,7 @@ void writeWindowSettings(IniDocument& document, const WindowSettings& settings) 
     document.setValue(Config, DefaultFile[kind], settings.defaultFiles[kind]);
   document.setValue(Config, TimeoutControl, settings.timeoutControl ? "1" : "0");
   document.setValue(Config, StopOnError, settings.stopOnError ? "1" : "0");
+  document.setValue(Config, FastProgramming, settings.fastProgramming ? "1" : "0");
   // In the order the file has always listed them.
   for (JobFile kind : {JobFile::ReadFirmware, JobFile::ReadConfiguration, JobFile::WriteFirmware,
                        JobFile::WriteConfiguration, JobFile::BootCode})

@@ -31,6 +31,8 @@ struct WindowSettings {
   std::array<std::string, kJobFileKinds> defaultFiles;
   bool timeoutControl = true;
   bool stopOnError = true;
+  // Not in older settings files: they leave it off.
+  bool fastProgramming = false;
   std::array<std::string, kJobFileKinds> lastPaths;
   AreaModeWords areaModes = defaultAreaModes();
 
@@ -53,6 +55,7 @@ inline constexpr std::array<const char*, kJobFileKinds> LastPath = {
     "LastBootCodePath"};
 inline constexpr const char* TimeoutControl = "TimeoutControl";
 inline constexpr const char* StopOnError = "StopOnError";
+inline constexpr const char* FastProgramming = "FastProgramming";
 }  // namespace SettingsKeys
 
 // "Area00" .. "Area19".

@@ -11,12 +11,16 @@ namespace quorix {
 
 namespace {
 
+// The 3-volt AMD parts of type 0 have unlock bypass; the 5-volt AMD parts of
+// type 1 and the ST parts do not.
 ChipIdentity identityFor(int hardwareType, SimChipKind kind) {
   constexpr uint16_t amd = 0x0001, st = 0x0020;
+  const bool lowVoltageAmd = hardwareType == 0;
   switch (kind) {
     case SimChipKind::AmdBottomBoot:
-      return {amd, uint16_t(hardwareType == 0 ? 0x225B : 0x22AB), false};
-    case SimChipKind::AmdTopBoot: return {amd, uint16_t(hardwareType == 0 ? 0x22DA : 0x2223), true};
+      return {amd, uint16_t(hardwareType == 0 ? 0x225B : 0x22AB), false, lowVoltageAmd};
+    case SimChipKind::AmdTopBoot:
+      return {amd, uint16_t(hardwareType == 0 ? 0x22DA : 0x2223), true, lowVoltageAmd};
     case SimChipKind::StBottomBoot: return {st, 0x005B, false};
     case SimChipKind::StTopBoot: return {st, 0x00D7, true};
   }
@@ -55,6 +59,7 @@ bool FlashBank::write(uint32_t address, uint32_t value) {
   auto started = lowStarted != FlashChip::Started::Nothing ? lowStarted : highStarted;
   if (started == FlashChip::Started::Erase) ++erases_;
   if (started == FlashChip::Started::Program) ++programs_;
+  if (started == FlashChip::Started::BypassProgram) ++bypassPrograms_;
   if (started != FlashChip::Started::Nothing) modified_ = true;
   return true;
 }

@@ -42,7 +42,11 @@ public:
   void failProgramming(uint32_t offset);
 
   uint64_t eraseCount() const { return erases_; }
+  // Words programmed with the full command sequence, and through unlock bypass.
   uint64_t programCount() const { return programs_; }
+  uint64_t bypassProgramCount() const { return bypassPrograms_; }
+  // Either chip is in unlock bypass mode (they only ever enter it together).
+  bool inBypass() const { return low_.inBypass() || high_.inBypass(); }
   bool modified() const { return modified_; }
   void clearModified() { modified_ = false; }
 
@@ -56,6 +60,7 @@ private:
   FlashChip high_;
   uint64_t erases_ = 0;
   uint64_t programs_ = 0;
+  uint64_t bypassPrograms_ = 0;
   bool modified_ = false;
 };
 

@@ -54,10 +54,29 @@ FlashChip::Started FlashChip::write(uint32_t wordAddress, uint16_t data) {
   uint8_t byte = static_cast<uint8_t>(data);
   if (mode_ == Mode::Busy) return Started::Nothing;  // embedded operations ignore the bus
   if (mode_ == Mode::Failed) {
-    if (byte == 0xF0) hardwareReset();  // only a reset leaves the error state
+    // Only a reset leaves the error state; bypass mode outlives it.
+    if (byte == 0xF0) clearError();
     return Started::Nothing;
   }
+  if (bypass_) return bypassCommand(wordAddress, byte, data);
   return command(wordAddress, byte, data);
+}
+
+FlashChip::Started FlashChip::bypassCommand(uint32_t wordAddress, uint8_t byte, uint16_t data) {
+  switch (cycle_) {
+    case Cycle::BypassProgramSetup:
+      cycle_ = Cycle::Idle;
+      return start(Started::BypassProgram, wordAddress, data);
+    case Cycle::BypassReset:
+      cycle_ = Cycle::Idle;
+      if (byte == 0x00) bypass_ = false;
+      return Started::Nothing;
+    default:
+      // Addresses do not matter here; anything but the two commands is ignored.
+      if (byte == 0xA0) cycle_ = Cycle::BypassProgramSetup;
+      if (byte == 0x90) cycle_ = Cycle::BypassReset;
+      return Started::Nothing;
+  }
 }
 
 FlashChip::Started FlashChip::command(uint32_t wordAddress, uint8_t byte, uint16_t data) {
@@ -85,6 +104,8 @@ FlashChip::Started FlashChip::command(uint32_t wordAddress, uint8_t byte, uint16
         cycle_ = Cycle::ProgramSetup;
       else if (byte == 0x80)
         cycle_ = Cycle::EraseSetup;
+      else if (byte == 0x20 && identity_.unlockBypass)
+        bypass_ = true;
       else
         abandonSequence();  // 0xF0 lands here too: back to the array
       return Started::Nothing;
@@ -109,6 +130,8 @@ FlashChip::Started FlashChip::command(uint32_t wordAddress, uint8_t byte, uint16
     case Cycle::ProgramSetup:
       cycle_ = Cycle::Idle;
       return start(Started::Program, wordAddress, data);
+    case Cycle::BypassProgramSetup:
+    case Cycle::BypassReset: abandonSequence(); return Started::Nothing;  // only met in bypass mode
   }
   return Started::Nothing;
 }
@@ -152,7 +175,7 @@ void FlashChip::finish() {
 uint16_t FlashChip::status() {
   toggle_ = !toggle_;
   uint16_t bits = toggle_ ? kDq6 : 0;
-  if (operation_.kind == Started::Program)
+  if (operation_.kind != Started::Erase)
     bits |= ~operation_.data & kDq7;
   else
     bits |= kDq3;
@@ -171,11 +194,17 @@ uint16_t FlashChip::autoselect(uint32_t wordAddress) const {
   }
 }
 
-void FlashChip::hardwareReset() {
-  // An operation cut by reset leaves its target as it was.
+void FlashChip::clearError() {
   mode_ = Mode::ReadArray;
   cycle_ = Cycle::Idle;
   operation_ = Operation{};
+}
+
+void FlashChip::hardwareReset() {
+  // An operation cut by reset leaves its target as it was; the reset pin
+  // also ends bypass mode.
+  clearError();
+  bypass_ = false;
 }
 
 }  // namespace quorix

@@ -10,6 +10,10 @@ struct ChipIdentity {
   uint16_t maker;
   uint16_t device;
   bool topBoot;
+  // Takes the unlock bypass commands (enter 0x20 after the unlock cycles,
+  // program with 0xA0 alone, leave with 0x90 then 0x00). A chip without it
+  // treats them as any other stray cycle.
+  bool unlockBypass = false;
 };
 
 // One 16-bit AMD-style NOR flash chip in word mode, as the receiver sees it:
@@ -23,9 +27,14 @@ struct ChipIdentity {
 // erase or program in a sector set to fail at it, or programming a bit from 0
 // to 1) sets DQ5 and keeps the chip in status mode until a reset command; the
 // cells stay as they were.
+//
+// In unlock bypass mode the chip takes only the two-cycle bypass program and
+// the two-cycle bypass reset; everything else, the read/reset command
+// included, is ignored, and reads give the array. After a failed bypass
+// program the reset command clears the error back into bypass mode.
 class FlashChip {
 public:
-  enum class Started { Nothing, Erase, Program };
+  enum class Started { Nothing, Erase, Program, BypassProgram };
 
   FlashChip(ChipIdentity identity, uint32_t sizeWords, unsigned pollReads);
 
@@ -45,10 +54,21 @@ public:
   void setProgramFailing(size_t sector) { programFailing_[sector] = true; }
 
   bool busy() const { return mode_ == Mode::Busy || mode_ == Mode::Failed; }
+  bool inBypass() const { return bypass_; }
 
 private:
   enum class Mode { ReadArray, Autoselect, Busy, Failed };
-  enum class Cycle { Idle, Unlock1, Unlock2, EraseSetup, EraseUnlock1, EraseUnlock2, ProgramSetup };
+  enum class Cycle {
+    Idle,
+    Unlock1,
+    Unlock2,
+    EraseSetup,
+    EraseUnlock1,
+    EraseUnlock2,
+    ProgramSetup,
+    BypassProgramSetup,
+    BypassReset,
+  };
   struct Operation {
     Started kind = Started::Nothing;
     uint32_t wordAddress = 0;
@@ -57,11 +77,13 @@ private:
   };
 
   Started command(uint32_t wordAddress, uint8_t byte, uint16_t data);
+  Started bypassCommand(uint32_t wordAddress, uint8_t byte, uint16_t data);
   Started start(Started kind, uint32_t wordAddress, uint16_t data);
   void finish();
   uint16_t status();
   uint16_t autoselect(uint32_t wordAddress) const;
   void abandonSequence();
+  void clearError();
 
   ChipIdentity identity_;
   unsigned pollReads_;
@@ -74,6 +96,7 @@ private:
   Cycle cycle_ = Cycle::Idle;
   Operation operation_;
   bool toggle_ = false;
+  bool bypass_ = false;
 };
 
 }  // namespace quorix

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ChannelTables.h"
+#include "FileByteSource.h"
 #include "HexText.h"
 
 namespace quorix {
@@ -48,6 +49,12 @@ private:
 
 int dumpChannelTables(const std::string& imagePath, NumberMode mode, std::ostream& out,
                       std::ostream& err) {
+  // A file that is not there or cannot be read is a wrong argument, as for
+  // the other file tools; an image without tables is a failed dump.
+  if (const std::string why = unreadableFileReason(imagePath); !why.empty()) {
+    err << "quorix-cli: " << imagePath << ": " << why << '\n';
+    return 2;
+  }
   TableLoadReport report;
   {
     DumpPrinter printer(out);

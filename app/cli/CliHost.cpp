@@ -13,11 +13,29 @@ void CliHost::repliesLost(uint64_t count) {
                    " console line(s) lost: the guard's reply queue was full");
 }
 
+void CliHost::consoleReply(const GuardMessage& reply) {
+  output_.consoleLine(reply.getText());
+  consoleSinceNotification_.push_back(printable(reply.getText()));
+}
+
+bool CliHost::repeatsConsole(const GuardMessage& record, const std::string& line) const {
+  if (line != std::string(notificationName(record.code)) + ": " + record.getText()) return false;
+  const std::string text = printable(record.getText());
+  for (const std::string& printed : consoleSinceNotification_)
+    if (printed == text) return true;
+  return false;
+}
+
 void CliHost::notify(GuardMessage& record) {
   const auto code = static_cast<Notification>(record.code);
-  if (code == Notification::LoopbackProgress && record.value != 0 && output_.terminal()) {
-    output_.showBar(0, "loopback", static_cast<int>(record.value * 32 / 100));
-    return;
+  if (code == Notification::LoopbackProgress) {
+    // A hundred rounds: a bar on a terminal, otherwise a line each only when
+    // asked for everything.
+    if (output_.terminal() && record.value != 0) {
+      output_.showBar(0, "loopback", static_cast<int>(record.value * 32 / 100));
+      return;
+    }
+    if (chatter_ == Chatter::Quiet) return;
   }
   std::string line = describeNotification(record);
   if (code == Notification::AreaWriteProtected) {
@@ -32,7 +50,9 @@ void CliHost::notify(GuardMessage& record) {
     line += yes ? "only the PC and the box are connected: test confirmed" : "test refused";
     if (!yes && session_) session_->requestBreak();
   }
-  output_.infoLine(line);
+  const bool repeated = chatter_ == Chatter::Quiet && repeatsConsole(record, line);
+  consoleSinceNotification_.clear();
+  if (!repeated) output_.infoLine(line);
 }
 
 bool CliHost::confirmLoopback() {
@@ -45,12 +65,13 @@ bool CliHost::confirmLoopback() {
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
-void CliHost::showAreaResult(int area, const char* result) {
+void CliHost::showAreaResult(int area, const char* result, bool news) {
   output_.endBar();
+  barArea_ = -1;
+  if (!news && chatter_ == Chatter::Quiet) return;
   char line[64];
   std::snprintf(line, sizeof line, "Area %2d: %s", area, result);
   output_.infoLine(line);
-  barArea_ = -1;
 }
 
 void CliHost::areaEvent(int area, AreaEvent event) {
@@ -69,15 +90,19 @@ void CliHost::areaEvent(int area, AreaEvent event) {
     case AreaEvent::AreaReadStarted: startBar("reading"); break;
     case AreaEvent::AreaEraseStarted: startBar("erasing"); break;
     case AreaEvent::AreaProgramStarted: startBar("programming"); break;
-    case AreaEvent::AreaReadOK: showAreaResult(area, "read OK"); break;
-    case AreaEvent::AreaReadError: showAreaResult(area, "read interrupted"); break;
-    case AreaEvent::AreaErased: showAreaResult(area, "erased"); break;
-    case AreaEvent::AreaEraseFailed: showAreaResult(area, "ERASE FAILED"); break;
-    case AreaEvent::AreaProgrammedOK: showAreaResult(area, "programmed OK"); break;
-    case AreaEvent::AreaProgramFailed: showAreaResult(area, "PROGRAMMING FAILED"); break;
-    case AreaEvent::AreaSkipped: showAreaResult(area, "skipped"); break;
-    case AreaEvent::AreaUpToDate: showAreaResult(area, "up to date"); break;
-    case AreaEvent::AreaNeedsUpdate: showAreaResult(area, "needs update"); break;
+    // Quiet runs keep only the results the guard's console lines do not
+    // already tell: its "READ FLASHROM", "PROGRAMMING AREA" and "ERROR ..."
+    // lines cover the others, and an area that is up to date or skipped is
+    // what the user asked for.
+    case AreaEvent::AreaReadOK: showAreaResult(area, "read OK", false); break;
+    case AreaEvent::AreaReadError: showAreaResult(area, "read interrupted", true); break;
+    case AreaEvent::AreaErased: showAreaResult(area, "erased", true); break;
+    case AreaEvent::AreaEraseFailed: showAreaResult(area, "ERASE FAILED", false); break;
+    case AreaEvent::AreaProgrammedOK: showAreaResult(area, "programmed OK", false); break;
+    case AreaEvent::AreaProgramFailed: showAreaResult(area, "PROGRAMMING FAILED", false); break;
+    case AreaEvent::AreaSkipped: showAreaResult(area, "skipped", false); break;
+    case AreaEvent::AreaUpToDate: showAreaResult(area, "up to date", false); break;
+    case AreaEvent::AreaNeedsUpdate: showAreaResult(area, "needs update", true); break;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "FileTools.h"
 
+#include <cstdio>
 #include <ostream>
 
 #include "FileByteSource.h"
@@ -45,9 +46,14 @@ int compareInFiles(const std::string& reference, const std::string& working, std
       return 2;
     }
   const std::uint64_t end = to > baseAddress ? to - baseAddress : 0;
-  const IntegrityResult result =
-      compareFiles(a, b, from - baseAddress, end, [&](std::uint64_t offset) {
-        out << resultLine(baseAddress, static_cast<std::uint32_t>(offset), {}) << '\n';
+  const IntegrityResult result = compareFiles(
+      a, b, from - baseAddress, end,
+      [&](std::uint64_t offset, std::uint8_t inReference, std::uint8_t inWorking) {
+        // The window's result line, then both bytes, so a script
+        // sees what changed as well as where.
+        char bytes[8];
+        std::snprintf(bytes, sizeof bytes, "%2.2X %2.2X", inReference, inWorking);
+        out << resultLine(baseAddress, static_cast<std::uint32_t>(offset), bytes) << '\n';
       });
   if (result.readError != 0) {
     err << "quorix-cli: " << IoStatus::failure(result.readError).message() << "\n";

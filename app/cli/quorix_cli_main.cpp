@@ -36,10 +36,12 @@ struct Options {
   std::vector<std::string> commands;
   std::string port = "sim";
   bool plain = false;
+  bool verbose = false;
   std::string firmwareOut, firmwareIn, blockOut, blockIn, eepromOut, eepromIn;
   std::string areas;
   bool stopOnError = false;
   bool verifyRead = false;
+  bool fastProgram = false;
   bool noTimeoutControl = false;
   std::string traceFile;
   bool yes = false;
@@ -57,6 +59,9 @@ void addOptions(CLI::App& app, Options& o) {
       "--port", o.port,
       "Port: sim, sim:OPTIONS, ppdev:/dev/parportN[@BASE], direct, plugin:/path/lib.so[?OPTS]");
   app.add_flag("--plain", o.plain, "Console lines without time stamps");
+  app.add_flag("--verbose", o.verbose,
+               "Also print every notification, loopback round and area result, including those "
+               "that repeat a console line");
   app.add_option("--firmware-out", o.firmwareOut, "Output file of READ FIRMWARE");
   app.add_option("--firmware-in", o.firmwareIn, "Programming file of WRITE/PREVIEW FIRMWARE");
   app.add_option("--block-out", o.blockOut, "Output file of RBB");
@@ -74,6 +79,10 @@ void addOptions(CLI::App& app, Options& o) {
       "again up to five more times where two reads differ; fail where they never agree. Doubles "
       "the "
       "read time: use it for a backup you will flash back, or over a cable you do not trust");
+  app.add_flag("--fast-program", o.fastProgram,
+               "WRITE FIRMWARE programs through the flash chips' unlock bypass where the "
+               "signature table says they have it (about half the port traffic per word); other "
+               "chips get the standard algorithm. Not for unknown or counterfeit chips");
   app.add_flag("--no-timeout-control", o.noTimeoutControl,
                "Never break off a stalled link transfer");
   app.add_option("--trace-port", o.traceFile, "Write every port access to FILE");
@@ -170,6 +179,7 @@ void handOverFiles(TQuorixThread& guard, const Options& o) {
   if (!o.eepromOut.empty()) guard.setEepromSaveFile(o.eepromOut);
   guard.setStopOnError(o.stopOnError);
   if (o.verifyRead) guard.setVerifyReads(true);
+  guard.setFastProgramming(o.fastProgram);
 }
 
 bool anyCommandIs(const std::vector<GuardMessage>& commands,
@@ -240,7 +250,7 @@ int runJobs(const Options& o) {
   const LoopbackAnswer answer = o.yes                  ? LoopbackAnswer::Yes
                                 : isatty(STDIN_FILENO) ? LoopbackAnswer::AskOnTerminal
                                                        : LoopbackAnswer::No;
-  CliHost host(output, answer);
+  CliHost host(output, answer, o.verbose ? Chatter::Verbose : Chatter::Quiet);
   SystemClock clock;
   const std::string program = programPath();
   const std::string filesFolder =

@@ -13,6 +13,7 @@
 #include "SingleInstance.h"
 #include "SplashWindow.h"
 #include "TerminationSignals.h"
+#include "UiLook.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &SingleInstance::wakeUpRequested, window.get(), &MainWindow::wakeUp);
   QObject::connect(&terminations, &TerminationSignals::received, window.get(),
                    &MainWindow::closeForSignal);
+  window->adjustSize();  // the size the menu bar and the fixed client give
+  centreOnScreen(window.get());
   window->show();
   SplashWindow splash;
   splash.setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window ends the program

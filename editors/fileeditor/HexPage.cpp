@@ -197,8 +197,30 @@ bool HexPage::pressKey(GridKey key) {
     case GridKey::Left: moveLeft(); return true;
     case GridKey::PageUp: scrollTo(std::int64_t{scrollPosition_} - 16); return true;
     case GridKey::PageDown: scrollTo(std::int64_t{scrollPosition_} + 16); return true;
+    case GridKey::LineStart: column_ = columnOfByte(0); return true;
+    case GridKey::LineEnd: toLineEnd(); return true;
+    case GridKey::FileStart:
+      scrollTo(0);
+      row_ = 1;
+      column_ = columnOfByte(0);
+      return true;
+    case GridKey::FileEnd: toFileEnd(); return true;
   }
   return false;
+}
+
+void HexPage::toLineEnd() {
+  // On the last line of a file the line ends where the working copy does.
+  const int lineStart = (row_ - 1) * 16;
+  const int lastByte = std::clamp(workingBytes_ - 1 - lineStart, 0, 15);
+  column_ = columnOfByte(lastByte);
+}
+
+void HexPage::toFileEnd() {
+  scrollTo(workspace_.scrollRange());
+  const int last = std::max(workingBytes_ - 1, 0);
+  row_ = last / 16 + 1;
+  column_ = columnOfByte(last % 16);
 }
 
 void HexPage::setGroupBytes(int bytes) {

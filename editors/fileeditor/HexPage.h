@@ -8,7 +8,20 @@
 namespace quorix {
 
 // The keys the page handles itself; every other key is the grid's business.
-enum class GridKey { Tab, Enter, Up, Down, Left, Right, PageUp, PageDown };
+enum class GridKey {
+  Tab,
+  Enter,
+  Up,
+  Down,
+  Left,
+  Right,
+  PageUp,
+  PageDown,
+  LineStart,  // first byte of the cursor's line, in the cursor's zone
+  LineEnd,    // last byte of the line that the working copy has
+  FileStart,  // first byte of the file
+  FileEnd,    // last byte of the working copy
+};
 
 // One page of the workspace, 16 lines of 16 bytes, as the hex grid shows it:
 // the working bytes with the user's typing applied, the reference bytes they
@@ -110,6 +123,12 @@ private:
   void advance();
   void moveLeft();
   void nextLine(int firstColumn);
+  void toLineEnd();
+  void toFileEnd();
+  // The digit or character column of byte `k` of a line, in the cursor's zone.
+  int columnOfByte(int k) const {
+    return isDigitColumn(column_) ? 2 * k + 1 : kFirstCharColumn + k;
+  }
   int byteIndex() const { return (row_ - 1) * 16 + byteOfColumn(column_); }
 
   Workspace& workspace_;

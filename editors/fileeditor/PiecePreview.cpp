@@ -14,7 +14,10 @@ PiecePreview previewPiece(std::optional<std::uint64_t> fileSize, const std::stri
   if (preview.length == 0) preview.length = static_cast<std::uint32_t>(*fileSize);
   preview.base = parseHexField(baseText).value_or(0);
   preview.offset = parseHexField(offsetText).value_or(0);
-  preview.start = preview.base + preview.offset;
+  // The dialogs' "Offset:" is an address already (the editor proposes the
+  // cursor address and takes the base off what comes back): adding the base
+  // again would show the piece at the wrong place whenever the base is not 0.
+  preview.start = preview.offset;
   preview.end = preview.start + preview.length;  // the first address after the piece
   return preview;
 }

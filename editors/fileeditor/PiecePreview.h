@@ -6,8 +6,9 @@
 namespace quorix {
 
 // What the Preview button of the Open and Save dialogs shows for a file
-// piece: where it starts and ends with the base address, the offset and the
-// length of the dialog's strip. A length of 0 means the whole file.
+// piece: where it starts and ends with the base address, the offset (an
+// address, base included) and the length of the dialog's strip. A length of
+// 0 means the whole file.
 struct PiecePreview {
   bool fileFound = false;
   std::uint32_t base = 0, offset = 0, start = 0, length = 0, end = 0;

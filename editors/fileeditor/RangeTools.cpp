@@ -119,7 +119,7 @@ namespace {
 
 void reportDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t count,
                        std::uint64_t offset, IntegrityResult& result,
-                       const std::function<void(std::uint64_t)>& onDifference) {
+                       const DifferenceSink& onDifference) {
   // Whole runs that agree are passed by memcmp; only a differing stretch is
   // looked at byte by byte.
   constexpr std::size_t kStretch = 256;
@@ -129,7 +129,7 @@ void reportDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t
     for (std::size_t i = at; i < at + n; ++i)
       if (a[i] != b[i]) {
         ++result.differences;
-        onDifference(offset + i);
+        onDifference(offset + i, a[i], b[i]);
       }
   }
 }
@@ -137,8 +137,7 @@ void reportDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t
 }  // namespace
 
 IntegrityResult compareFiles(ByteSource& reference, ByteSource& working, std::uint64_t start,
-                             std::uint64_t end,
-                             const std::function<void(std::uint64_t)>& onDifference,
+                             std::uint64_t end, const DifferenceSink& onDifference,
                              const LongRun& run, std::size_t blockSize) {
   IntegrityResult result;
   const std::uint64_t referenceSize = reference.size().value_or(0);

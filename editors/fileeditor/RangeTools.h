@@ -50,7 +50,8 @@ std::optional<std::uint64_t> firstDifference(ByteSource& source, std::uint64_t s
 
 // The integrity check: the reference and the working copy compared from
 // file offset `start` in 4096-byte steps while a step begins below `end`
-// (the first step always runs). Every differing offset goes to `onDifference`.
+// (the first step always runs). Every differing offset goes to `onDifference`
+// with the byte of each file there.
 // Where a file ends inside the compared range, the bytes both files have are
 // still compared; `endedApart` tells whether they end at different places,
 // with the byte counts of that last 4096-byte step.
@@ -64,10 +65,11 @@ struct IntegrityResult {
   // "Integrity Check Done" or the "Read Error" text with the two counts.
   std::string closingText() const;
 };
+using DifferenceSink =
+    std::function<void(std::uint64_t offset, std::uint8_t reference, std::uint8_t working)>;
 inline constexpr std::uint64_t kIntegrityStep = 4096;
 IntegrityResult compareFiles(ByteSource& reference, ByteSource& working, std::uint64_t start,
-                             std::uint64_t end,
-                             const std::function<void(std::uint64_t offset)>& onDifference,
+                             std::uint64_t end, const DifferenceSink& onDifference,
                              const LongRun& run = {}, std::size_t blockSize = kStreamBlock);
 
 }  // namespace quorix

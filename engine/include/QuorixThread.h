@@ -58,6 +58,10 @@ public:
   // reads take every value twice and fail where two readings never agree.
   // Doubles the read time; taken by the jobs that start after the call.
   bool setVerifyReads(bool on);
+  // Fast programming: the write job programs through the chips' unlock
+  // bypass where the signature table says they have one, and says on the
+  // console which algorithm it runs. Taken by the jobs that start after the call.
+  void setFastProgramming(bool on);
   void requestBreak();
   void watchdogNudge();
   int32_t currentAreaIndex() const;

@@ -18,6 +18,7 @@ TEST(WindowSettings, AnEmptyFileGivesTheDefaults) {
   }
   EXPECT_TRUE(settings.timeoutControl);
   EXPECT_TRUE(settings.stopOnError);
+  EXPECT_FALSE(settings.fastProgramming) << "older files know nothing of it";
   for (uint32_t word : settings.areaModes) EXPECT_EQ(word, AreaBits::Skip);
 }
 
@@ -29,10 +30,12 @@ TEST(WindowSettings, OnlyExactlyOneSwitchesAnOptionOn) {
       {"1", true},   {"0", false}, {"yes", false}, {"true", false},
       {"01", false}, {"", false},  {" 1 ", true}};  // blanks around a value are not part of it
   for (const auto& c : cases) {
-    const WindowSettings settings = readText(std::string("[Config]\nTimeoutControl=") + c.value +
-                                             "\nStopOnError=" + c.value + "\n");
+    const WindowSettings settings =
+        readText(std::string("[Config]\nTimeoutControl=") + c.value + "\nStopOnError=" + c.value +
+                 "\nFastProgramming=" + c.value + "\n");
     EXPECT_EQ(settings.timeoutControl, c.on) << c.value;
     EXPECT_EQ(settings.stopOnError, c.on) << c.value;
+    EXPECT_EQ(settings.fastProgramming, c.on) << c.value;
   }
 }
 
@@ -66,13 +69,14 @@ TEST(WindowSettings, WritesEveryKeyAndAll20AreaWords) {
   settings.defaultFiles[jobFileIndex(JobFile::BootCode)] = "/opt/boot.bin";
   settings.lastPaths[jobFileIndex(JobFile::ReadFirmware)] = "/tmp/fw.bin";
   settings.timeoutControl = false;
+  settings.fastProgramming = true;
   settings.areaModes[5] = 0x00800001;
   settings.areaModes[19] = 0xABCDEF01;
   IniDocument ini;
   writeWindowSettings(ini, settings);
   EXPECT_EQ(ini.text(),
             "[Config]\nAutoReadFirmware=\nAutoWriteFirmware=\nAutoReadConfig=\nAutoWriteConfig=\n"
-            "AutoBootCode=/opt/boot.bin\nTimeoutControl=0\nStopOnError=1\n\n"
+            "AutoBootCode=/opt/boot.bin\nTimeoutControl=0\nStopOnError=1\nFastProgramming=1\n\n"
             "[LastFiles]\nLastReadFirmwarePath=/tmp/fw.bin\nLastReadEEpromPath=\n"
             "LastWriteFirmwarePath=\nLastWriteEEpromPath=\nLastBootCodePath=\n\n"
             "[Areas]\nArea00=00000002\nArea01=00000002\nArea02=00000002\nArea03=00000002\n"
@@ -87,6 +91,7 @@ TEST(WindowSettings, WritesEveryKeyAndAll20AreaWords) {
   EXPECT_EQ(back.defaultFiles, settings.defaultFiles);
   EXPECT_EQ(back.lastPaths, settings.lastPaths);
   EXPECT_EQ(back.timeoutControl, false);
+  EXPECT_EQ(back.fastProgramming, true);
   EXPECT_EQ(back.areaModes, settings.areaModes);
 }
 

@@ -249,4 +249,80 @@ TEST(FlashLayoutTest, SectorsFollowTheAreaTableOfBothTypes) {
 
 }  // namespace
 
+// Unlock bypass as the 3-volt AMD chips take it: the bypass program needs
+// no unlock cycles, the read/reset command does not end the mode, only the
+// bypass reset (0x90, 0x00) or the reset line does. Each path is counted.
+struct BypassTest : FlashTest {
+  void enterBypass() { target->unlock(), command(0x20); }
+  void bypassProgram(uint32_t offset, uint32_t word) {
+    command(0xA0);
+    link->writeWord(at(offset), word);
+  }
+  void exitBypass() { command(0x90), command(0x00); }
+  void erase(uint32_t offset) {
+    eraseCommand(offset);
+    ASSERT_GE(pollsUntil(offset, 0xFFFFFFFF), 0);
+  }
+};
+
+TEST_F(BypassTest, ProgramsWithTwoCyclesUntilTheBypassResetAndCountsEachPath) {
+  start(0, "chip=bt");
+  erase(0x40000);
+  enterBypass();
+  EXPECT_TRUE(sim->flash().inBypass());
+  bypassProgram(0x40000, 0x12345678);
+  EXPECT_EQ(pollsUntil(0x40000, 0x12345678), 3);
+  target->readArray();  // ignored in bypass mode
+  EXPECT_TRUE(sim->flash().inBypass());
+  bypassProgram(0x40004, 0x9ABCDEF0);
+  EXPECT_GE(pollsUntil(0x40004, 0x9ABCDEF0), 0);
+  exitBypass();
+  EXPECT_FALSE(sim->flash().inBypass());
+  bypassProgram(0x40008, 0);  // a lone 0xA0 cycle is no command outside bypass mode
+  EXPECT_EQ(link->readWord(at(0x40008)), 0xFFFFFFFFu);
+  programCommand(0x40008, 0x11223344);
+  EXPECT_GE(pollsUntil(0x40008, 0x11223344), 0);
+  EXPECT_EQ(sim->flash().bypassProgramCount(), 2u);
+  EXPECT_EQ(sim->flash().programCount(), 1u);
+}
+
+TEST_F(BypassTest, ChipsWithoutItIgnoreTheEnterSequence) {
+  for (const auto& [type, chip] :
+       {std::pair{1, "bb"}, std::pair{1, "bt"}, std::pair{0, "m29ab"}, std::pair{0, "m29at"}}) {
+    SCOPED_TRACE(std::string(chip) + " on type " + std::to_string(type));
+    start(type, std::string("chip=") + chip);
+    erase(0x40000);
+    enterBypass();
+    EXPECT_FALSE(sim->flash().inBypass());
+    bypassProgram(0x40000, 0x12345678);
+    EXPECT_EQ(link->readWord(at(0x40000)), 0xFFFFFFFFu);
+    EXPECT_EQ(sim->flash().bypassProgramCount() + sim->flash().programCount(), 0u);
+  }
+}
+
+// A failed bypass program shows DQ5 until the reset command, which returns the
+// chips to bypass mode, not to the array: the exit cycles are still needed.
+TEST_F(BypassTest, FailedProgramNeedsTheResetCommandAndStaysInBypass) {
+  start(0, "program-fail=6");
+  erase(0x60000);
+  enterBypass();
+  bypassProgram(0x60000, 0x12345678);
+  EXPECT_EQ(pollsUntil(0x60000, 0x12345678), -1);
+  EXPECT_TRUE(link->readWord(at(0x60000)) & 0x20);
+  exitBypass();  // ignored while the error shows
+  EXPECT_TRUE(sim->flash().inBypass());
+  command(0xF0);
+  EXPECT_TRUE(sim->flash().inBypass());
+  EXPECT_EQ(link->readWord(at(0x60000)), 0xFFFFFFFFu);
+  exitBypass();
+  EXPECT_FALSE(sim->flash().inBypass());
+}
+
+TEST_F(BypassTest, TheReceiversResetEndsBypassMode) {
+  start(0);
+  enterBypass();
+  link->lines().resetPulse();
+  EXPECT_FALSE(sim->flash().inBypass());
+}
+
 }  // namespace quorix

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -67,8 +69,19 @@ QHeaderView* makeHeader(QWidget* parent, QStandardItemModel*& model,
   header->setHighlightSections(false);
   header->setSectionsClickable(true);
   header->setFont(dialogFont());
+  // A heading wider than its fixed section is set smaller: the header would
+  // otherwise cut it.
+  const int margins =
+      2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
   column = 0;
-  for (const auto& [title, width] : sections) header->resizeSection(column++, width);
+  for (const auto& [title, width] : sections) {
+    QFont font = header->font();
+    const QString text = QString::fromLatin1(title);
+    while (QFontMetrics(font).horizontalAdvance(text) + margins > width && font.pointSizeF() > 6)
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font != header->font()) model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
+    header->resizeSection(column++, width);
+  }
   header->setStretchLastSection(true);
   return header;
 }
@@ -154,7 +167,9 @@ void ChannelListEditor::buildControlPanel() {
   searchBox_->setInsertPolicy(QComboBox::NoInsert);
   searchBox_->setFont(monospaceFont(13));
   searchBox_->setGeometry(64, 9, 185, 23);
-  searchBox_->lineEdit()->installEventFilter(this);
+  // The combo box has the focus and hands its keys to the line edit directly
+  // (no event filter sees them), so Enter is taken from the line edit's signal.
+  connect(searchBox_->lineEdit(), &QLineEdit::returnPressed, this, &ChannelListEditor::runSearch);
   searchButton_ = button(248, EditorIcon::Search, "Search for information");
   expandButton_ = button(280, EditorIcon::ExpandTable, "Expand transponder table");
   collapseButton_ = button(304, EditorIcon::CollapseTable, "Collapse transponder table");
@@ -219,10 +234,6 @@ void ChannelListEditor::buildPages() {
                                    {"LNB", 50},
                                    {"Extra", 50}});
   transponderHeader_->setStretchLastSection(false);
-  // The frequency's heading is the longest: a point smaller, it fits its section.
-  QFont smaller = dialogFont();
-  smaller.setPointSizeF(smaller.pointSizeF() - 1);
-  transponderHeaderModel_->setHeaderData(1, Qt::Horizontal, smaller, Qt::FontRole);
   connect(channelHeader_, &QHeaderView::sectionClicked, this, [this](int section) {
     if (section == 0) setControlPanelVisible(!controlPanelVisible_);
   });
@@ -505,6 +516,9 @@ void ChannelListEditor::showCore() {
   searchBox_->clear();
   for (const SearchResult& result : core_.searchResults) searchBox_->addItem(latin1(result.text));
   searchBox_->setEditText(latin1(core_.searchText));
+  // A result line is wider than the box: show its start (the name), not its
+  // end, which the line edit would scroll to.
+  searchBox_->lineEdit()->setCursorPosition(0);
   refreshEditPanel();
 }
 
@@ -701,20 +715,18 @@ bool ChannelListEditor::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-  if (watched == searchBox_->lineEdit()) {
-    runSearch();
-    return true;
-  }
-  // Enter moves on in the edit panel, and from PCR back to the name.
-  if (watched == fields_[6]) {
-    nameField_->setFocus();
-    return true;
-  }
-  if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->parent() == editPanel_) {
-    widget->nextInFocusChain()->setFocus();
-    return true;
-  }
-  return false;
+  // Enter moves on to the next field the edit panel shows (the narrow mode
+  // hides the identifiers), and after the last one back to the name.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->parent() != editPanel_) return false;
+  QWidget* next = widget->nextInFocusChain();
+  auto isField = [this](QWidget* w) {
+    return w->parent() == editPanel_ && w != okButton_ && w->isVisible() &&
+           (w->focusPolicy() & Qt::TabFocus);
+  };
+  while (next != nameField_ && !isField(next)) next = next->nextInFocusChain();
+  next->setFocus();
+  return true;
 }
 
 ChannelListEditor* openChannelListEditor(QWidget* parent, const QString& imagePath, NumberMode mode,

@@ -74,6 +74,7 @@ public:
   QLineEdit* nameField() const { return nameField_; }
   QLineEdit* identifierField(int i) const { return fields_[i]; }
   QCheckBox* favouriteBox() const { return favourite_; }
+  QCheckBox* activeBox() const { return active_; }
   QComboBox* searchBox() const { return searchBox_; }
   QToolButton* expandButton() const { return expandButton_; }
   QToolButton* collapseButton() const { return collapseButton_; }

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
 #include "EditorGlyphs.h"
 #include "EditorTexts.h"
@@ -39,11 +41,25 @@ QLineEdit* hexEdit(QWidget* parent, const QRect& rect, int digits) {
   return edit;
 }
 
-void greyList(QWidget* list, int pixelSize) {
+// Rows as high as the list's own item height, not as the font and the
+// style would make them: the lists show as many lines as they always did.
+class FixedRowDelegate : public QStyledItemDelegate {
+public:
+  FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+
+private:
+  int height_;
+};
+
+void greyList(QAbstractItemView* list, int pixelSize, int rowHeight) {
   QPalette palette = list->palette();
   palette.setColor(QPalette::Base, kLightGrey);
   list->setPalette(palette);
   list->setFont(monospaceFont(pixelSize));
+  list->setItemDelegate(new FixedRowDelegate(rowHeight, list));
 }
 
 QHeaderView* header(QWidget* parent, const QRect& rect, const QStringList& sections,
@@ -83,6 +99,7 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   buildEditorTab(editorTab);
   buildResultsTab(resultsTab);
   buildHistoryTab(historyTab);
+  addShortcuts();
 
   autoScrollTimer_.setInterval(200);
   connect(&autoScrollTimer_, &QTimer::timeout, this, [this] {
@@ -104,6 +121,27 @@ FileEditorWindow::~FileEditorWindow() {
     cancel_ = true;
     worker_->wait();
   }
+}
+
+void FileEditorWindow::addShortcuts() {
+  auto focusField = [this](QWidget* field) {
+    pages_->setCurrentIndex(0);
+    field->setFocus(Qt::ShortcutFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+  };
+  const struct {
+    QKeySequence keys;
+    std::function<void()> action;
+  } shortcuts[] = {
+      // The keys do what their buttons do, and only while the buttons may be used.
+      {QKeySequence::Open, [this] { openButton_->click(); }},
+      {QKeySequence::Save, [this] { saveButton_->click(); }},
+      {QKeySequence::Find, [=, this] { focusField(patternBox_->lineEdit()); }},
+      {QKeySequence(Qt::Key_F3), [this] { nextResult(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_G), [=, this] { focusField(jumpEdit_); }},
+  };
+  for (const auto& s : shortcuts)
+    connect(new QShortcut(s.keys, this), &QShortcut::activated, this, s.action);
 }
 
 QToolButton* FileEditorWindow::toolButton(QWidget* parent, int left, int top, int glyph,
@@ -203,7 +241,10 @@ void FileEditorWindow::buildEditorTab(QWidget* tab) {
   patternBox_->setGeometry(8, 376, 553, 22);
   patternBox_->setEditable(true);
   patternBox_->setInsertPolicy(QComboBox::NoInsert);
-  patternBox_->lineEdit()->installEventFilter(this);
+  // The combo box has the focus and hands its keys to the line edit directly
+  // (no event filter sees them), so Enter is taken from the line edit's signal.
+  connect(patternBox_->lineEdit(), &QLineEdit::returnPressed, this,
+          &FileEditorWindow::searchClicked);
   connect(patternBox_, &QComboBox::activated, this, [this] { searchClicked(); });
   previousButton_ =
       toolButton(tab, 568, 376, int(EditorGlyph::PreviousArrow), QStringLiteral("Previous result"));
@@ -292,7 +333,7 @@ void FileEditorWindow::buildResultsTab(QWidget* tab) {
   resultsView_->setUniformItemSizes(true);
   resultsView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   resultsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  greyList(resultsView_, 12);
+  greyList(resultsView_, 12, kResultRowHeight);
   connect(resultsView_, &QListView::doubleClicked, this, &FileEditorWindow::jumpToResult);
 }
 
@@ -318,20 +359,13 @@ void FileEditorWindow::buildHistoryTab(QWidget* tab) {
          {37, 70, 70, 70});
   history_ = new QListWidget(tab);
   history_->setGeometry(8, 68, 633, 333);
-  greyList(history_, 12);
+  greyList(history_, 12, kHistoryRowHeight);
 }
 
 bool FileEditorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == patternModeLabel_ && event->type() == QEvent::MouseButtonPress) {
     integrityCheck();
     return true;
-  }
-  if (watched == patternBox_->lineEdit() && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      searchClicked();
-      return true;
-    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -738,7 +772,7 @@ void FileEditorWindow::integrityCheck() {
       [this, collector, result, s, e, base](const LongRun& run) {
         *result = compareFiles(
             workspace_.reference(), workspace_.workingCopy(), s, e,
-            [&](std::uint64_t offset) {
+            [&](std::uint64_t offset, std::uint8_t, std::uint8_t) {
               const auto at = static_cast<std::uint32_t>(offset);
               collector->add({resultLine(base, at, {}), at});
             },

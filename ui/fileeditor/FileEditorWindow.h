@@ -47,6 +47,8 @@ class FileEditorWindow : public QWidget {
 public:
   static constexpr int kClientWidth = 676;
   static constexpr int kClientHeight = 456;
+  static constexpr int kResultRowHeight = 15;
+  static constexpr int kHistoryRowHeight = 17;
 
   explicit FileEditorWindow(const FileEditorSetup& setup, QWidget* parent = nullptr);
   ~FileEditorWindow() override;
@@ -116,6 +118,8 @@ private:
   void buildResultsTab(QWidget* tab);
   void buildHistoryTab(QWidget* tab);
   void buildFillPanel(QWidget* parent);
+  // Ctrl+O, Ctrl+S, Ctrl+F (the pattern box), F3 (next result), Ctrl+G ("Jump to:").
+  void addShortcuts();
   QToolButton* toolButton(QWidget* parent, int left, int top, int glyph, const QString& tip);
   void pageChanged();
   void refreshPage();

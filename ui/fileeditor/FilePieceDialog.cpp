@@ -108,6 +108,9 @@ FilePieceStrip::FilePieceStrip(QWidget* parent) : QWidget(parent) {
   preferences_->setGeometry(248, 23, 130, 21);
   preferences_->setEditable(true);
   preferences_->setEnabled(false);
+  // Light grey, disabled or not: the box and the edit inside it.
+  paintBackground(preferences_, kLightGrey);
+  paintBackground(preferences_->lineEdit(), kLightGrey);
   preview_ = new QToolButton(this);
   preview_->setIcon(editorGlyph(EditorGlyph::Preview));
   preview_->setToolTip(QStringLiteral("Preview"));

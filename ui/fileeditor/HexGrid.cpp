@@ -149,7 +149,10 @@ void HexGrid::keyPressEvent(QKeyEvent* event) {
   else if (event->key() != Qt::Key_Shift)
     page_.clearSelection();
   bool handled = true;
+  const bool control = event->modifiers() & Qt::ControlModifier;
   switch (event->key()) {
+    case Qt::Key_Home: page_.pressKey(control ? GridKey::FileStart : GridKey::LineStart); break;
+    case Qt::Key_End: page_.pressKey(control ? GridKey::FileEnd : GridKey::LineEnd); break;
     case Qt::Key_Tab: page_.pressKey(GridKey::Tab); break;
     case Qt::Key_Return:
     case Qt::Key_Enter: page_.pressKey(GridKey::Enter); break;

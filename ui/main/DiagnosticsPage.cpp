@@ -39,6 +39,18 @@ QLabel* boldLabel(const QString& text, int x, int y, QWidget* parent) {
   return label;
 }
 
+// Our bold sans is wider than the font the page's places were measured
+// for: a caption that would run into the control beside it is set a little
+// smaller instead of moving the control.
+void fitWidth(QLabel* label, int width) {
+  QFont font = label->font();
+  while (label->sizeHint().width() > width && font.pointSizeF() > 6) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+  }
+  label->adjustSize();
+}
+
 QLabel* plainLabel(const QString& text, int x, int y, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->move(x, y);
@@ -284,6 +296,8 @@ void DiagnosticsPage::buildRightColumn() {
   connect(reset, &QPushButton::clicked, this, &DiagnosticsPage::resetInterface);
 
   QLabel* portCaption = boldLabel(QStringLiteral("Parallel Communication port"), 383, 56, this);
+  portCaption->setObjectName(QStringLiteral("portCaption"));
+  fitWidth(portCaption, 560 - 6 - 383);
   portChoice_ = new QComboBox(this);
   portChoice_->setObjectName(QStringLiteral("portChoice"));
   portChoice_->setEditable(true);
@@ -291,9 +305,7 @@ void DiagnosticsPage::buildRightColumn() {
   portChoice_->addItems(
       {QStringLiteral("Port 0378"), QStringLiteral("Port 0278"), QStringLiteral("Port 03BC")});
   portChoice_->setCurrentIndex(0);
-  // Our bold font is wider than the caption's place allows: the choice
-  // moves right as far as the caption needs, and no further.
-  portChoice_->setGeometry(std::max(560, portCaption->geometry().right() + 6), 48, 89, 22);
+  portChoice_->setGeometry(560, 48, 89, 22);
   connect(portChoice_, &QComboBox::activated, this, &DiagnosticsPage::choosePort);
   // The line edit says its editing finished on Return and again whenever it
   // loses the focus: only a choice that differs from the one posted last

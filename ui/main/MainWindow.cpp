@@ -96,6 +96,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
   }
   port_ = openPortByName(setup.port, {});  // a bad port string throws before any window shows
   setWindowTitle(caption());
+  // The short application title goes in as the window's icon name, which
+  // task bars and window lists may show for it; the frame keeps the caption.
+  setWindowIconText(QStringLiteral("Quorix V2.99"));
   setFont(dialogFont());
   buildClient();
   buildMenus();
@@ -120,7 +123,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     const QString why = QStringLiteral("Port %1 is not usable: %2")
                             .arg(portName_, QString::fromStdString(port_->failureReason()));
     console_->addLine(why);
-    showStatus(iconIndex(Icon::RedCross), why);
+    // The reasons run to two lines of text; the panel has room for one.
+    showStatus(iconIndex(Icon::RedCross),
+               QStringLiteral("The port is not usable: the console says why."));
   }
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -221,7 +226,8 @@ void MainWindow::buildToolBar(QWidget* strip) {
     button->setGeometry(b.x, 8, b.width, 22);
     button->setIcon(b.glyph);
     button->setAutoRaise(true);
-    button->setStatusTip(b.hint);
+    button->setStatusTip(b.hint);  // the hint panel
+    button->setToolTip(b.hint);    // and beside the pointer, where the eye is
     connect(button, &QToolButton::clicked, this, b.action);
     if (b.programming) programmingButtons_.push_back(button);
     if (b.changesAreaModes) areaModeButtons_.push_back(button);
@@ -234,6 +240,7 @@ void MainWindow::buildToolBar(QWidget* strip) {
   small.setBold(true);
   breakButton_->setFont(small);
   breakButton_->setStatusTip(QStringLiteral("Send break to abort the current running job."));
+  breakButton_->setToolTip(breakButton_->statusTip());
   connect(breakButton_, &QToolButton::clicked, this, &MainWindow::requestBreak);
 }
 
@@ -338,6 +345,12 @@ void MainWindow::buildMenus() {
     laptopDriver_->setChecked(!checkedNow);  // the guard's answer decides the mark
     switchLaptopDriver();
   });
+  fastProgramming_ =
+      hinted(quorix->addAction(QStringLiteral("Fast programming")),
+             "Program the flash through the chips' unlock bypass where they have it.");
+  fastProgramming_->setCheckable(true);
+  connect(fastProgramming_, &QAction::toggled, this,
+          [this](bool on) { session_->guard().setFastProgramming(on); });
   quorix->addSeparator();
   hinted(quorix->addAction(QStringLiteral("Reset Interface"), this, [this] { resetInterface(); }),
          "Reset Quorix Interface and device (when RESET connected)");
@@ -404,6 +417,9 @@ void MainWindow::buildMenus() {
   buildDefaultFilesMenu(config);
 
   buildHelpMenu();
+
+  // Alt and the first letter open a menu (the titles' first letters differ).
+  for (QAction* title : bar->actions()) title->setText(QLatin1Char('&') + title->text());
 }
 
 void MainWindow::showAbout() {
@@ -430,6 +446,7 @@ void MainWindow::startGuard() {
   session_->guard().setAreaOffsets(display_.table().offsets.data());
   display_.syncModes();
   session_->guard().setStopOnError(stopOnError_->isChecked());
+  session_->guard().setFastProgramming(fastProgramming_->isChecked());
 }
 
 void MainWindow::setProgrammingControls(bool on) {
@@ -667,7 +684,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    if (!tip.isEmpty() && status_.showHint(tip.toStdString())) refreshStatus();
+    // An empty tip (the pointer left a control) blanks the panel as well.
+    if (status_.showHint(tip.toStdString())) refreshStatus();
     return true;
   }
   return QMainWindow::event(event);

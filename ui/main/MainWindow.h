@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <array>
@@ -80,6 +81,8 @@ public:
   void openChannelListEditor(bool hexadecimal);
   // The click on the entry of a "Default files ..." submenu.
   void chooseDefaultFile(JobFile kind);
+  // The help document with the desktop's browser, or in a help window of
+  // ours when the desktop cannot show it.
   void openHelp();
   void webUpdate();
   void sendCommand(const QString& text);
@@ -123,6 +126,7 @@ public:
   QAction* readFirmwareAction() const { return readFirmwareAction_; }
   QAction* deviceAction(Device device) const { return deviceActions_[device]; }
   QAction* laptopDriverAction() const { return laptopDriver_; }
+  QAction* fastProgrammingAction() const { return fastProgramming_; }
   QAction* channelListEditorAction(bool hexadecimal) const {
     return channelListEditorActions_[hexadecimal ? 1 : 0];
   }
@@ -133,6 +137,8 @@ public:
   const QString& settingsPath() const { return settingsPath_; }
   // Beside the program, else in the files folder; the first when neither.
   QString helpDocumentPath() const;
+  // The help window used when the desktop could not show the document.
+  QTextBrowser* helpViewer() const { return helpViewer_; }
   QToolButton* breakButton() const { return breakButton_; }
   bool programmingEnabled() const { return programmingEnabled_; }
   GuardSession& session() { return *session_; }
@@ -195,6 +201,7 @@ private:
   void buildToolsMenu();
   void buildDefaultFilesMenu(QMenu* config);
   void buildHelpMenu();
+  void showHelpViewer(const QString& document);
   void showDefaultFileCaption(JobFile kind, const QString& whenUnset);
   void readSettings();
   void writeSettings();
@@ -215,6 +222,7 @@ private:
   QString firstFile_;
   QString workingCopyPath_;  // the File Editor's working copy
   QPointer<FileEditorWindow> fileEditor_;
+  QPointer<QTextBrowser> helpViewer_;
   std::string programPath_;
   std::string filesFolder_;
   WindowSettings settings_;
@@ -232,6 +240,7 @@ private:
   QAction* readFirmwareAction_ = nullptr;
   QAction* loopbackEnabled_ = nullptr;
   QAction* laptopDriver_ = nullptr;
+  QAction* fastProgramming_ = nullptr;
   std::array<QAction*, 2> channelListEditorActions_{};  // decimal, hexadecimal
   ChannelListEditorFactory channelListEditorFactory_;
   std::array<QAction*, kJobFileKinds> defaultFileActions_{};

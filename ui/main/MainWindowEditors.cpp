@@ -3,6 +3,7 @@
 
 #include "FileEditorWindow.h"
 #include "MainWindow.h"
+#include "UiLook.h"
 
 namespace quorix {
 
@@ -19,6 +20,7 @@ FileEditorWindow* MainWindow::openFileEditor(const QString& file) {
   auto* editor = new FileEditorWindow({workingCopyPath_, prompts_}, this);
   editor->setAttribute(Qt::WA_DeleteOnClose);
   fileEditor_ = editor;
+  centreOnScreen(editor);
   editor->show();
   if (!file.isEmpty()) editor->openWorkspaceFile(file);
   editor->raise();

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include "MainWindow.h"
@@ -35,10 +36,29 @@ void MainWindow::openHelp() {
   const QString document = helpDocumentPath();
   // The desktop's handler is started for whatever is there, so a missing
   // document is told apart here, not by a browser's error page.
-  const bool opened =
-      QFileInfo(document).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(document));
-  if (!opened) box(QStringLiteral("Fout"), QStringLiteral("Error opening ") + document);
+  if (!QFileInfo(document).isFile()) {
+    box(QStringLiteral("Fout"), QStringLiteral("Error opening ") + document);
+  } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(document))) {
+    // A bench PC often has no browser: the manual is plain HTML that a text
+    // browser window shows well enough, so the help always opens.
+    showHelpViewer(document);
+  }
   letPendingMessagesRun();
+}
+
+void MainWindow::showHelpViewer(const QString& document) {
+  if (helpViewer_ == nullptr) {
+    helpViewer_ = new QTextBrowser(this);
+    helpViewer_->setWindowFlag(Qt::Window);
+    helpViewer_->setAttribute(Qt::WA_DeleteOnClose);
+    helpViewer_->setOpenExternalLinks(true);
+    helpViewer_->resize(640, 560);
+  }
+  helpViewer_->setWindowTitle(QStringLiteral("Quorix Help - ") + document);
+  helpViewer_->setSource(QUrl::fromLocalFile(document));
+  helpViewer_->show();
+  helpViewer_->raise();
+  helpViewer_->activateWindow();
 }
 
 void MainWindow::webUpdate() {

@@ -37,8 +37,10 @@ void MainWindow::readSettings() {
     // Only the marks: the guard, not made yet, gets "Stop on error" when it is.
     const QSignalBlocker quietTimeout(timeoutControl_);
     const QSignalBlocker quietStop(stopOnError_);
+    const QSignalBlocker quietFast(fastProgramming_);
     timeoutControl_->setChecked(settings_.timeoutControl);
     stopOnError_->setChecked(settings_.stopOnError);
+    fastProgramming_->setChecked(settings_.fastProgramming);
   }
   display_.table().modes = settings_.areaModes;
   display_.syncModes();
@@ -50,6 +52,7 @@ void MainWindow::writeSettings() {
   WindowSettings current = settings_;
   current.timeoutControl = timeoutControl_->isChecked();
   current.stopOnError = stopOnError_->isChecked();
+  current.fastProgramming = fastProgramming_->isChecked();
   current.areaModes = display_.table().modes;
   // Read again: whatever another program keeps in the file now stays.
   IniLoad load = loadIniFile(settingsPath_.toStdString());

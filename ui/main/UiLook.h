@@ -1,6 +1,9 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 #include "ColourWords.h"
 
@@ -20,6 +23,15 @@ inline QFont monospaceFont(int pixelSize) {
   font.setStyleHint(QFont::Monospace);
   font.setPixelSize(pixelSize);
   return font;
+}
+
+// Puts a window in the middle of the screen's free area, before it is shown.
+inline void centreOnScreen(QWidget* window) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
 }
 
 inline QColor colourOf(uint32_t word) {

@@ -97,10 +97,12 @@ TEST_F(ChannelDumpTest, MissingTablesFailWithTheMessage) {
   EXPECT_NE(err_.str().find("No valid TCS or TPT Tables found !"), std::string::npos);
 }
 
-TEST_F(ChannelDumpTest, AnUnreadableFileFails) {
-  std::ostringstream out, err;
-  EXPECT_NE(dumpChannelTables("/nonexistent/image.bin", NumberMode::Hexadecimal, out, err), 0);
-  EXPECT_NE(err.str().find("/nonexistent/image.bin"), std::string::npos);
+TEST_F(ChannelDumpTest, AMissingOrUnreadableFileIsAWrongArgument) {
+  for (const char* path : {"/nonexistent/image.bin", "/"}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(dumpChannelTables(path, NumberMode::Hexadecimal, out, err), 2) << path;
+    EXPECT_NE(err.str().find(path), std::string::npos) << err.str();
+  }
 }
 
 }  // namespace

@@ -28,12 +28,12 @@ TEST_F(CliProgram, CompareListsDifferencesOfTheLastPartialStep) {
   writeFile(dir / "A", a);
   writeFile(dir / "B", b);
   const Result same = run("--compare A B");
-  EXPECT_EQ(same.out, " 00001194   00001194   \nIntegrity Check Done\n");
+  EXPECT_EQ(same.out, " 00001194   00001194   33 00\nIntegrity Check Done\n");
   EXPECT_EQ(same.exitCode, 1);  // one difference
 
   writeFile(dir / "B", b.substr(0, 4999));
   const Result shorter = run("--compare A B");
-  EXPECT_EQ(shorter.out, " 00001194   00001194   \nRead Error 904 903\n");
+  EXPECT_EQ(shorter.out, " 00001194   00001194   33 00\nRead Error 904 903\n");
   EXPECT_EQ(shorter.exitCode, 1);
 
   writeFile(dir / "C", a);

@@ -1,6 +1,7 @@
 // Runs the quorix-cli binary as a user would and checks its output and files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cstdio>
 
 #include "CliProgramFixture.h"
 
@@ -9,6 +10,12 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
+
+size_t occurrences(const std::string& text, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
 
 TEST_F(CliProgram, AnswersVersionWithPlainLines) {
   const Result r = run("--plain VERSION");
@@ -68,24 +75,69 @@ TEST_F(CliProgram, ReadsTheFirmwareIntoAnExactCopy) {
   EXPECT_TRUE(readFile(dir / "out.bin") == flash) << "out.bin differs from the flash";
 }
 
+TEST_F(CliProgram, FastProgramWritesThroughUnlockBypassAndSaysSo) {
+  const std::string flash = randomBytes(0x200000, 8), wanted = randomBytes(0x200000, 9);
+  writeFile(dir / "F.bin", flash);
+  writeFile(dir / "P.bin", wanted);
+  std::string areas = "SKIP,PGM,PGM";  // 0x8000 to 0x10000
+  for (int i = 3; i < 19; ++i) areas += ",SKIP";
+  const Result r = run("--plain --fast-program --port 'sim:flash=F.bin' --areas " + areas +
+                       " --firmware-in P.bin WFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("FAST PROGRAMMING WITH UNLOCK BYPASS ON AMD AM29LV800BB\n"));
+  EXPECT_THAT(r.out, HasSubstr("\"Write Firmware\" function completed successful."));
+  const std::string after = readFile(dir / "F.bin");
+  EXPECT_TRUE(after.substr(0x8000, 0x8000) == wanted.substr(0x8000, 0x8000));
+  EXPECT_TRUE(after.substr(0x10000) == flash.substr(0x10000)) << "SKIP areas stay";
+}
+
 TEST_F(CliProgram, ReceiverSelectionDropsWhatTheGuardKnewOfTheAreas) {
   std::string onlyArea0 = "PGM";
   for (int i = 1; i < 19; ++i) onlyArea0 += ",SKIP";
-  auto readsOfArea0 = [](const std::string& out) {
-    size_t n = 0;
-    for (size_t at = out.find("Area  0: read OK"); at != std::string::npos;
-         at = out.find("Area  0: read OK", at + 1))
-      ++n;
-    return n;
-  };
-  Result r =
-      run("--plain --areas " + onlyArea0 + " --firmware-out f.bin --firmware-in f.bin RFW PFW");
+  auto readsOfArea0 = [](const std::string& out) { return occurrences(out, "Area  0: read OK"); };
+  Result r = run("--plain --verbose --areas " + onlyArea0 +
+                 " --firmware-out f.bin --firmware-in f.bin RFW PFW");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(readsOfArea0(r.out), 1u) << "the preview trusts what the read just cached";
-  r = run("--plain --areas " + onlyArea0 +
+  r = run("--plain --verbose --areas " + onlyArea0 +
           " --firmware-out f.bin --firmware-in f.bin RFW 'SETHARDWARE;param=0' PFW");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(readsOfArea0(r.out), 2u) << "after a receiver selection the area is read again";
+}
+
+// Without --verbose every area, identification and result is said once: by
+// the guard's line, or by the notification or area event when it adds news.
+TEST_F(CliProgram, QuietRunsSayEachThingOnceAndVerboseSaysEverything) {
+  Result r = run("--plain --firmware-out F RFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  for (int area = 0; area < 19; ++area) {
+    char line[40];
+    std::snprintf(line, sizeof line, "AREA %2d - Range", area);
+    EXPECT_EQ(occurrences(r.out, line), 1u) << line << "\n" << r.out;
+  }
+  EXPECT_EQ(occurrences(r.out, "DEMO FIRMWARE V2.07"), 1u) << r.out;
+  EXPECT_EQ(occurrences(r.out, "Read Firmware function completed successful."), 1u) << r.out;
+  EXPECT_THAT(r.out, Not(HasSubstr("Area  0:")));
+
+  // A preview says which area differs, not which ones agree.
+  std::string changed = readFile(dir / "F");
+  changed[0x30000] ^= 0xFF;
+  writeFile(dir / "G", changed);
+  r = run("--plain --firmware-in G PFW");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Area  4: needs update\n"));
+  EXPECT_EQ(occurrences(r.out, "Area "), 1u) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("SignatureResult: AMD: AM29LV800BB (recognised)"));
+
+  r = run("--plain --yes 'DIAG;param=22;address=1;value=0'");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, Not(HasSubstr("LoopbackProgress")));
+  EXPECT_THAT(r.out, HasSubstr("LoopbackConfirm:"));
+
+  r = run("--plain --verbose --firmware-out F RFW");
+  EXPECT_EQ(occurrences(r.out, ": read OK"), 19u) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("FirmwareId: DSX6071/6072 DEMO FIRMWARE"));
+  EXPECT_THAT(r.out, HasSubstr("JobFinished: Read Firmware function completed successful."));
 }
 
 TEST_F(CliProgram, ReadsWritesAndErasesTheEeprom) {

@@ -136,6 +136,33 @@ TEST_F(PageTest, PageKeysStopAtBothEnds) {
   EXPECT_EQ(page.scrollPosition(), 0u);
 }
 
+// A file of 0x1235 bytes: its last line holds five bytes, on the last page
+// (scroll position 0x120).
+TEST_F(PageTest, HomeAndEndKeysStayInTheZoneAndInsideTheFile) {
+  open(std::vector<std::uint8_t>(0x1235, 0xFF));
+  page.scrollTo(0x20);
+  page.selectCell(40, 3);  // character zone
+  page.pressKey(GridKey::LineStart);
+  EXPECT_EQ(page.cursorColumn(), 34);
+  page.pressKey(GridKey::LineEnd);
+  EXPECT_EQ(page.cursorColumn(), 49);
+  EXPECT_EQ(page.scrollPosition(), 0x20u);
+
+  page.pressKey(GridKey::Tab);  // digit zone, same byte
+  page.pressKey(GridKey::FileEnd);
+  EXPECT_EQ(page.scrollPosition(), 0x120u);
+  EXPECT_EQ(page.cursorFileOffset(), 0x1234u);
+  EXPECT_EQ(page.cursorColumn(), 9);  // byte 4's first digit
+  page.pressKey(GridKey::LineStart);
+  page.pressKey(GridKey::LineEnd);
+  EXPECT_EQ(page.cursorFileOffset(), 0x1234u) << "End never leaves the file";
+
+  page.pressKey(GridKey::FileStart);
+  EXPECT_EQ(page.scrollPosition(), 0u);
+  EXPECT_EQ(page.cursorFileOffset(), 0u);
+  EXPECT_EQ(page.cursorColumn(), 1);
+}
+
 TEST_F(PageTest, JumpsMoveThePageOnlyWhenTheTargetIsNotShown) {
   open(std::vector<std::uint8_t>(0x10000, 0xFF));  // scroll range 0xFF0
   ASSERT_EQ(page.jump("00000000", "00000123"), "");

@@ -24,7 +24,8 @@ Compared compare(const std::vector<std::uint8_t>& reference,
   MemoryByteSource a(reference), b(working);
   Compared c;
   c.result = compareFiles(
-      a, b, start, end, [&](std::uint64_t o) { c.offsets.push_back(o); }, {}, block);
+      a, b, start, end,
+      [&](std::uint64_t o, std::uint8_t, std::uint8_t) { c.offsets.push_back(o); }, {}, block);
   return c;
 }
 

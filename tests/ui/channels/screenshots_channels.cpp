@@ -1,6 +1,7 @@
 // Renders the Channel List Editor on the demo receiver's firmware for the
 // README: quorix_channels_screenshots OUTPUT_FOLDER.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -54,10 +55,10 @@ int main(int argc, char** argv) {
     return true;
   };
 
-  // One channel selected: the edit panel shows it.
-  EditorListView* channels = editor.channelView();
-  QTest::mouseClick(channels->viewport(), Qt::LeftButton, {},
-                    channels->visualRect(channels->model()->index(12, 0)).center());
+  // A search typed into the box and Enter: the first result is selected
+  // and the edit panel shows it.
+  QTest::keyClicks(editor.searchBox(), QStringLiteral("Kino"));
+  QTest::keyClick(editor.searchBox(), Qt::Key_Return);
   if (!save("channels.png")) return 1;
 
   // Transponder 3 unfolded.

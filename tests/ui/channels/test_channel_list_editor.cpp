@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,7 @@ class ChannelListEditorTest : public QObject {
 private slots:
   void opensAfterAFirmwareReadWithTheDemoChannels();
   void drawsTheRowsAsTheListsShowThem();
+  void everyHeadingFitsItsSection();
   void editPanelFollowsTheMouseSelection();
   void dragsOneRowWithTheMouse();
   void popupMenusFollowTheRows();
@@ -158,6 +160,27 @@ void ChannelListEditorTest::drawsTheRowsAsTheListsShowThem() {
            QApplication::palette().color(QPalette::Button));  // the spacer
 }
 
+// Both pages' headings, the long "Transponder freqency (Mhz)" among them, are
+// whole: a heading that would not fit is set smaller.
+void ChannelListEditorTest::everyHeadingFitsItsSection() {
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  const QList<QHeaderView*> headers = editor.findChildren<QHeaderView*>();
+  QCOMPARE(headers.size(), 2);
+  for (QHeaderView* header : headers) {
+    const int margins =
+        2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    for (int section = 0; section < header->count(); ++section) {
+      const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+      const QVariant font = header->model()->headerData(section, Qt::Horizontal, Qt::FontRole);
+      const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : header->font());
+      QVERIFY2(metrics.horizontalAdvance(text) + margins <= header->sectionSize(section),
+               qPrintable(text));
+    }
+  }
+}
+
 void ChannelListEditorTest::editPanelFollowsTheMouseSelection() {
   const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
   ScriptedPrompts prompts;
@@ -190,6 +213,17 @@ void ChannelListEditorTest::editPanelFollowsTheMouseSelection() {
   editor.identifierField(6)->setFocus();
   QTest::keyClick(editor.identifierField(6), Qt::Key_Return);
   QVERIFY(editor.nameField()->hasFocus() || !editor.isActiveWindow());
+  // The narrow mode shows no identifiers: from "Active" Enter goes back to the name.
+  editor.setAdvancedMode(false);
+  QVERIFY(!editor.identifierField(0)->isVisible());
+  editor.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&editor));
+  editor.activeBox()->setFocus();
+  QVERIFY(editor.activeBox()->hasFocus());
+  QTest::keyClick(editor.activeBox(), Qt::Key_Return);
+  QWidget* focus = QApplication::focusWidget();
+  QVERIFY2(editor.nameField()->hasFocus(),
+           focus ? focus->metaObject()->className() : "no focus widget");
 }
 
 void ChannelListEditorTest::dragsOneRowWithTheMouse() {
@@ -358,9 +392,10 @@ void ChannelListEditorTest::searchBoxFindsAndPicks() {
   editor.load(image);
 
   editor.searchBox()->setEditText(QStringLiteral("radio"));
-  QTest::keyClick(editor.searchBox()->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(editor.searchBox(), Qt::Key_Return);  // the box has the focus, not its line edit
   QCOMPARE(editor.searchBox()->count(), 6);
   QCOMPARE(editor.searchBox()->currentText(), QStringLiteral("Radio Alpha      (5)"));
+  QCOMPARE(editor.searchBox()->lineEdit()->cursorPosition(), 0);  // its start shows
   QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(), 4);
 
   editor.pickSearchResult(2);

@@ -3,6 +3,7 @@
 // and closed with and without unsaved changes.
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +63,11 @@ private slots:
     const QByteArray original = readAll(image);
     QVERIFY(original.size() > 2);
     QCOMPARE(editor->historyList()->count(), 1);
+    QCOMPARE(editor->historyList()->sizeHintForRow(0), FileEditorWindow::kHistoryRowHeight);
+    // Centred (the frame is only known once shown: a few pixels of slack).
+    const QPoint off =
+        editor->frameGeometry().center() - editor->screen()->availableGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 8, qPrintable(QString::number(off.manhattanLength())));
 
     // Typing 4 and 1 over the first byte: 41, shown blue, cursor on the next byte.
     editor->grid()->setFocus();
@@ -77,7 +83,9 @@ private slots:
 
     const QString saved = w.file(QStringLiteral("saved.bin"));
     w.prompts.files.push_back(saved);
-    editor->saveClicked();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QTest::keyClick(editor->grid(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(waitIdle(editor));
     QByteArray expected = original;
     expected[0] = 0x41;
@@ -128,10 +136,17 @@ private slots:
     QVERIFY(editor != nullptr && waitIdle(editor));
     editor->setPatternMode(PatternMode::Hexadecimal);
     QCOMPARE(editor->searchModeLabel()->text(), QStringLiteral("Hexadecimal search pattern:"));
-    editor->patternBox()->setEditText(QStringLiteral("41 41"));
-    QTest::keyClick(editor->patternBox()->lineEdit(), Qt::Key_Return);
+    // Ctrl+F puts the typing into the pattern box; the box itself has the
+    // focus and gets the Enter.
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QTest::keyClick(editor->grid(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(editor->patternBox()->hasFocus());
+    QTest::keyClicks(editor->patternBox(), QStringLiteral("41 41"));
+    QTest::keyClick(editor->patternBox(), Qt::Key_Return);
     QVERIFY(waitIdle(editor));
     QCOMPARE(editor->results()->rowCount(), 3);
+    QCOMPARE(editor->resultsView()->sizeHintForRow(0), FileEditorWindow::kResultRowHeight);
     QCOMPARE(QString::fromStdString(editor->results()->line(2).text),
              QStringLiteral("COMPLETED OK - Found 2 matches."));
     QVERIFY(QString::fromStdString(editor->results()->line(1).text)
@@ -140,7 +155,7 @@ private slots:
     QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0x2100});
     QVERIFY(editor->nextButton()->isEnabled());
     QVERIFY(!editor->previousButton()->isEnabled());
-    editor->nextResult();
+    QTest::keyClick(editor->grid(), Qt::Key_F3);
     QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0x2101});
     QVERIFY(!editor->nextButton()->isEnabled());
     QCOMPARE(editor->patternBox()->count(), 1);
@@ -294,6 +309,23 @@ private slots:
     QTest::keyClick(editor->jumpEdit(), Qt::Key_Return);
     QCOMPARE(editor->page().scrollPosition(), 0x500u);
     QCOMPARE(editor->fileOffsetPanel()->text(), QStringLiteral("00005000"));
+
+    // Home, End and with Ctrl the ends of the file; Ctrl+G goes to "Jump to:".
+    editor->grid()->setFocus();
+    QTest::keyClick(editor->grid(), Qt::Key_End);
+    QCOMPARE(editor->page().cursorColumn(), 31);
+    QTest::keyClick(editor->grid(), Qt::Key_Home);
+    QCOMPARE(editor->page().cursorColumn(), 1);
+    QTest::keyClick(editor->grid(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0xFFFF});
+    QCOMPARE(editor->scrollBar()->value(), 0xFF0);
+    QTest::keyClick(editor->grid(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0});
+    QCOMPARE(editor->fileOffsetPanel()->text(), QStringLiteral("00000000"));
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QTest::keyClick(editor->grid(), Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(editor->jumpEdit()->hasFocus());
   }
 };
 

@@ -28,6 +28,8 @@ private slots:
     QTest::keyClick(offset, Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.strip()->preferences()->isEnabled());
+    const QImage box = dialog.strip()->preferences()->grab().toImage();
+    QCOMPARE(box.pixelColor(box.width() / 2, box.height() / 2), QColor(0xE0, 0xE0, 0xE0));
     QCOMPARE(dialog.strip()->preferences()->currentText(), QStringLiteral("User defined"));
     QVERIFY(dialog.strip()->baseEdit()->isReadOnly());
   }

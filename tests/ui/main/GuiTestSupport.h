@@ -102,6 +102,11 @@ struct WindowUnderTest {
   std::unique_ptr<MainWindow> window;
 };
 
+// Whether a menu entry is called `text`, with or without its mnemonic mark.
+inline bool entryCalled(QAction* action, const QString& text) {
+  return action->text() == text || QString(action->text()).remove(QLatin1Char('&')) == text;
+}
+
 // The menu entry at `path` ("Flash", "Read Firmware"); null when not there.
 inline QAction* menuEntry(QMainWindow& window, const QStringList& path) {
   QList<QAction*> actions = window.menuBar()->actions();
@@ -109,7 +114,7 @@ inline QAction* menuEntry(QMainWindow& window, const QStringList& path) {
   for (const QString& text : path) {
     found = nullptr;
     for (QAction* action : actions)
-      if (action->text() == text) found = action;
+      if (entryCalled(action, text)) found = action;
     if (!found) return nullptr;
     actions = found->menu() ? found->menu()->actions() : QList<QAction*>();
   }

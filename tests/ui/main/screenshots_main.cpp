@@ -65,7 +65,7 @@ QPixmap withMenusOpen(MainWindow& window, const std::vector<OpenMenu>& chain) {
 
 QMenu* menuOf(MainWindow& window, const QString& title) {
   for (QAction* action : window.menuBar()->actions())
-    if (action->text() == title) return action->menu();
+    if (QString(action->text()).remove(QLatin1Char('&')) == title) return action->menu();
   return nullptr;
 }
 

@@ -101,6 +101,9 @@ void DiagnosticsPageTest::startsWithTheLayoutsDefaults() {
   QCOMPARE(p.edit("writeData")->text(), QStringLiteral("12345678"));
   QCOMPARE(p.edit("readByte")->maxLength(), 2);
   QCOMPARE(p.child<QComboBox>("portChoice")->currentText(), QStringLiteral("Port 0378"));
+  // The choice stands at its place; its caption is made to fit beside it.
+  QCOMPARE(p.child<QComboBox>("portChoice")->geometry(), QRect(560, 48, 89, 22));
+  QVERIFY(p.child<QLabel>("portCaption")->geometry().right() < 560);
   const struct {
     ResultControl panel;
     const char* level;

@@ -126,7 +126,9 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   QVERIFY(t.console().contains(" - PFW"));
   QCOMPARE(t.rowText(5), QStringLiteral("Need update !"));
 
-  // The last file is where the next dialog starts.
+  // The last file is where the next dialog starts; the write goes through the
+  // chips' unlock bypass.
+  menuEntry(w, {"Quorix", "Fast programming"})->trigger();
   t.prompts.files = {image};
   menuEntry(w, {"Flash", "Write Firmware"})->trigger();
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("open"));
@@ -134,6 +136,7 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   QCOMPARE(t.message(), QStringLiteral("Writing firmware, please wait ..."));
   QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - WFW"));
+  QVERIFY(t.console().contains(" - FAST PROGRAMMING WITH UNLOCK BYPASS ON AMD AM29LV800BB"));
   QCOMPARE(t.rowText(5), QStringLiteral("Programmed - OK"));
 
   closeAndRelease(t);

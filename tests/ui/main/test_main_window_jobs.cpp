@@ -32,6 +32,7 @@ void MainWindowJobsTest::startsWithTheFrameAndNoSignature() {
   MainWindow& w = *t.window;
   QCOMPARE(w.windowTitle(),
            QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek"));
+  QCOMPARE(w.windowIconText(), QStringLiteral("Quorix V2.99"));
   QCOMPARE(w.client()->size(), QSize(735, 520));
   QCOMPARE(w.pages()->count(), 3);
   QCOMPARE(w.pages()->tabText(0), QStringLiteral("Flashroms"));

@@ -1,11 +1,14 @@
 // The menus and the tool bar: every entry where the user expects it, with
 // its state and hint, and the switches that are not jobs of their own.
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QtTest>
 
+#include "ConsolePage.h"
 #include "DiagnosticsPage.h"
 #include "FileEditorWindow.h"
 #include "GuiTestSupport.h"
+#include "StatusBarPanels.h"
 
 using namespace quorix;
 
@@ -50,8 +53,9 @@ class MainWindowMenusTest : public QObject {
   Q_OBJECT
 private slots:
   void menusListEveryEntryWithItsStateAndHint();
-  void toolButtonsSitAtTheirPlacesWithHintsButNoToolTips();
+  void toolButtonsSitAtTheirPlacesWithHintsAlsoAsToolTips();
   void hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn();
+  void anUnusablePortIsToldWhole();
   void aSignatureEnablesTheProgrammingControls();
   void radioGroupsKeepOneMark();
   void rejectedDeviceSelectionKeepsTheOldMarkAndRows();
@@ -67,12 +71,12 @@ void MainWindowMenusTest::menusListEveryEntryWithItsStateAndHint() {
   MainWindow& w = *t.window;
   QStringList top;
   for (QAction* menu : w.menuBar()->actions()) top << describe(menu);
-  QCOMPARE(top, expected({{"Flash>", "", "Flashrom related functions ..."},
-                          {"Eeprom>", "d", "Configuration eeprom related functions ..."},
-                          {"Quorix>", "", "Quorix interface related functions ..."},
-                          {"Tools>", "", "Tools you can use with this Quorix software ..."},
-                          {"Config>", "", "Configure program settings ..."},
-                          {"Help>", "", "Help related functions ..."}}));
+  QCOMPARE(top, expected({{"&Flash>", "", "Flashrom related functions ..."},
+                          {"&Eeprom>", "d", "Configuration eeprom related functions ..."},
+                          {"&Quorix>", "", "Quorix interface related functions ..."},
+                          {"&Tools>", "", "Tools you can use with this Quorix software ..."},
+                          {"&Config>", "", "Configure program settings ..."},
+                          {"&Help>", "", "Help related functions ..."}}));
   QCOMPARE(
       shown(menuEntry(w, {"Flash"})),
       expected(
@@ -103,6 +107,8 @@ void MainWindowMenusTest::menusListEveryEntryWithItsStateAndHint() {
                 {"On DSI185D (Channellist)", "c", ""},
                 {"-", "", ""},
                 {"Use laptop driver", "dc", ""},
+                {"Fast programming", "c",
+                 "Program the flash through the chips' unlock bypass where they have it."},
                 {"-", "", ""},
                 {"Reset Interface", "", "Reset Quorix Interface and device (when RESET connected)"},
                 {"-", "", ""},
@@ -153,7 +159,7 @@ void MainWindowMenusTest::menusListEveryEntryWithItsStateAndHint() {
                      {"About ...", "", ""}}));
 }
 
-void MainWindowMenusTest::toolButtonsSitAtTheirPlacesWithHintsButNoToolTips() {
+void MainWindowMenusTest::toolButtonsSitAtTheirPlacesWithHintsAlsoAsToolTips() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
   const struct {
@@ -184,7 +190,7 @@ void MainWindowMenusTest::toolButtonsSitAtTheirPlacesWithHintsButNoToolTips() {
     QCOMPARE(button->geometry(), QRect(b.x, 8, b.width, 22));
     QCOMPARE(button->isEnabled(), b.enabled);
     QCOMPARE(button->statusTip(), QString::fromUtf8(b.hint));
-    QVERIFY(button->toolTip().isEmpty());
+    QCOMPARE(button->toolTip(), QString::fromUtf8(b.hint));
     QVERIFY(b.width == 39 || !button->icon().isNull());  // a glyph, no caption
   }
 }
@@ -200,11 +206,26 @@ void MainWindowMenusTest::hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn()
   reset->showStatusText(&w);
   QCOMPARE(t.message(), reset->statusTip());
   QCOMPARE(w.statusState().messageIcon(), iconIndex(Icon::BlueQuestion));
+  // The pointer leaves the entry: its empty hint blanks the panel.
+  QStatusTipEvent left{QString()};
+  QApplication::sendEvent(&w, &left);
+  QCOMPARE(t.message(), QString());
   // A job command takes the hint display away while its sentence shows.
   reset->trigger();
   QCOMPARE(t.message(), QStringLiteral("Reset Quorix Interface."));
   menuEntry(w, {"Flash", "Exit"})->showStatusText(&w);
   QCOMPARE(t.message(), QStringLiteral("Reset Quorix Interface."));
+}
+
+void MainWindowMenusTest::anUnusablePortIsToldWhole() {
+  WindowUnderTest t("ppdev:/dev/no-such-parport");
+  const QStringList console = t.window->consolePage()->lines();
+  QVERIFY2(console.filter(QStringLiteral("/dev/no-such-parport does not exist")).size() == 1,
+           qPrintable(console.join('\n')));
+  // The panel's sentence fits it, so nothing of it is cut.
+  const QFontMetrics metrics(t.window->statusPanels()->font());
+  QVERIFY(!t.message().isEmpty());
+  QVERIFY(metrics.horizontalAdvance(t.message()) <= StatusBarPanels::kMessageWidth - 27);
 }
 
 void MainWindowMenusTest::aSignatureEnablesTheProgrammingControls() {

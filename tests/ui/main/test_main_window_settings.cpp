@@ -57,6 +57,7 @@ private slots:
   void hotkeyMarkersAreNotPartOfADefaultFile();
   void helpOpensTheDocumentWithTheDesktop();
   void missingHelpShowsTheErrorBox();
+  void helpOpensInOurOwnWindowWithoutABrowser();
   void helpDocumentIsBesideTheBuiltProgram();
   void webUpdateAndAbout();
   void aSignalDismissesTheBoxTheGuardWaitsOn();
@@ -66,7 +67,8 @@ private slots:
 void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
   const QByteArray settings =
       "; kept by hand\r\n[Config]\r\nAutoWriteFirmware=/opt/fw/new.bin\r\nTimeoutControl=yes\r\n"
-      "StopOnError=0\r\nMyOwnKey=42\r\n[LastFiles]\r\nLastBootCodePath=/opt/boot.bin\r\n"
+      "StopOnError=0\r\nMyOwnKey=42\r\nFastProgramming=1\r\n[LastFiles]\r\nLastBootCodePath=/opt/"
+      "boot.bin\r\n"
       "[Areas]\r\nArea05=00800001\r\nArea07=ZZ\r\nArea08=00000000\r\n";
   WindowUnderTest t("sim", settings);
   MainWindow& w = *t.window;
@@ -75,6 +77,7 @@ void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
   QVERIFY(!w.timeoutControlAction()->isChecked());
   QVERIFY(!w.session().timeoutControl());
   QVERIFY(!menuEntry(w, {"Config", "Stop on error"})->isChecked());
+  QVERIFY(w.fastProgrammingAction()->isChecked());
   QCOMPARE(w.defaultFileAction(JobFile::WriteFirmware)->text(), QStringLiteral("/opt/fw/new.bin"));
   QCOMPARE(w.settings().lastPaths[jobFileIndex(JobFile::BootCode)], std::string("/opt/boot.bin"));
   // Area 5: CLR with the guard's write-protected bit, but no padlock (its icon field is 0).
@@ -85,12 +88,13 @@ void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
   QCOMPARE(w.areaDisplay().table().modes[9], AreaBits::Skip);  // missing: "2"
 
   menuEntry(w, {"Config", "Timeout control"})->trigger();
+  menuEntry(w, {"Quorix", "Fast programming"})->trigger();
   QVERIFY(w.close());
   const QByteArray written = t.readFile("quorix.INI");
   // Known keys are rewritten in place, missing ones follow the section's last key.
   QVERIFY2(written.startsWith("; kept by hand\r\n[Config]\r\nAutoWriteFirmware=/opt/fw/new.bin\r\n"
                               "TimeoutControl=1\r\nStopOnError=0\r\nMyOwnKey=42\r\n"
-                              "AutoReadFirmware=\r\n"),
+                              "FastProgramming=0\r\nAutoReadFirmware=\r\n"),
            written.constData());
   QVERIFY(written.contains("LastBootCodePath=/opt/boot.bin\r\n"));
   QVERIFY(written.contains("Area05=00800001\r\n"));
@@ -245,6 +249,24 @@ void MainWindowSettingsTest::missingHelpShowsTheErrorBox() {
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("warning"));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Fout"));
   QCOMPARE(t.prompts.last()->text, QStringLiteral("Error opening ") + t.file("quorix.HTM"));
+}
+
+void MainWindowSettingsTest::helpOpensInOurOwnWindowWithoutABrowser() {
+  WindowUnderTest t;
+  t.writeFile(QStringLiteral("quorix.HTM"),
+              "<html><head><title>Quorix</title></head><body><h1>Reading</h1></body></html>");
+  // A handler whose method is not there: opening fails, as with no browser.
+  UrlCatcher desktop;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "noBrowserHere");
+  t.window->openHelp();
+  t.window->openHelp();  // a second time: the same window comes forward
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  QVERIFY(t.prompts.shown.empty());
+  QTextBrowser* viewer = t.window->helpViewer();
+  QVERIFY(viewer != nullptr && viewer->isVisible());
+  QCOMPARE(t.window->findChildren<QTextBrowser*>().size(), 1);
+  QVERIFY(viewer->toPlainText().contains(QStringLiteral("Reading")));
+  QCOMPARE(viewer->source(), QUrl::fromLocalFile(t.file("quorix.HTM")));
 }
 
 void MainWindowSettingsTest::helpDocumentIsBesideTheBuiltProgram() {
