@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AreaTable.h"
+#include "ChannelCsvTools.h"
 #include "ChannelDump.h"
 #include "CliHost.h"
 #include "CliInterrupts.h"
@@ -50,6 +51,7 @@ struct Options {
   std::string numberMode = "dec";
   std::vector<std::string> findText, findHex, compare;
   std::string base = "0", from, to;
+  std::vector<std::string> exportChannels, applyChannels;
 };
 
 void addOptions(CLI::App& app, Options& o) {
@@ -94,6 +96,19 @@ void addOptions(CLI::App& app, Options& o) {
                  "Print the channel and transponder lines of IMAGE and exit");
   app.add_option("--number-mode", o.numberMode, "Numbers in the channel dump: dec or hex")
       ->check(CLI::IsMember({"dec", "hex"}));
+  app.add_option("--export-channels", o.exportChannels,
+                 "IMAGE CSV: write the channel list of IMAGE to CSV and its transponders beside "
+                 "it (CSV's name with -transponders before the extension); exit 0 when written, 1 "
+                 "when IMAGE holds no tables or a file cannot be written, 2 when IMAGE cannot be "
+                 "read")
+      ->expected(2)
+      ->allow_extra_args(false);
+  app.add_option("--apply-channels", o.applyChannels,
+                 "IMAGE CSV OUT: apply the channel CSV to IMAGE's channel list and write the image "
+                 "with the edited list to OUT; exit 0 when written, 1 when the CSV or the list is "
+                 "refused (nothing written), 2 when IMAGE or CSV cannot be read")
+      ->expected(3)
+      ->allow_extra_args(false);
   app.add_option("--find-text", o.findText,
                  "TEXT FILE: search FILE for TEXT as the File Editor does; print the result "
                  "lines, then the status line; exit 0 when found, 1 when not")
@@ -322,6 +337,12 @@ int main(int argc, char** argv) {
   }
   try {
     if (!options.dumpChannels.empty()) return dumpChannels(options);
+    if (!options.exportChannels.empty())
+      return exportChannelsCsv(options.exportChannels[0], options.exportChannels[1], std::cout,
+                               std::cerr);
+    if (!options.applyChannels.empty())
+      return applyChannelsCsv(options.applyChannels[0], options.applyChannels[1],
+                              options.applyChannels[2], std::cout, std::cerr);
     if (!options.findText.empty() || !options.findHex.empty() || !options.compare.empty())
       return runFileTools(options);
     if (options.commands.empty()) {

@@ -15,8 +15,6 @@ bool holdsChannel(const ListRow& row) { return lineColumns(row.text, 26, 28) != 
 
 }  // namespace
 
-EditorMessage notPossibleMessage() { return {"Info", kNotPossibleText}; }
-
 std::string controlPanelEntry(bool visible) {
   return visible ? "Hide control panel" : "View control panel";
 }
@@ -69,7 +67,7 @@ void ChannelEditor::cut() {
 void ChannelEditor::insertClipboard(int at, bool select) {
   std::vector<ListRow> inserted;
   inserted.reserve(clipboard->size());
-  for (const TableRow& row : *clipboard) inserted.push_back({row.tag, row.text, select});
+  for (const TableRow& row : *clipboard) inserted.push_back(ListRow::of(row, select));
   channels.rows.insert(channels.rows.begin() + at, inserted.begin(), inserted.end());
   if (channels.current >= at) channels.current += static_cast<int>(inserted.size());
 }
@@ -138,9 +136,9 @@ MaybeMessage ChannelEditor::replace() {
         displaced.selected = false;
         channels.rows.push_back(std::move(displaced));
       }
-      channels.rows[p] = {incoming.tag, incoming.text, true};
+      channels.rows[p] = ListRow::of(incoming, true);
     } else {
-      channels.rows.push_back({incoming.tag, incoming.text, true});
+      channels.rows.push_back(ListRow::of(incoming, true));
       k = channels.size();
     }
   }
@@ -247,6 +245,7 @@ DropOutcome ChannelEditor::drop(DropTarget target) {
   if (advancedDragDrop) {
     std::swap(list.rows[dragged].tag, list.rows[r].tag);
     std::swap(list.rows[dragged].text, list.rows[r].text);
+    std::swap(list.rows[dragged].origin, list.rows[r].origin);
     list.selectOnly(r);
     return {};
   }

@@ -21,9 +21,6 @@ struct EditorMessage {
 };
 using MaybeMessage = std::optional<EditorMessage>;
 
-inline constexpr const char* kNotPossibleText = "This function is not possible at this moment.";
-EditorMessage notPossibleMessage();
-
 // The edit panel's three check boxes, which "Select All" on a fully selected
 // list filters by.
 struct FlagFilter {

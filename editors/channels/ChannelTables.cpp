@@ -13,9 +13,6 @@ namespace quorix {
 
 namespace {
 
-constexpr std::array<std::uint64_t, 3> kSections = {0x10000, 0x20000, 0x30000};
-constexpr std::uint64_t kMarkerOffset = 0x20;
-constexpr std::uint64_t kTableOffset = 0x40;
 constexpr std::size_t kLengthFieldSize = 4;
 constexpr std::uint32_t kTransponderMarker = 0x00545054;  // "TPT\0" read little-endian
 constexpr std::uint32_t kChannelMarker = 0x00534354;      // "TCS\0"
@@ -64,13 +61,13 @@ public:
 private:
   // A later section with the same marker replaces an earlier one.
   void findTables() {
-    for (const std::uint64_t section : kSections) {
-      if (section + kMarkerOffset + 4 > image_.size) break;
-      const std::uint8_t* marker = bytesAt(section + kMarkerOffset, 4);
+    for (const std::uint64_t section : kTableSections) {
+      if (section + kTableMarkerOffset + 4 > image_.size) break;
+      const std::uint8_t* marker = bytesAt(section + kTableMarkerOffset, 4);
       if (!marker) return;
-      const std::uint32_t word = readLittleEndian32(marker);
-      if (word == kTransponderMarker) transponderStart_ = section + kTableOffset;
-      if (word == kChannelMarker) channelStart_ = section + kTableOffset;
+      const TableKind kind = tableKindOfMarker(readLittleEndian32(marker));
+      if (kind == TableKind::Transponders) transponderStart_ = section + kTableStartOffset;
+      if (kind == TableKind::Channels) channelStart_ = section + kTableStartOffset;
     }
   }
 
@@ -206,6 +203,24 @@ ChannelTables collectRows(Image&& image, NumberMode mode) {
 }
 
 }  // namespace
+
+TableKind tableKindOfMarker(std::uint32_t word) {
+  if (word == kTransponderMarker) return TableKind::Transponders;
+  if (word == kChannelMarker) return TableKind::Channels;
+  return TableKind::None;
+}
+
+TableStarts findTableStarts(std::span<const std::uint8_t> image) {
+  TableStarts starts;
+  for (const std::uint64_t section : kTableSections) {
+    if (section + kTableMarkerOffset + 4 > image.size()) break;
+    const TableKind kind =
+        tableKindOfMarker(readLittleEndian32(&image[section + kTableMarkerOffset]));
+    if (kind == TableKind::Transponders) starts.transponders = section + kTableStartOffset;
+    if (kind == TableKind::Channels) starts.channels = section + kTableStartOffset;
+  }
+  return starts;
+}
 
 TableLoadReport readChannelTables(std::span<const std::uint8_t> image, NumberMode mode,
                                   TableRowSink& rows) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,10 +24,34 @@ inline constexpr std::uint32_t kCountRowTag = 0x6000000;
 
 inline constexpr const char* kNoTablesError = "No valid TCS or TPT Tables found !";
 
+// The record a channel row was read from, for rows that were not read from
+// one (cleared channels).
+inline constexpr std::uint32_t kNoOrigin = 0xFFFFFFFF;
+
 struct TableRow {
   std::uint32_t tag = 0;
   std::string text;
+  // Where the row's record stood in the loaded image: set on the channel
+  // rows of an image loaded for writing back (see ChannelImage), kNoOrigin
+  // otherwise. It travels with the row wherever the commands move it.
+  std::uint32_t origin = kNoOrigin;
 };
+
+// The table sections probed, in order; a section's marker (at +0x20) names
+// the table that starts at +0x40.
+inline constexpr std::array<std::uint64_t, 3> kTableSections = {0x10000, 0x20000, 0x30000};
+inline constexpr std::uint64_t kTableMarkerOffset = 0x20;
+inline constexpr std::uint64_t kTableStartOffset = 0x40;
+enum class TableKind { None, Channels, Transponders };
+// What a section's marker, read as a little-endian word, names.
+TableKind tableKindOfMarker(std::uint32_t word);
+
+// The starts (length words) of both tables as the loader finds them.
+struct TableStarts {
+  std::optional<std::uint64_t> channels;
+  std::optional<std::uint64_t> transponders;
+};
+TableStarts findTableStarts(std::span<const std::uint8_t> image);
 
 // Warnings do not stop a load; an error does, and the rows passed on before
 // it stand.

@@ -22,7 +22,7 @@ bool RowList::allSelected() const {
 void RowList::assign(const std::vector<TableRow>& table) {
   rows.clear();
   rows.reserve(table.size());
-  for (const TableRow& row : table) rows.push_back({row.tag, row.text, false});
+  for (const TableRow& row : table) rows.push_back(ListRow::of(row, false));
   current = -1;
   top = 0;
 }
@@ -30,7 +30,7 @@ void RowList::assign(const std::vector<TableRow>& table) {
 void RowList::assign(std::vector<TableRow>&& table) {
   rows.clear();
   rows.reserve(table.size());
-  for (TableRow& row : table) rows.push_back({row.tag, std::move(row.text), false});
+  for (TableRow& row : table) rows.push_back({row.tag, std::move(row.text), false, row.origin});
   table.clear();
   current = -1;
   top = 0;

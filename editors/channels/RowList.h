@@ -13,8 +13,16 @@ struct ListRow {
   std::uint32_t tag = 0;
   std::string text;
   bool selected = false;
+  std::uint32_t origin = kNoOrigin;  // see TableRow
 
-  TableRow asTableRow() const { return {tag, text}; }
+  TableRow asTableRow() const { return {tag, text, origin}; }
+  static ListRow of(const TableRow& row, bool selected) {
+    return {row.tag, row.text, selected, row.origin};
+  }
+  // Same line, tag and origin; the selection does not count.
+  bool sameContent(const ListRow& other) const {
+    return tag == other.tag && origin == other.origin && text == other.text;
+  }
 };
 
 // A list as the editor's owner-drawn list boxes hold it: rows with their

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -21,10 +22,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <type_traits>
 
 #include "EditorIcons.h"
 #include "EditorListView.h"
+#include "ListChangeCommand.h"
 #include "Prompts.h"
 #include "RowDelegates.h"
 #include "RowListModel.h"
@@ -116,6 +119,7 @@ ChannelListEditor::ChannelListEditor(NumberMode mode, Prompts* prompts, QWidget*
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       mode_(mode),
+      linesOnly_({}, mode),
       prompts_(prompts) {
   if (!prompts_) {
     ownPrompts_ = std::make_unique<QtPrompts>(this);
@@ -178,9 +182,18 @@ void ChannelListEditor::buildControlPanel() {
   advancedButton_->setChecked(true);
   alignButton_ = button(360, EditorIcon::AlignEditor, "Align editor");
   clearAllButton_ = button(384, EditorIcon::ClearAll, "Clear all channels in table");
+  exportButton_ = button(416, EditorIcon::ExportCsv, "Export both lists to CSV");
+  importButton_ = button(440, EditorIcon::ImportCsv, "Import channels from CSV");
+  statusLine_ = new QLabel(controlPanel_);
+  // Two lines fit the panel; the whole text is in the tool tip too.
+  statusLine_->setGeometry(472, 2, kClientWidth - 478, kControlPanelHeight - 4);
+  statusLine_->setTextFormat(Qt::PlainText);
+  statusLine_->setWordWrap(true);
 
   connect(loadButton_, &QToolButton::clicked, this, &ChannelListEditor::chooseAndLoad);
-  connect(writeButton_, &QToolButton::clicked, this, [this] { showMessage(notPossibleMessage()); });
+  connect(writeButton_, &QToolButton::clicked, this, &ChannelListEditor::writeFirmware);
+  connect(exportButton_, &QToolButton::clicked, this, &ChannelListEditor::exportCsv);
+  connect(importButton_, &QToolButton::clicked, this, &ChannelListEditor::importCsv);
   connect(searchButton_, &QToolButton::clicked, this, &ChannelListEditor::runSearch);
   connect(searchBox_, qOverload<int>(&QComboBox::activated), this,
           &ChannelListEditor::pickSearchResult);
@@ -192,7 +205,8 @@ void ChannelListEditor::buildControlPanel() {
   connect(alignButton_, &QToolButton::clicked, this, &ChannelListEditor::alignEditor);
   connect(clearAllButton_, &QToolButton::clicked, this, [this] {
     const FlagFilter flags{favourite_->isChecked(), parental_->isChecked(), active_->isChecked()};
-    run([this, flags] { return core_.clearAllChannels(flags); });
+    runRecorded(QStringLiteral("Clear all"),
+                [this, flags] { return core_.clearAllChannels(flags); });
   });
 }
 
@@ -337,7 +351,7 @@ void ChannelListEditor::buildEditPanel(QWidget* page) {
   }
   okButton_ = new QPushButton(QStringLiteral("OK"), editPanel_);
   okButton_->setGeometry(16, 22, 28, 22);
-  connect(okButton_, &QPushButton::clicked, this, [this] { showMessage(notPossibleMessage()); });
+  connect(okButton_, &QPushButton::clicked, this, &ChannelListEditor::applyEditPanel);
 
   QWidget* order[] = {nameField_, favourite_, parental_,  active_,    fields_[0], fields_[1],
                       fields_[2], fields_[3], fields_[4], fields_[5], fields_[6], okButton_};
@@ -357,22 +371,27 @@ void ChannelListEditor::buildMenus() {
   auto flags = [this] {
     return FlagFilter{favourite_->isChecked(), parental_->isChecked(), active_->isChecked()};
   };
-  channelEntry("Cut", [this] { run([this] { core_.cut(); }); });
+  channelEntry("Cut", [this] { runRecorded(QStringLiteral("Cut"), [this] { core_.cut(); }); });
   channelEntry("Copy", [this] { run([this] { core_.copy(); }); });
   channelEntry("Paste", [this] {
-    run([this] { core_.paste(); });
+    runRecorded(QStringLiteral("Paste"), [this] { core_.paste(); });
     channelView_->setFocus();
   });
-  channelEntry("Paste after", [this] { run([this] { core_.pasteAfter(); }); });
+  channelEntry("Paste after", [this] {
+    runRecorded(QStringLiteral("Paste after"), [this] { core_.pasteAfter(); });
+  });
   channelMenu_->addSeparator();
-  channelEntry("Clear", [this] { run([this] { core_.clear(); }); });
-  channelEntry("Delete", [this] { run([this] { core_.deleteSelected(); }); });
+  channelEntry("Clear",
+               [this] { runRecorded(QStringLiteral("Clear"), [this] { core_.clear(); }); });
+  channelEntry("Delete", [this] {
+    runRecorded(QStringLiteral("Delete"), [this] { core_.deleteSelected(); });
+  });
   channelEntry("Select All", [this, flags] {
     const FlagFilter filter = flags();
     run([this, filter] { return core_.selectAll(filter); });
   });
   channelEntry("Replace", [this] {
-    run([this] { return core_.replace(); });
+    runRecorded(QStringLiteral("Replace"), [this] { return core_.replace(); });
     channelView_->setFocus();
   });
   channelEntry("Inverse selection", [this] { run([this] { core_.inverseSelection(); }); });
@@ -406,8 +425,22 @@ void ChannelListEditor::buildMenus() {
   transponderEntry("Expand all TP's", [this] { run([this] { core_.expandAll(); }); });
   transponderEntry("Collapse all TP's", [this] { run([this] { core_.collapseAll(); }); });
 
+  // Undo and redo of the channel list's changes, from either page; Ctrl+Y
+  // and Ctrl+Shift+Z both redo.
+  undoStack_ = new QUndoStack(this);
+  QAction* undo = undoStack_->createUndoAction(this, QStringLiteral("Undo"));
+  undo->setShortcut(QKeySequence::Undo);
+  QAction* redo = undoStack_->createRedoAction(this, QStringLiteral("Redo"));
+  redo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  addAction(undo);
+  addAction(redo);
+
   QMenu* menus[] = {channelMenu_, transponderMenu_};
   for (int i = 0; i < 2; ++i) {
+    menus[i]->addSeparator();
+    menus[i]->addAction(undo);
+    menus[i]->addAction(redo);
     menus[i]->addSeparator();
     controlPanelEntries_[i] = menus[i]->addAction(QString::fromStdString(controlPanelEntry(true)));
     connect(controlPanelEntries_[i], &QAction::triggered, this,
@@ -458,6 +491,12 @@ void ChannelListEditor::prepareMenus() {
 void ChannelListEditor::load(const QString& path) {
   fileName_ = path;
   setWindowTitle(QStringLiteral("Channel List Editor - [") + path + QLatin1Char(']'));
+  loadedFile_ = path;
+  undoStack_->clear();
+  statusLine_->clear();
+  image_.reset();
+  heldBytes_.clear();
+  imageProblem_ = QStringLiteral("No firmware image is loaded.");
   if (path.isEmpty()) {
     // Nothing was ever read: empty lists and no message.
     core_.load({});
@@ -467,7 +506,7 @@ void ChannelListEditor::load(const QString& path) {
   ChannelTables tables;
   {
     Hourglass busy;
-    tables = loadChannelTables(QFile::encodeName(path).toStdString(), mode_);
+    tables = readTables(path);
     core_.load(std::move(tables));  // the report's warnings and error stay
     showCore();
   }
@@ -484,7 +523,21 @@ void ChannelListEditor::chooseAndLoad() {
       fileName_.isEmpty() ? QDir::homePath() : QFileInfo(fileName_).absolutePath();
   const QString path =
       prompts_->openFile(QStringLiteral("Load firmware from disk"), kFirmwareFilter, start);
-  if (!path.isEmpty()) load(path);
+  if (!path.isEmpty() && mayDropChanges()) load(path);
+}
+
+bool ChannelListEditor::mayDropChanges() {
+  return undoStack_->isClean() ||
+         prompts_->question(QStringLiteral("Channel List Editor"),
+                            QStringLiteral("The channel list has changes that were not written "
+                                           "to disk.\rDiscard them?"));
+}
+
+void ChannelListEditor::closeEvent(QCloseEvent* event) {
+  if (mayDropChanges())
+    event->accept();
+  else
+    event->ignore();
 }
 
 // --- mirroring the core -----------------------------------------------------
@@ -520,6 +573,68 @@ void ChannelListEditor::showCore() {
   // end, which the line edit would scroll to.
   searchBox_->lineEdit()->setCursorPosition(0);
   refreshEditPanel();
+}
+
+template <class Command>
+void ChannelListEditor::runRecorded(const QString& text, Command command) {
+  if (syncing_) return;
+  const std::vector<ListRow> before = core_.channels.rows;
+  if constexpr (std::is_void_v<decltype(command())>) {
+    command();
+    pushChange(text, listChange(before, core_.channels.rows));
+    showCore();
+  } else {
+    const MaybeMessage message = command();
+    pushChange(text, listChange(before, core_.channels.rows));
+    showCore();
+    showMessage(message);
+  }
+}
+
+void ChannelListEditor::pushChange(const QString& text, ListChange change) {
+  if (change.empty()) return;
+  undoStack_->push(
+      new ListChangeCommand(text, core_.channels, std::move(change), [this] { showCore(); }));
+}
+
+void ChannelListEditor::applyEditPanel() {
+  RowList& list = core_.channels;
+  if (list.selectedCount() != 1 || !list.hasCurrent()) {
+    prompts_->warning(QStringLiteral("Edit"), QStringLiteral("Select one channel to edit."));
+    return;
+  }
+  EditPanelContents panel;
+  panel.name = nameField_->text().toStdString();
+  panel.favourite = favourite_->isChecked();
+  panel.parental = parental_->isChecked();
+  panel.active = active_->isChecked();
+  std::string* texts[] = {&panel.tp,   &panel.sid,  &panel.vpid, &panel.apid,
+                          &panel.vecm, &panel.aecm, &panel.pcr};
+  for (int i = 0; i < 7; ++i) *texts[i] = fields_[i]->text().toStdString();
+
+  const PanelEdit read = readEditPanel(panel, mode_);
+  ListRow row = list.rows[list.current];
+  std::optional<EditRefusal> refusal = read.refusal;
+  if (!refusal)
+    refusal =
+        editImage().edit(row, list.current, read.edit, transponderCount(core_.transponders.rows));
+  if (refusal) {
+    prompts_->warning(QStringLiteral("Edit"), QString::fromStdString(refusal->text()));
+    return;
+  }
+  const ListRow& old = list.rows[list.current];
+  if (row.sameContent(old)) return;
+  ListChange change{list.current, {old}, {row}};
+  change.before.front().selected = false;
+  row.selected = true;
+  list.rows[list.current] = row;
+  pushChange(QStringLiteral("Edit"), std::move(change));
+  showCore();
+}
+
+void ChannelListEditor::showStatus(const QString& text) {
+  statusLine_->setText(text);
+  statusLine_->setToolTip(text);
 }
 
 void ChannelListEditor::showMessage(const MaybeMessage& message) {
@@ -586,7 +701,9 @@ void ChannelListEditor::onDrop(int row) {
   DropOutcome outcome;
   {
     Hourglass busy;
+    const std::vector<ListRow> before = core_.channels.rows;
     outcome = core_.drop(row < 0 ? DropTarget::belowLastRow() : DropTarget::onRow(row));
+    pushChange(QStringLiteral("Drag and drop"), listChange(before, core_.channels.rows));
     showCore();
   }
   // The row that was under the pointer moved up: keep the pointer on it.

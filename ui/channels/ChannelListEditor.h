@@ -6,7 +6,9 @@
 
 #include "ChannelEditor.h"
 #include "ChannelLines.h"
+#include "ChannelWriteBack.h"
 #include "EditorWindowRules.h"
+#include "ListChange.h"
 
 class QAction;
 class QCheckBox;
@@ -21,6 +23,7 @@ class QStandardItemModel;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QUndoStack;
 
 namespace quorix {
 
@@ -31,8 +34,10 @@ class RowListModel;
 // The Channel List Editor: the channels and transponders of one firmware
 // image as two lists, with the control panel, the edit panel and both popup
 // menus. Every command runs on the ChannelEditor core; this window maps
-// mouse, keys and menus onto it and draws the result. It never writes the
-// image.
+// mouse, keys and menus onto it and draws the result. The image it was
+// loaded from is kept whole (ChannelImage), so that the edited channel list
+// can be written back into a copy of it; every change of the channel list
+// goes on an undo stack.
 class ChannelListEditor : public QWidget {
   Q_OBJECT
 public:
@@ -57,6 +62,14 @@ public:
   void pickSearchResult(int index);
   void setControlPanelVisible(bool visible);
   void setEditPanelVisible(bool visible);
+  // The edit panel's "OK": its fields become the focused channel's.
+  void applyEditPanel();
+  // "Write firmware to disk": the image with the edited list, saved where
+  // the user says.
+  void writeFirmware();
+  // Both lists to CSV files; a channel CSV read back as edits.
+  void exportCsv();
+  void importCsv();
 
   // The screen the mode switch measures; the window's own screen unless set.
   void setScreenArea(const QRect& area) { screenArea_ = area; }
@@ -80,6 +93,10 @@ public:
   QToolButton* collapseButton() const { return collapseButton_; }
   QMenu* channelMenu() const { return channelMenu_; }
   QMenu* transponderMenu() const { return transponderMenu_; }
+  QPushButton* okButton() const { return okButton_; }
+  QToolButton* writeButton() const { return writeButton_; }
+  QUndoStack* undoStack() const { return undoStack_; }
+  QLabel* statusLine() const { return statusLine_; }
   // The entry of either popup menu with this text ("&&" as in the menu).
   QAction* channelAction(const QString& text) const;
   QAction* transponderAction(const QString& text) const;
@@ -92,6 +109,8 @@ public:
 protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Asks before changes not written to disk go with the window.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -113,10 +132,30 @@ private:
   // Runs a command of the core and shows what it changed.
   template <class Command>
   void run(Command command);
+  // The same for a command that may change the channel list: what it
+  // changed goes on the undo stack as `text`.
+  template <class Command>
+  void runRecorded(const QString& text, Command command);
+  void pushChange(const QString& text, ListChange change);
+  ChannelTables readTables(const QString& path);
+  // The loaded image, or an empty one when none could be kept whole (edits
+  // then work on the lines alone).
+  const ChannelImage& editImage() const;
+  void showStatus(const QString& text);
+  // True when the list holds no change since the load or the last write, or
+  // the user agrees to drop it.
+  bool mayDropChanges();
+  void holdWrittenImage(const QString& path, std::vector<std::uint8_t> bytes);
 
   ChannelEditor core_;
   NumberMode mode_;
-  QString fileName_;
+  QString fileName_;    // the image the editor holds: the one loaded, or the last written
+  QString loadedFile_;  // the image loaded from disk; names the proposed output
+  std::optional<ChannelImage> image_;
+  ChannelImage linesOnly_;               // no bytes: edits and CSV work on the lines alone
+  std::vector<std::uint8_t> heldBytes_;  // what the held file holds, to count changed records
+  QString imageProblem_ =
+      QStringLiteral("No firmware image is loaded.");  // why nothing can be written
   bool advanced_ = true;
   bool syncing_ = false;
   bool controlPanelVisible_ = true;
@@ -136,6 +175,10 @@ private:
   QToolButton* advancedButton_ = nullptr;
   QToolButton* alignButton_ = nullptr;
   QToolButton* clearAllButton_ = nullptr;
+  QToolButton* exportButton_ = nullptr;
+  QToolButton* importButton_ = nullptr;
+  QLabel* statusLine_ = nullptr;
+  QUndoStack* undoStack_ = nullptr;
 
   QTabWidget* pages_ = nullptr;
   QWidget* channelPage_ = nullptr;

@@ -10,7 +10,7 @@ namespace quorix {
 
 namespace {
 
-constexpr int kIconKinds = static_cast<int>(EditorIcon::ClearAll) + 1;
+constexpr int kIconKinds = static_cast<int>(EditorIcon::ImportCsv) + 1;
 
 void cross(QPainter& p) {
   p.setPen(QPen(QColor(200, 20, 20), 2.6, Qt::SolidLine, Qt::RoundCap));
@@ -213,6 +213,21 @@ void clearAll(QPainter& p) {
   p.drawLine(QPointF(14.5, 8), QPointF(9, 14.5));
 }
 
+// A sheet of cells with an arrow leaving it (export) or entering it.
+void csvSheet(QPainter& p, bool out) {
+  p.setPen(QPen(QColor(40, 90, 40), 1));
+  p.setBrush(QColor(245, 250, 245));
+  p.drawRect(QRectF(1.5, 1.5, 9, 13));
+  p.setPen(QPen(QColor(120, 170, 120), 1));
+  for (double y = 5.5; y < 14; y += 3) p.drawLine(QPointF(2, y), QPointF(10, y));
+  p.drawLine(QPointF(5.5, 2), QPointF(5.5, 14));
+  p.setPen(QPen(QColor(30, 90, 200), 1.8, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(8, 10), QPointF(15, 10));
+  const double tip = out ? 15 : 8, back = out ? 12.5 : 10.5;
+  p.drawLine(QPointF(tip, 10), QPointF(back, 7.5));
+  p.drawLine(QPointF(tip, 10), QPointF(back, 12.5));
+}
+
 QPixmap paint(EditorIcon icon) {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
@@ -239,6 +254,8 @@ QPixmap paint(EditorIcon icon) {
     case EditorIcon::AdvancedMode: advanced(p); break;
     case EditorIcon::AlignEditor: align(p); break;
     case EditorIcon::ClearAll: clearAll(p); break;
+    case EditorIcon::ExportCsv: csvSheet(p, true); break;
+    case EditorIcon::ImportCsv: csvSheet(p, false); break;
   }
   return pixmap;
 }

@@ -28,6 +28,8 @@ enum class EditorIcon {
   AdvancedMode,
   AlignEditor,
   ClearAll,
+  ExportCsv,
+  ImportCsv,
 };
 
 const QPixmap& editorPixmap(EditorIcon icon);

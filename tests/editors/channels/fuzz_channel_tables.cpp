@@ -1,9 +1,11 @@
 // libFuzzer target: any image must load without a crash, a hang or a line
-// that breaks the fixed columns.
+// that breaks the fixed columns, and its list written back unchanged must
+// give the image back byte for byte (or be refused with a reason).
 #include <cstdio>
 #include <cstdlib>
 
 #include "ChannelTables.h"
+#include "ChannelWriteBack.h"
 #include "FuzzImage.h"
 #include "TableInvariants.h"
 
@@ -16,6 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string violation = tableInvariantViolation(tables, image.size());
   if (!violation.empty()) {
     std::fprintf(stderr, "invariant broken: %s\n", violation.c_str());
+    std::abort();
+  }
+  const ChannelImage editable(image, mode);
+  std::vector<ListRow> rows;
+  for (const TableRow& row : editable.load().channels) rows.push_back(ListRow::of(row, false));
+  const WriteBackResult written = editable.writeBack(rows);
+  if (written.ok() ? written.image != image : written.error.empty()) {
+    std::fprintf(stderr, "write-back of an unchanged list: %s\n",
+                 written.ok() ? "changed the image" : "refused without a reason");
     std::abort();
   }
   return 0;

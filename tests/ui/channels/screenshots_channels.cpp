@@ -1,8 +1,15 @@
 // Renders the Channel List Editor on the demo receiver's firmware for the
 // README: quorix_channels_screenshots OUTPUT_FOLDER.
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +67,50 @@ int main(int argc, char** argv) {
   QTest::keyClicks(editor.searchBox(), QStringLiteral("Kino"));
   QTest::keyClick(editor.searchBox(), Qt::Key_Return);
   if (!save("channels.png")) return 1;
+
+  // The same channel renamed and made a favourite in the edit panel, after OK.
+  EditorListView* channels = editor.channelView();
+  editor.nameField()->setText(QStringLiteral("Kino Klassik HD"));
+  editor.favouriteBox()->setChecked(true);
+  QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  if (!save("channels-edited.png")) return 1;
+
+  // The popup menu with the undo of that edit, over the window.
+  {
+    QMenu* menu = editor.channelMenu();
+    const QPoint at =
+        channels->mapTo(&editor, channels->visualRect(channels->model()->index(12, 0)).center());
+    menu->popup(editor.mapToGlobal(at));
+    menu->setActiveAction(editor.channelAction(QStringLiteral("Undo Edit")));
+    QTest::qWait(50);
+    const QPixmap window = editor.grab(), popup = menu->grab();
+    menu->hide();
+    QPixmap picture(QRect(QPoint(0, 0), window.size()).united(QRect(at, popup.size())).size());
+    picture.fill(QColor(0x3c, 0x4a, 0x5a));  // the desktop behind the window
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, window);
+    painter.drawPixmap(at, popup);
+    painter.end();
+    if (!picture.save(QDir(out).filePath(QStringLiteral("channels-undo-menu.png")))) return 1;
+  }
+
+  // The dialog of "Write firmware to disk", as the program shows it: beside
+  // the loaded image, "-edited" before the extension. Then the write itself.
+  {
+    QFileDialog dialog(&editor, QStringLiteral("Write firmware to disk"), files.path(),
+                       QStringLiteral("Binary firmware files (*.BIN *.bin)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.selectFile(files.filePath(QStringLiteral("firmware-edited.bin")));
+    dialog.resize(640, 400);
+    dialog.show();
+    QTest::qWait(100);
+    if (!dialog.grab().save(QDir(out).filePath(QStringLiteral("channels-write-dialog.png"))))
+      return 1;
+  }
+  prompts.files.push_back(files.filePath(QStringLiteral("firmware-edited.bin")));
+  editor.writeFirmware();
+  if (!save("channels-written.png")) return 1;
 
   // Transponder 3 unfolded.
   editor.pages()->setCurrentIndex(ChannelListEditor::TranspondersPage);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 #include <fstream>
 
 #include "ChannelListEditor.h"
@@ -76,7 +77,10 @@ private slots:
   void modeSwitchPlacesTheWindowOnA1024PixelScreen();
   void panelsHideAndShow();
   void searchBoxFindsAndPicks();
-  void messagesOfTheNotPossibleButtonsAndOfBadFiles();
+  void messagesOfTheWriteButtonAndOfBadFiles();
+  void okAppliesTheEditPanelAndUndoTakesItBack();
+  void writesTheEditedImageWhereTheUserSays();
+  void csvExportAndImportThroughTheWindow();
 
 private:
   QTemporaryDir dir_;
@@ -283,7 +287,7 @@ void ChannelListEditorTest::popupMenusFollowTheRows() {
            QStringLiteral("Cut|Copy|Paste|Paste after|-|Clear|Delete|Select All|Replace|"
                           "Inverse selection|Select category|Select search results|-|"
                           "Advanced Drag && Drop|-|Jump to transponder|View family channels|-|"
-                          "Hide control panel|Hide edit panel"));
+                          "Undo|Redo|-|Hide control panel|Hide edit panel"));
 
   editor.prepareMenus();
   QAction* jump = editor.channelAction(QStringLiteral("Jump to transponder"));
@@ -411,14 +415,13 @@ void ChannelListEditorTest::searchBoxFindsAndPicks() {
   QCOMPARE(editor.searchBox()->count(), 0);
 }
 
-void ChannelListEditorTest::messagesOfTheNotPossibleButtonsAndOfBadFiles() {
+void ChannelListEditorTest::messagesOfTheWriteButtonAndOfBadFiles() {
   ScriptedPrompts prompts;
   ChannelListEditor editor(NumberMode::Decimal, &prompts);
   editor.show();
-  for (QToolButton* button : editor.controlPanel()->findChildren<QToolButton*>())
-    if (button->toolTip() == QStringLiteral("Write firmware to disk")) button->click();
-  QCOMPARE(prompts.last()->caption, QStringLiteral("Info"));
-  QCOMPARE(prompts.last()->text, QStringLiteral("This function is not possible at this moment."));
+  editor.writeButton()->click();
+  QCOMPARE(prompts.last()->caption, QStringLiteral("Write firmware to disk"));
+  QCOMPARE(prompts.last()->text, QStringLiteral("No firmware image is loaded."));
 
   // The open dialog; a file without tables says so and leaves the lists empty.
   const QString blank = writeImage(dir_, "blank.bin", std::vector<uint8_t>(0x40000, 0xFF));
@@ -429,11 +432,162 @@ void ChannelListEditorTest::messagesOfTheNotPossibleButtonsAndOfBadFiles() {
   QCOMPARE(prompts.last()->text, QStringLiteral("No valid TCS or TPT Tables found !"));
   QCOMPARE(editor.windowTitle(), QStringLiteral("Channel List Editor - [") + blank + "]");
   QCOMPARE(editor.channelView()->model()->rowCount(), 0);
+  editor.writeButton()->click();
+  QCOMPARE(prompts.last()->kind, QStringLiteral("warning"));
+  QVERIFY(prompts.last()->text.contains(QStringLiteral("nothing to write back")));
 
   // A file that cannot be read is named, not passed over in silence.
   editor.load(dir_.filePath(QStringLiteral("missing.bin")));
   QCOMPARE(prompts.last()->caption, QStringLiteral("Error"));
   QVERIFY(prompts.last()->text.contains(QStringLiteral("missing.bin")));
+}
+
+void ChannelListEditorTest::okAppliesTheEditPanelAndUndoTakesItBack() {
+  const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  editor.load(image);
+  clickRow(editor.channelView(), 1);  // Demo Zwei, a television channel
+  const std::string before = editor.core().channels.rows[1].text;
+
+  // A bad field is refused by name and the row stays as it was.
+  editor.identifierField(2)->setText(QStringLiteral("70000"));  // VPID
+  QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  QCOMPARE(prompts.last()->caption, QStringLiteral("Edit"));
+  QVERIFY2(prompts.last()->text.startsWith(QStringLiteral("VPID: ")),
+           qPrintable(prompts.last()->text));
+  QCOMPARE(editor.core().channels.rows[1].text, before);
+
+  // A radio channel now: the line, its category and the panel follow at once.
+  editor.nameField()->setText(QStringLiteral("Radio Zwei"));
+  editor.identifierField(2)->setText(QStringLiteral("-"));
+  editor.favouriteBox()->setChecked(false);
+  QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  const std::string& after = editor.core().channels.rows[1].text;
+  QCOMPARE(QString::fromStdString(after.substr(0, 24)), QStringLiteral("Radio Zwei      ;2;0;0;1"));
+  QCOMPARE(editor.nameField()->text().trimmed(), QStringLiteral("Radio Zwei"));
+  QCOMPARE(channelName(editor, 1), QStringLiteral("Radio Zwei"));
+
+  // The popup menus offer the undo; Ctrl+Z and Ctrl+Y take it back and forth.
+  editor.prepareMenus();
+  QAction* undo = editor.channelAction(QStringLiteral("Undo Edit"));
+  QVERIFY(undo && undo->isEnabled());
+  QVERIFY(editor.transponderAction(QStringLiteral("Undo Edit")));
+  editor.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&editor));
+  editor.channelView()->setFocus();
+  QTest::keyClick(editor.channelView(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(editor.core().channels.rows[1].text, before);
+  QTest::keyClick(editor.channelView(), Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(channelName(editor, 1), QStringLiteral("Radio Zwei"));
+  QTest::keyClick(editor.channelView(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(editor.channelView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(channelName(editor, 1), QStringLiteral("Radio Zwei"));
+
+  // A command from the popup menu and a drop go on the stack as well.
+  clickRow(editor.channelView(), 3);
+  editor.channelAction(QStringLiteral("Delete"))->trigger();
+  QCOMPARE(editor.core().channels.size(), 33);
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Delete"));
+  editor.undoStack()->undo();
+  QCOMPARE(editor.core().channels.size(), 34);
+  QCOMPARE(editor.core().channels.selectedCount(), 1);
+  QCOMPARE(editor.core().channels.current, 3);
+}
+
+void ChannelListEditorTest::writesTheEditedImageWhereTheUserSays() {
+  const std::vector<uint8_t> demo = DemoImage::flashImage(0, 2 * 1024 * 1024);
+  const QString image = writeImage(dir_, "demo.bin", demo);
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Hexadecimal, &prompts);
+  editor.show();
+  editor.load(image);
+  clickRow(editor.channelView(), 0);
+  editor.identifierField(1)->setText(QStringLiteral("1ABC"));  // SID, hexadecimal
+  QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+
+  // Changes not written yet are asked about before they could go.
+  prompts.answers.push_back(false);
+  QVERIFY(!editor.close());
+  QCOMPARE(prompts.last()->kind, QStringLiteral("question"));
+
+  // Offered beside the loaded image, with -edited before the extension.
+  const QString edited = dir_.filePath(QStringLiteral("demo-edited.bin"));
+  prompts.files.push_back(edited);
+  editor.writeButton()->click();
+  QCOMPARE(prompts.last()->kind, QStringLiteral("save"));
+  QCOMPARE(prompts.last()->start, edited);
+  QCOMPARE(editor.statusLine()->text(),
+           QStringLiteral("Written to demo-edited.bin: 1 channel record(s) changed."));
+  QFile written(edited);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  QCOMPARE(bytes.size(), qsizetype(demo.size()));
+  const std::size_t sid = DemoImage::kChannelSection + 0x44 + 18;
+  QCOMPARE(uint8_t(bytes[qsizetype(sid)]), uint8_t(0x1A));
+  QCOMPARE(uint8_t(bytes[qsizetype(sid + 1)]), uint8_t(0xBC));
+  int differing = 0;
+  for (std::size_t i = 0; i < demo.size(); ++i)
+    differing += uint8_t(bytes[qsizetype(i)]) != demo[i];
+  QVERIFY(differing <= 2);
+  QCOMPARE(editor.fileName(), edited);
+
+  // Now the editor holds the written image: writing over it asks first, and
+  // No leaves it alone. Nothing changed since, so nothing would change.
+  prompts.files.push_back(edited);
+  prompts.answers.push_back(false);
+  editor.writeButton()->click();
+  QCOMPARE(prompts.last()->kind, QStringLiteral("question"));
+  prompts.files.push_back(edited);
+  prompts.answers.push_back(true);
+  editor.writeButton()->click();
+  QCOMPARE(editor.statusLine()->text(),
+           QStringLiteral("Written to demo-edited.bin: 0 channel record(s) changed."));
+
+  const std::size_t shownBefore = prompts.shown.size();
+  QVERIFY2(editor.close(), "everything is written");
+  QCOMPARE(prompts.shown.size(), shownBefore);
+  editor.show();
+
+  // A list that no longer fits its table is refused with the reason.
+  editor.core().channels.selectOnly(0);
+  editor.core().copy();
+  editor.core().channels.current = -1;
+  for (int i = 0; i < 2; ++i) editor.core().pasteAfter();
+  const std::size_t asked = prompts.shown.size();
+  editor.writeButton()->click();
+  QCOMPARE(prompts.shown.size(), asked + 1);
+  QVERIFY2(prompts.last()->text.contains(QStringLiteral("holds 34 records")),
+           qPrintable(prompts.last()->text));
+}
+
+void ChannelListEditorTest::csvExportAndImportThroughTheWindow() {
+  const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  editor.load(image);
+  const QString csv = dir_.filePath(QStringLiteral("list.csv"));
+  prompts.files.push_back(csv);
+  editor.exportCsv();
+  QCOMPARE(prompts.last()->start, dir_.filePath(QStringLiteral("demo.csv")));
+  QVERIFY(QFileInfo::exists(dir_.filePath(QStringLiteral("list-transponders.csv"))));
+
+  QFile file(csv);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromLatin1(file.readAll());
+  file.close();
+  text.replace(QStringLiteral("\n3,Nordkanal,"), QStringLiteral("\n3,Westkanal,"));
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toLatin1());
+  file.close();
+  prompts.files.push_back(csv);
+  editor.importCsv();
+  QCOMPARE(channelName(editor, 2), QStringLiteral("Westkanal"));
+  QCOMPARE(editor.statusLine()->text(), QStringLiteral("1 channel(s) changed from list.csv."));
+  editor.undoStack()->undo();
+  QCOMPARE(channelName(editor, 2), QStringLiteral("Nordkanal"));
 }
 
 QTEST_MAIN(ChannelListEditorTest)

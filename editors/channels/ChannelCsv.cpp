@@ -1,0 +1,308 @@
+#include "ChannelCsv.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "LineFields.h"
+
+namespace quorix {
+
+namespace {
+
+enum Column { Item, Name, Favorite, Parental, Active, Tp, Sid, Vpid, Apid, Vecm, Aecm, Pcr };
+constexpr std::array<const char*, 12> kChannelColumns = {"item",   "name", "favorite", "parental",
+                                                         "active", "tp",   "sid",      "vpid",
+                                                         "apid",   "vecm", "aecm",     "pcr"};
+
+// Quoted only where a reader would otherwise split or trim it.
+std::string csvCell(std::string_view text) {
+  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return std::string(text);
+  std::string cell = "\"";
+  for (const char c : text) {
+    if (c == '"') cell += '"';
+    cell += c;
+  }
+  return cell + '"';
+}
+
+std::string identifierCell(std::uint16_t value) {
+  return value == kNoValue ? std::string() : std::to_string(value);
+}
+
+std::string trimmedName(std::string_view line) {
+  std::string name = withoutLeadingBlanks(lineColumns(line, 1, 16));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// One line of a CSV file split into its cells; a quote left open is an
+// error (no name spans lines).
+struct CsvLine {
+  std::vector<std::string> cells;
+  bool unclosedQuote = false;
+};
+
+CsvLine splitCsvLine(std::string_view line) {
+  CsvLine result;
+  std::string cell;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c != '"') {
+        cell += c;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      result.cells.push_back(std::move(cell));
+      cell.clear();
+    } else {
+      cell += c;
+    }
+  }
+  result.cells.push_back(std::move(cell));
+  result.unclosedQuote = quoted;
+  return result;
+}
+
+std::string lowerTrimmed(std::string_view text) {
+  std::string out = withoutLeadingBlanks(text);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return out;
+}
+
+// A cell of a number column: decimal, or hexadecimal after "0x".
+FieldNumber readCellNumber(std::string_view text, std::uint32_t max) {
+  const std::string trimmedText = lowerTrimmed(text);
+  if (trimmedText.rfind("0x", 0) == 0) {
+    FieldNumber number = readIdentifier(trimmedText.substr(2), NumberMode::Hexadecimal);
+    if (number.problem.empty() && number.value > max)
+      number.problem = trimmedText + " is out of range (0 to " + std::to_string(max) + ")";
+    if (trimmedText.size() == 2 || trimmedText.substr(2) == "-")
+      number.problem = quoted(trimmedText) + " is not a number";
+    return number;
+  }
+  return readDecimal(trimmedText, max);
+}
+
+FieldNumber readFlagCell(std::string_view text) {
+  FieldNumber number = readDecimal(text, 1);
+  if (!number.problem.empty()) number.problem = quoted(text) + " is not 0 or 1";
+  return number;
+}
+
+// The column of the field an edit refusal names.
+Column columnOfRefusal(const EditRefusal& refusal) {
+  if (refusal.field == "Channel name") return Name;
+  if (refusal.field == "TP (index)") return Tp;
+  return Item;
+}
+
+class CsvReader {
+public:
+  CsvReader(std::vector<ListRow> rows, const ChannelImage& image, int transponders)
+      : image_(image), transponders_(transponders) {
+    result_.rows = std::move(rows);
+  }
+
+  CsvImport read(std::string_view csv) {
+    std::size_t start = 0;
+    int lineNumber = 0;
+    bool header = true;
+    std::vector<bool> seen(result_.rows.size(), false);
+    while (start < csv.size() && result_.ok()) {
+      std::size_t end = csv.find('\n', start);
+      if (end == std::string_view::npos) end = csv.size();
+      std::string_view line = csv.substr(start, end - start);
+      start = end + 1;
+      ++lineNumber;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+      if (lowerTrimmed(line).empty()) continue;
+      const CsvLine cells = splitCsvLine(line);
+      if (cells.unclosedQuote) {
+        fail(lineNumber, "a quoted cell is not closed");
+      } else if (header) {
+        readHeader(lineNumber, cells.cells);
+        header = false;
+      } else {
+        readRow(lineNumber, cells.cells, seen);
+      }
+    }
+    if (result_.ok() && header) result_.error = "The file holds no header row.";
+    if (!result_.ok()) result_.rows.clear();
+    return std::move(result_);
+  }
+
+private:
+  void fail(int line, const std::string& why) {
+    result_.error = "Line " + std::to_string(line) + ": " + why;
+  }
+  void failCell(int line, std::size_t cell, const std::string& why) {
+    result_.error = "Line " + std::to_string(line) + ", column " + std::to_string(cell + 1) + " (" +
+                    kChannelColumns[columns_[cell]] + "): " + why;
+  }
+
+  void readHeader(int line, const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size() && result_.ok(); ++i) {
+      const std::string name = lowerTrimmed(cells[i]);
+      const auto known = std::find(kChannelColumns.begin(), kChannelColumns.end(), name);
+      if (known == kChannelColumns.end()) {
+        fail(line, "column " + std::to_string(i + 1) + " \"" + cells[i] +
+                       "\" is none of item, name, favorite, parental, active, tp, sid, vpid, "
+                       "apid, vecm, aecm, pcr");
+        return;
+      }
+      const auto column = static_cast<Column>(known - kChannelColumns.begin());
+      if (std::find(columns_.begin(), columns_.end(), column) != columns_.end()) {
+        fail(line, "column \"" + name + "\" appears twice");
+        return;
+      }
+      columns_.push_back(column);
+    }
+    if (std::find(columns_.begin(), columns_.end(), Item) == columns_.end())
+      fail(line, "the header has no \"item\" column");
+  }
+
+  void readRow(int line, const std::vector<std::string>& cells, std::vector<bool>& seen) {
+    if (cells.size() != columns_.size()) {
+      fail(line, "it has " + std::to_string(cells.size()) + " cells, the header " +
+                     std::to_string(columns_.size()));
+      return;
+    }
+    std::optional<int> item;
+    ChannelEdit edit;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (!readCell(line, i, cells[i], item, edit)) return;
+    }
+    const int position = *item - 1;
+    if (seen[position]) {
+      failCell(line, itemCell(), "channel " + std::to_string(*item) + " appears twice");
+      return;
+    }
+    seen[position] = true;
+    ListRow& row = result_.rows[position];
+    const std::string before = row.text;
+    if (const std::optional<EditRefusal> refusal =
+            image_.edit(row, position, edit, transponders_)) {
+      const Column column = columnOfRefusal(*refusal);
+      const auto cell = std::find(columns_.begin(), columns_.end(), column) - columns_.begin();
+      failCell(line, static_cast<std::size_t>(cell), refusal->reason);
+      return;
+    }
+    if (row.text != before) ++result_.changedRows;
+  }
+
+  bool readCell(int line, std::size_t cell, const std::string& text, std::optional<int>& item,
+                ChannelEdit& edit) {
+    const Column column = columns_[cell];
+    if (column == Name) {
+      edit.name = text;
+      return true;
+    }
+    FieldNumber number;
+    if (column == Item) {
+      number = readDecimal(text, static_cast<std::uint32_t>(result_.rows.size()));
+      if (number.problem.empty() && number.value == 0) number.problem = "items count from 1";
+      if (!number.problem.empty() && result_.rows.size() > 0)
+        number.problem += " (the list has " + std::to_string(result_.rows.size()) + " channels)";
+      item = static_cast<int>(number.value);
+    } else if (column == Favorite || column == Parental || column == Active) {
+      number = readFlagCell(text);
+      std::optional<bool>& flag = column == Favorite   ? edit.favourite
+                                  : column == Parental ? edit.parental
+                                                       : edit.active;
+      flag = number.value == 1;
+    } else if (column == Tp) {
+      number = readCellNumber(text, 255);
+      edit.tpIndex = static_cast<int>(number.value);
+    } else {
+      const std::string value = lowerTrimmed(text);
+      number =
+          value.empty() || value == "-" ? FieldNumber{kNoValue, {}} : readCellNumber(value, 0xFFFF);
+      edit.identifiers[column - Sid] = static_cast<std::uint16_t>(number.value);
+    }
+    if (!number.problem.empty()) {
+      failCell(line, cell, number.problem);
+      return false;
+    }
+    return true;
+  }
+
+  std::size_t itemCell() const {
+    return static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), Item) -
+                                    columns_.begin());
+  }
+
+  const ChannelImage& image_;
+  const int transponders_;
+  std::vector<Column> columns_;
+  CsvImport result_;
+};
+
+}  // namespace
+
+std::string channelsCsv(const std::vector<ListRow>& channels, const ChannelImage& image) {
+  std::string csv = "item,name,favorite,parental,active,tp,sid,vpid,apid,vecm,aecm,pcr\n";
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    const ListRow& row = channels[i];
+    const std::optional<ChannelRecord> record = image.recordOf(row);
+    if (!record) continue;
+    csv += std::to_string(i + 1) + ',' + csvCell(trimmedName(row.text)) + ',' +
+           (channelFavourite(row.text) ? "1," : "0,") + (channelParental(row.text) ? "1," : "0,") +
+           (channelActive(row.text) ? "1," : "0,") + std::to_string(record->tpIndex);
+    for (const std::uint16_t value :
+         {record->sid, record->vpid, record->apid, record->vecm, record->aecm, record->pcr})
+      csv += ',' + identifierCell(value);
+    csv += '\n';
+  }
+  return csv;
+}
+
+std::string transpondersCsv(const std::vector<ListRow>& transponders, const ChannelImage& image) {
+  std::string csv =
+      "item,frequency_mhz,frequency_value,tid,nid,channels,symbol_rate_code,fec_code,"
+      "tuning_flags\n";
+  const std::vector<std::uint8_t>& bytes = image.bytes();
+  for (const ListRow& row : transponders) {
+    const std::uint32_t offset = row.tag & (kTransponderRowBit - 1);
+    if ((row.tag & 0xFF000000u) != kTransponderRowBit || row.tag == kEmptyChannelTag ||
+        std::uint64_t{offset} + kTransponderRecordSize > bytes.size())
+      continue;
+    const TransponderRecord t =
+        TransponderRecord::decode(std::span<const std::uint8_t, kTransponderRecordSize>(
+            &bytes[offset], kTransponderRecordSize));
+    char megahertz[32];
+    const std::uint64_t khz = displayedFrequencyKhz(t);
+    std::snprintf(megahertz, sizeof megahertz, "%llu.%03llu",
+                  static_cast<unsigned long long>(khz / 1000),
+                  static_cast<unsigned long long>(khz % 1000));
+    csv += std::to_string(transponderNumber(row.text)) + ',' + megahertz + ',' +
+           std::to_string(t.frequency) + ',' + identifierCell(t.tid) + ',' + identifierCell(t.nid) +
+           ',' + std::to_string(t.channels) + ',' + std::to_string(t.symbolRateCode) + ',' +
+           std::to_string(t.fecCode) + ',' + std::to_string(t.tuningFlags) + '\n';
+  }
+  return csv;
+}
+
+std::string transpondersCsvName(const std::string& channelsCsvPath) {
+  return nameWithSuffix(channelsCsvPath, "-transponders");
+}
+
+CsvImport importChannelsCsv(std::string_view csv, std::vector<ListRow> channels,
+                            const ChannelImage& image, int transponders) {
+  return CsvReader(std::move(channels), image, transponders).read(csv);
+}
+
+}  // namespace quorix

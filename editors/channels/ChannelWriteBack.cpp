@@ -1,0 +1,256 @@
+#include "ChannelWriteBack.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ByteOrder.h"
+#include "ChannelEditor.h"
+#include "FileByteSource.h"
+#include "HexText.h"
+#include "LineFields.h"
+
+namespace quorix {
+
+namespace {
+
+constexpr std::size_t kLengthFieldSize = 4;
+constexpr std::size_t kNameSize = 16;
+
+// Where each identifier stands in a channel line (1-based columns).
+constexpr std::array<int, ChannelEdit::kIdentifiers> kIdentifierColumns = {30, 36, 42, 48, 54, 60};
+
+std::string offsetText(std::uint64_t value) { return "0x" + hex8(value); }
+
+bool flagDigit(std::string_view line, int column, bool& on) {
+  const std::string_view digit = lineColumns(line, column, column);
+  if (digit != "0" && digit != "1") return false;
+  on = digit == "1";
+  return true;
+}
+
+bool holdsChannel(const ListRow& row) { return lineColumns(row.text, 26, 28) != "255"; }
+
+}  // namespace
+
+void encodeChannelRecord(const ChannelRecord& record,
+                         std::span<std::uint8_t, kChannelRecordSize> out) {
+  std::memcpy(out.data(), record.name.data(), kNameSize);
+  out[16] = record.flags;
+  out[17] = record.tpIndex;
+  std::uint8_t* at = out.data() + 18;
+  for (const std::uint16_t field :
+       {record.sid, record.vpid, record.apid, record.vecm, record.aecm, record.pcr}) {
+    writeBigEndian16(at, field);
+    at += 2;
+  }
+}
+
+ChannelRecord emptySlotRecord() {
+  ChannelRecord record;
+  record.tpIndex = kEmptySlotTpIndex;
+  record.sid = record.vpid = 0;
+  record.apid = record.vecm = record.aecm = record.pcr = kNoValue;
+  return record;
+}
+
+std::string nameWithSuffix(const std::string& path, const std::string& suffix) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) return path + suffix;
+  return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+int transponderCount(const std::vector<ListRow>& transponders) {
+  return static_cast<int>(std::count_if(transponders.begin(), transponders.end(), [](auto& row) {
+    return (row.tag & 0xFF000000u) == kTransponderRowBit && row.tag != kEmptyChannelTag;
+  }));
+}
+
+ImageFileRead readChannelImage(const std::string& path, NumberMode mode) {
+  ImageFileRead read;
+  FileByteSource file;
+  if (const IoStatus opened = file.openForReading(path); !opened) {
+    read.error = "Cannot open " + path + ": " + opened.message();
+    return read;
+  }
+  const std::optional<std::uint64_t> size = file.size();
+  if (!size) {
+    read.error = "Cannot read the size of " + path + ".";
+    return read;
+  }
+  if (*size > kMaxEditableImage) {
+    read.error = path + " is larger than 64 MiB; it is no firmware image.";
+    return read;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
+  if (const Transfer got = file.readAt(0, bytes.data(), bytes.size()); !got) {
+    read.error = "Cannot read " + path + ": " + got.describe(bytes.size());
+    return read;
+  }
+  read.image.emplace(std::move(bytes), mode);
+  return read;
+}
+
+ChannelImage::ChannelImage(std::vector<std::uint8_t> bytes, NumberMode mode)
+    : bytes_(std::move(bytes)), mode_(mode) {
+  // The lists are loaded only when both tables are there; without them
+  // there is no list to write back, and an empty one must not wipe a table.
+  const TableStarts starts = findTableStarts(bytes_);
+  if (!starts.channels || !starts.transponders) return;
+  tableStart_ = starts.channels;
+  // The table ends where its length says, at the end of the file or at the
+  // next table section, whichever comes first: a write never reaches into
+  // another table.
+  const std::uint64_t lengthEnd = *tableStart_ + kLengthFieldSize > bytes_.size()
+                                      ? 0
+                                      : *tableStart_ + readLittleEndian32(&bytes_[*tableStart_]);
+  std::uint64_t end = std::min<std::uint64_t>(lengthEnd, bytes_.size());
+  for (const std::uint64_t section : kTableSections) {
+    if (section <= *tableStart_ || section + kTableMarkerOffset + 4 > bytes_.size()) continue;
+    if (tableKindOfMarker(readLittleEndian32(&bytes_[section + kTableMarkerOffset])) !=
+        TableKind::None)
+      end = std::min(end, section);
+  }
+  // Rows are tagged by their offset below bit 24; the loader lists no record there.
+  end = std::min<std::uint64_t>(end, kTransponderRowBit + kChannelRecordSize - 1);
+  const std::uint64_t first = *tableStart_ + kLengthFieldSize;
+  if (end > first) slotCount_ = static_cast<int>((end - first) / kChannelRecordSize);
+}
+
+std::uint32_t ChannelImage::slotOffset(int slot) const {
+  return static_cast<std::uint32_t>(tableStart_.value_or(0) + kLengthFieldSize +
+                                    kChannelRecordSize * static_cast<std::uint64_t>(slot));
+}
+
+ChannelTables ChannelImage::load() const {
+  ChannelTables tables = loadChannelTables(bytes_, mode_);
+  // The loader lists the channel records one after the other from the
+  // table's first record.
+  for (std::size_t i = 0; i < tables.channels.size(); ++i)
+    tables.channels[i].origin = slotOffset(static_cast<int>(i));
+  return tables;
+}
+
+// Most rows are as they were read, wherever they moved: their line is the
+// one their record gives, and the record's bytes are taken as they stand.
+const std::uint8_t* ChannelImage::unchangedRecord(const ListRow& row) const {
+  if (row.origin == kNoOrigin || std::uint64_t{row.origin} + kChannelRecordSize > bytes_.size() ||
+      row.text.size() != kChannelLineLength)
+    return nullptr;
+  const std::uint8_t* bytes = &bytes_[row.origin];
+  std::array<char, kChannelLineLength> line;
+  writeChannelLine(line.data(),
+                   ChannelRecord::decode(std::span<const std::uint8_t, kChannelRecordSize>(
+                       bytes, kChannelRecordSize)),
+                   mode_);
+  return std::equal(line.begin(), line.end(), row.text.begin()) ? bytes : nullptr;
+}
+
+std::optional<ChannelRecord> ChannelImage::recordOf(const ListRow& row) const {
+  ChannelRecord record = emptySlotRecord();
+  if (row.origin != kNoOrigin && std::uint64_t{row.origin} + kChannelRecordSize <= bytes_.size())
+    record = ChannelRecord::decode(
+        std::span<const std::uint8_t, kChannelRecordSize>(&bytes_[row.origin], kChannelRecordSize));
+  const std::string_view line = row.text;
+  if (line.size() < kChannelLineLength) return std::nullopt;
+
+  const std::string_view name = lineColumns(line, 1, 16);
+  if (name != cleanChannelName(record.name)) setChannelName(record, withoutBlanks(name));
+  bool favourite = false, parental = false, active = false;
+  if (!flagDigit(line, 20, favourite) || !flagDigit(line, 22, parental) ||
+      !flagDigit(line, 24, active))
+    return std::nullopt;
+  setChannelFlag(record, kFavouriteBit, favourite);
+  setChannelFlag(record, kParentalBit, parental);
+  setChannelFlag(record, kActiveBit, active);
+  const FieldNumber tp = readDecimal(lineColumns(line, 26, 28), 255);
+  if (!tp.problem.empty()) return std::nullopt;
+  record.tpIndex = static_cast<std::uint8_t>(tp.value);
+  for (int i = 0; i < ChannelEdit::kIdentifiers; ++i) {
+    const int column = kIdentifierColumns[i];
+    const FieldNumber value = readIdentifier(lineColumns(line, column, column + 4), mode_);
+    if (!value.problem.empty()) return std::nullopt;
+    channelIdentifier(record, i) = static_cast<std::uint16_t>(value.value);
+  }
+  return record;
+}
+
+std::optional<EditRefusal> ChannelImage::edit(ListRow& row, int position, const ChannelEdit& edit,
+                                              int transponders) const {
+  std::optional<ChannelRecord> record = recordOf(row);
+  if (!record) return EditRefusal{"Channel", "its line does not read as a channel"};
+  if (edit.name) {
+    const std::string_view name = withoutBlanks(*edit.name);
+    if (auto refusal = checkChannelName(name)) return refusal;
+    setChannelName(*record, name);
+  }
+  if (edit.favourite) setChannelFlag(*record, kFavouriteBit, *edit.favourite);
+  if (edit.parental) setChannelFlag(*record, kParentalBit, *edit.parental);
+  if (edit.active) setChannelFlag(*record, kActiveBit, *edit.active);
+  // A TP index read from the image is kept even when it names no
+  // transponder; a new one must name one (or 255, an empty slot).
+  if (edit.tpIndex && *edit.tpIndex != record->tpIndex) {
+    const int tp = *edit.tpIndex;
+    if (tp != kEmptySlotTpIndex && (tp < 1 || tp > transponders))
+      return EditRefusal{"TP (index)", "there is no transponder " + std::to_string(tp) + " (1 to " +
+                                           std::to_string(transponders) +
+                                           ", or 255 for an empty slot)"};
+    record->tpIndex = static_cast<std::uint8_t>(tp);
+  }
+  for (int i = 0; i < ChannelEdit::kIdentifiers; ++i)
+    if (edit.identifiers[i]) channelIdentifier(*record, i) = *edit.identifiers[i];
+
+  std::string line = formatChannelLine(*record, mode_);
+  if (line == row.text) return std::nullopt;
+  row.text = std::move(line);
+  // As the loader tags a row: its record's offset, 0 for an empty slot.
+  if (record->tpIndex == kEmptySlotTpIndex)
+    row.tag = kEmptySlotTag;
+  else
+    row.tag = row.origin != kNoOrigin ? row.origin : slotOffset(position);
+  return std::nullopt;
+}
+
+WriteBackResult ChannelImage::writeBack(const std::vector<ListRow>& rows) const {
+  WriteBackResult result;
+  if (!tableStart_) {
+    result.error =
+        "No channel list was loaded from this image (it needs a channel table and a "
+        "transponder table); there is nothing to write back.";
+    return result;
+  }
+  const int rowCount = static_cast<int>(rows.size());
+  for (int i = slotCount_; i < rowCount; ++i) {
+    if (!holdsChannel(rows[i])) continue;
+    result.error = "The channel list has " + std::to_string(rowCount) +
+                   " rows, but the channel table at " + offsetText(*tableStart_) + " holds " +
+                   std::to_string(slotCount_) + " records: channel " + std::to_string(i + 1) +
+                   " (" + std::string(withoutBlanks(lineColumns(rows[i].text, 1, 16))) +
+                   ") would fall past its end. Delete or clear rows to make room.";
+    return result;
+  }
+  result.emptyRowsLeftOut = std::max(0, rowCount - slotCount_);
+
+  std::vector<std::uint8_t> image = bytes_;
+  const ListRow emptySlot{kEmptySlotTag, std::string(kClearedChannelLine)};
+  for (int slot = 0; slot < slotCount_; ++slot) {
+    const ListRow& row = slot < rowCount ? rows[slot] : emptySlot;
+    const std::span<std::uint8_t, kChannelRecordSize> out(&image[slotOffset(slot)],
+                                                          kChannelRecordSize);
+    if (const std::uint8_t* asRead = unchangedRecord(row)) {
+      std::memcpy(out.data(), asRead, kChannelRecordSize);
+    } else if (const std::optional<ChannelRecord> record = recordOf(row)) {
+      encodeChannelRecord(*record, out);
+    } else {
+      result.error = "Channel " + std::to_string(slot + 1) + " does not read as a channel line.";
+      return result;
+    }
+    if (!std::equal(out.begin(), out.end(), bytes_.begin() + slotOffset(slot)))
+      ++result.changedRecords;
+  }
+  result.image = std::move(image);
+  return result;
+}
+
+}  // namespace quorix

@@ -1,0 +1,136 @@
+// The lists as CSV: export then import changes nothing, changed cells become
+// edits of exactly those channels, and a bad cell refuses the whole file by
+// its line and column.
+#include <gtest/gtest.h>
+
+#include "ChannelCsv.h"
+#include "ChannelEditor.h"
+#include "DemoImage.h"
+#include "LineFields.h"
+
+namespace quorix {
+
+namespace {
+
+struct Demo {
+  Demo() : image(DemoImage::flashImage(0, 2 * 1024 * 1024), NumberMode::Decimal) {
+    tables = image.load();
+    for (const TableRow& row : tables.channels) rows.push_back(ListRow::of(row, false));
+    for (const TableRow& row : tables.transponders) transponders.push_back(ListRow::of(row, false));
+  }
+  CsvImport import(const std::string& csv) const {
+    return importChannelsCsv(csv, rows, image, transponderCount(transponders));
+  }
+
+  ChannelImage image;
+  ChannelTables tables;
+  std::vector<ListRow> rows, transponders;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    result.push_back(text.substr(start, end - start));
+  return result;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
+TEST(ChannelCsv, ExportThenImportIsANoOp) {
+  const Demo demo;
+  const std::string csv = channelsCsv(demo.rows, demo.image);
+  const std::vector<std::string> rows = lines(csv);
+  ASSERT_EQ(rows.size(), demo.rows.size() + 1);
+  EXPECT_EQ(rows[0], "item,name,favorite,parental,active,tp,sid,vpid,apid,vecm,aecm,pcr");
+
+  const CsvImport imported = demo.import(csv);
+  ASSERT_TRUE(imported.ok()) << imported.error;
+  EXPECT_EQ(imported.changedRows, 0);
+  const WriteBackResult written = demo.image.writeBack(imported.rows);
+  ASSERT_TRUE(written.ok());
+  EXPECT_TRUE(written.image == demo.image.bytes());
+}
+
+TEST(ChannelCsv, ExportShowsRealNumbersAndEmptyCellsForNone) {
+  const Demo demo;
+  const std::string csv = channelsCsv(demo.rows, demo.image);
+  // Demo Eins: a favourite, active, on transponder 1, without ECM PIDs.
+  EXPECT_EQ(lines(csv)[1], "1,Demo Eins,1,0,1,1,28106,101,102,,,101");
+
+  const std::string transponders = transpondersCsv(demo.transponders, demo.image);
+  const std::vector<std::string> tpLines = lines(transponders);
+  EXPECT_EQ(tpLines[0],
+            "item,frequency_mhz,frequency_value,tid,nid,channels,symbol_rate_code,fec_code,"
+            "tuning_flags");
+  EXPECT_EQ(tpLines.size(), static_cast<std::size_t>(transponderCount(demo.transponders)) + 1);
+  // The frequency as the list shows it, without its padding.
+  const std::string shown = withoutLeadingBlanks(lineColumns(demo.transponders[0].text, 8, 18));
+  EXPECT_EQ(tpLines[1].substr(0, tpLines[1].find(',', 2)), "1," + shown);
+  EXPECT_EQ(transpondersCsvName("/x/list.csv"), "/x/list-transponders.csv");
+}
+
+TEST(ChannelCsv, ChangedCellsBecomeEditsOfExactlyThoseChannels) {
+  const Demo demo;
+  std::vector<std::string> rows = lines(channelsCsv(demo.rows, demo.image));
+  rows[3] = "3,\"Renamed, Ltd\",1,0,1,2,100,,512,,,600";
+  // Only some columns: the others stay as they are.
+  const std::string partial = "item,vpid\n5,0x200\n";
+  const CsvImport imported = demo.import(joined(rows));
+  ASSERT_TRUE(imported.ok()) << imported.error;
+  EXPECT_EQ(imported.changedRows, 1);
+  const std::string& line = imported.rows[2].text;
+  EXPECT_EQ(line.substr(0, 16), "Renamed, Ltd    ");
+  EXPECT_EQ(line.substr(16), ";2;1;0;1;  2;  100;    -;  512;    -;    -;  600;");
+
+  const CsvImport vpid = demo.import(partial);
+  ASSERT_TRUE(vpid.ok()) << vpid.error;
+  EXPECT_EQ(vpid.changedRows, demo.rows[4].text.substr(35, 5) == "  512" ? 0 : 1);
+  EXPECT_EQ(vpid.rows[4].text.substr(35, 5), "  512");
+  for (std::size_t i = 0; i < demo.rows.size(); ++i)
+    if (i != 4) {
+      EXPECT_TRUE(vpid.rows[i].sameContent(demo.rows[i])) << i;
+    }
+}
+
+TEST(ChannelCsv, ABadCellRefusesTheFileByLineAndColumn) {
+  const Demo demo;
+  const std::vector<std::string> exported = lines(channelsCsv(demo.rows, demo.image));
+  struct Case {
+    const char* what;
+    int line;
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a PID above 65535", 7, "6,X,0,0,1,1,1,70000,1,1,1,1", "Line 7, column 8 (vpid): "},
+      {"a PID that is no number", 7, "6,X,0,0,1,1,1,abc,1,1,1,1", "Line 7, column 8 (vpid): "},
+      {"a flag other than 0 or 1", 4, "3,X,2,0,1,1,1,1,1,1,1,1", "Line 4, column 3 (favorite): "},
+      {"a TP naming no transponder", 5, "4,X,0,0,1,200,1,1,1,1,1,1", "Line 5, column 6 (tp): "},
+      {"a name too long", 2, "1,ABCDEFGHIJKLMNOPQ,0,0,1,1,1,1,1,1,1,1",
+       "Line 2, column 2 (name): "},
+      {"an item past the list", 3, "9999,X,0,0,1,1,1,1,1,1,1,1", "Line 3, column 1 (item): "},
+      {"an item twice", 3, "1,X,0,0,1,1,1,1,1,1,1,1", "Line 3, column 1 (item): "},
+      {"too few cells", 6, "5,X,0", "Line 6: it has 3 cells, the header 12"},
+      {"an open quote", 6, "5,\"X,0,0,1,1,1,1,1,1,1,1", "Line 6: a quoted cell is not closed"},
+      {"an unknown column", 1, "item,name,colour", "Line 1: column 3 \"colour\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> rows = exported;
+    rows[c.line - 1] = c.text;
+    const CsvImport imported = demo.import(joined(rows));
+    EXPECT_FALSE(imported.ok());
+    EXPECT_EQ(imported.error.rfind(c.expected, 0), 0u) << imported.error;
+    EXPECT_TRUE(imported.rows.empty()) << "nothing is applied";
+  }
+  EXPECT_FALSE(demo.import("").ok());
+}
+
+}  // namespace quorix
