@@ -103,6 +103,9 @@ IoStatus saveFile(const std::string& path, std::span<const std::uint8_t> bytes) 
     if (errno != ENOENT) return IoStatus::failure(errno);
     return replaceRegularFile(target, bytes, nullptr);
   }
+  // Decided by the permission bits, not by access(): for root every file is
+  // writable, and a file its owner made read-only is still not to be replaced.
+  if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return IoStatus::failure(EACCES);
   if (S_ISREG(existing.st_mode)) return replaceRegularFile(target, bytes, &existing);
   if (S_ISDIR(existing.st_mode)) return IoStatus::failure(EISDIR);
   return writeInPlace(target, bytes);

@@ -17,7 +17,9 @@ namespace quorix {
 //  - any other existing file (a device, a FIFO, a socket) is written in
 //    place: it cannot be replaced, and it must not be turned into a regular
 //    file. A FIFO nobody reads is refused rather than waited on.
-// A failed or short write is reported with the system's reason.
+// A file without any write permission bit (mode 0444, say) is never replaced
+// nor written, whoever runs the program: the save fails with "Permission
+// denied". A failed or short write is reported with the system's reason.
 IoStatus saveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace quorix

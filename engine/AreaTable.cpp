@@ -53,6 +53,8 @@ const Board& selectedBoard(int receiverSelection) {
 
 int areaCountOf(int receiverSelection) { return selectedBoard(receiverSelection).areaCount; }
 
+uint32_t flashBaseOf(int receiverSelection) { return selectedBoard(receiverSelection).flashBase; }
+
 void applyAreaPreset(AreaModeWords& modes, int receiverSelection, AreaPreset preset) {
   const Board& board = selectedBoard(receiverSelection);
   switch (preset) {

@@ -43,6 +43,24 @@ std::string addressText(int address) {
   return text;
 }
 
+// Says what a failure code means for the receiver's EEPROM bus, where the
+// code alone would leave the user guessing.
+void reportEepromFailure(GuardCore& core, uint32_t result) {
+  if (core.breakRaised()) return;
+  std::string line;
+  if (const std::optional<uint32_t> page = pageNotAnswering(result))
+    line = ("EEPROM DOES NOT ANSWER AT " + addressText(static_cast<int>(*page)) +
+            " - NONE ON THE RECEIVER'S BUS, OR A DEAD ONE");
+  else if (const std::optional<uint32_t> page = pageNotVerified(result))
+    line = ("EEPROM PAGE AT " + addressText(static_cast<int>(*page)) +
+            " DOES NOT READ BACK AS WRITTEN - THE WRITE STOPPED THERE");
+  else if (result == ReadBusNotFree || result == WriteBusNotFree)
+    line = "EEPROM BUS NOT FREE - ITS DATA LINE STAYS LOW";
+  else if (result == ReadControllerSilent || result == WriteControllerSilent)
+    line = "EEPROM BUS FAILURE - THE SERIAL CONTROLLER NEVER FINISHED A FRAME";
+  if (!line.empty()) core.reply(line);
+}
+
 void readJob(GuardCore& core, bool openInEditor) {
   const std::string saveFile = core.files.eepromSave();
   Target target(core);
@@ -52,6 +70,7 @@ void readJob(GuardCore& core, bool openInEditor) {
     core.reply("EEPROM READ ERROR (" + hex8(result.code) + ") @ " + std::to_string(result.count));
     if (result.code == ReadBytesDisagree)
       core.reply(readsDisagreeLine("EEPROM " + addressText(result.count)));
+    reportEepromFailure(core, result.code);
     return;
   }
   core.reply("EEPROM READ - OK");
@@ -72,15 +91,6 @@ void readJob(GuardCore& core, bool openInEditor) {
   } catch (...) {
     core.reply("Callback 12 failed.");
   }
-}
-
-// Says why an EEPROM write gave up polling: the chip never answered, which
-// is no fault of the interface or its link.
-void reportSilentEeprom(GuardCore& core, uint32_t result) {
-  const std::optional<uint32_t> page = pageNotAnswering(result);
-  if (!page) return;
-  core.reply("EEPROM DOES NOT ANSWER AT " + addressText(static_cast<int>(*page)) +
-             " - NONE ON THE RECEIVER'S BUS, OR A DEAD ONE");
 }
 
 }  // namespace
@@ -117,7 +127,7 @@ void runEepromWrite(GuardCore& core, const GuardMessage&) {
   if (!core.breakRaised())
     finishJob(core, "Error writing configuration EEprom.", StatusStyle::Failure);
   core.reply("EEPROM WRITE ERROR (" + hex8(result) + ")");
-  reportSilentEeprom(core, result);
+  reportEepromFailure(core, result);
 }
 
 void runEepromErase(GuardCore& core, const GuardMessage&) {
@@ -131,7 +141,7 @@ void runEepromErase(GuardCore& core, const GuardMessage&) {
   if (!core.breakRaised())
     finishJob(core, "Erasing configuration EEprom failed.", StatusStyle::Failure);
   core.reply("EEPROM ERASE ERROR (" + hex8(result | kEraseMark) + ")");
-  reportSilentEeprom(core, result);
+  reportEepromFailure(core, result);
 }
 
 // The bootcode goes straight through the link, no link init: its size byte

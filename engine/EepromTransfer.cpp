@@ -11,6 +11,9 @@ namespace {
 using namespace EepromRegister;
 using namespace EepromCode;
 
+constexpr int kLeastBusFreeTries = 100;
+constexpr std::chrono::milliseconds kBusFreeRoom{500};
+
 // --- reading through the serial controller ---------------------------------
 
 // Sets the EEPROM's address counter to 0 and turns the bus round for a
@@ -35,19 +38,17 @@ void readSequentially(Target& target, SerialBus& bus, EepromReadResult& result) 
       target.reply(line);
     }
     const std::optional<uint8_t> byte = bus.receiveFrame(Frame::ReadAndAcknowledge);
-    if (!byte) break;  // the break flag cut the wait
+    if (!byte) break;  // the break flag or a silent controller cut the wait
     result.bytes[i] = *byte;
     result.count = i + 1;
   }
-  if (link.breakRaised()) {
-    result.code = ReadInterrupted;
-    return;
-  }
-  if (const std::optional<uint8_t> last = bus.receiveFrame(Frame::ReadLast)) {
+  const std::optional<uint8_t> last =
+      result.count == kEepromSize - 1 ? bus.receiveFrame(Frame::ReadLast) : std::nullopt;
+  if (last) {
     result.bytes[kEepromSize - 1] = *last;
     result.count = kEepromSize;
   } else {
-    result.code = ReadInterrupted;
+    result.code = link.breakRaised() ? ReadInterrupted : ReadControllerSilent;
   }
 }
 
@@ -62,6 +63,7 @@ EepromReadResult readThroughController(Target& target) {
     }
     target.reply("I2C READY");
     result.code = beginSequentialRead(bus);
+    if (result.code != 0 && bus.controllerTimedOut()) result.code = ReadControllerSilent;
     if (result.code == 0) readSequentially(target, bus, result);
     bus.stopCondition();
     return result;
@@ -86,6 +88,10 @@ public:
     write(Config2Set, 0);
     write(OutputSet, Data | Clock);
     write(OutputSet, Data | Clock);
+    if (!busFree()) {
+      result.code = context_.breakRaised() ? ReadInterrupted : ReadBusNotFree;
+      return result;
+    }
     write(OutputClear, Data);  // start: data falls while the clock is high
     write(OutputClear, Clock);
     result.code = addressFirstByte();
@@ -124,6 +130,18 @@ private:
     write(OutputClear, EepromPin::Data | EepromPin::Clock);  // data rises while the clock is high
     write(OutputSet, EepromPin::Clock);
     write(OutputSet, EepromPin::Data);
+  }
+
+  // Both lines released high: the data line must read high, or something
+  // holds the bus and every bit read would be a zero. Stop conditions free a
+  // device stuck in the middle of a byte, as on the serial-controller path.
+  bool busFree() {
+    PollPatience patience(kLeastBusFreeTries, kBusFreeRoom);
+    while (!(link_.readWord(Input) & EepromPin::Data)) {
+      if (context_.breakRaised() || !patience.allowsAnotherPoll()) return false;
+      stopCondition();
+    }
+    return true;
   }
 
   // Device address and word address 0, each acknowledged. Returns 0, or the
@@ -239,48 +257,102 @@ namespace {
 
 // A 24C16 ignores its address for at most 10 ms while it writes a page. The
 // polls get five times that in wall-clock time, and never fewer than
-// kLeastPolls polls, so a slow machine or a checking build, where one poll
-// takes long, is not cut short. An EEPROM silent after that is not busy: it
-// does not answer at all.
-class AcknowledgePatience {
-public:
-  bool allowsAnotherPoll() {
-    ++polls_;
-    return polls_ < kLeastPolls || std::chrono::steady_clock::now() < deadline_;
-  }
+// 20 polls, so a slow machine or a checking build, where one poll takes long,
+// is not cut short. An EEPROM silent after that is not busy: it does not
+// answer at all.
+constexpr int kLeastAcknowledgePolls = 20;
+constexpr std::chrono::milliseconds kWriteCycleRoom{50};
 
-private:
-  static constexpr int kLeastPolls = 20;
-  static constexpr std::chrono::milliseconds kWriteCycleRoom{50};
-  const std::chrono::steady_clock::time_point deadline_ =
-      std::chrono::steady_clock::now() + kWriteCycleRoom;
-  int polls_ = 0;
-};
+// Polls until the EEPROM, busy with its previous write cycle, acknowledges its
+// address again, then sends the page's word address. Returns AllDone or the
+// code of the failure.
+uint32_t addressPage(SerialBus& bus, uint32_t page) {
+  const LinkContext& link = bus.link().context();
+  PollPatience patience(kLeastAcknowledgePolls, kWriteCycleRoom);
+  while (true) {
+    bus.startCondition();
+    if (link.breakRaised()) return WriteInterrupted;
+    if (bus.sendFrame(Frame::deviceWriteFor(page), FrameCheck::Acknowledged)) {
+      if (bus.sendFrame(Frame::wordAddressFor(page), FrameCheck::DataOnly)) return AllDone;
+      bus.stopCondition();
+    }
+    if (link.breakRaised()) return WriteInterrupted;
+    if (bus.controllerTimedOut()) return WriteControllerSilent;
+    if (!patience.allowsAnotherPoll()) {
+      bus.stopCondition();
+      return WriteNotAnswering + page;
+    }
+  }
+}
+
+// Reads the page at `first` once: a random read from its first address.
+std::optional<std::vector<uint8_t>> readPageOnce(SerialBus& bus, int first) {
+  const uint32_t page = static_cast<uint32_t>(first);
+  if (addressPage(bus, page) != AllDone) return std::nullopt;
+  bus.startCondition();
+  std::vector<uint8_t> bytes;
+  if (bus.sendFrame(Frame::deviceReadFor(page), FrameCheck::DataOnly)) {
+    for (int i = 0; i < kEepromPageSize; ++i) {
+      const bool last = i == kEepromPageSize - 1;
+      const std::optional<uint8_t> byte =
+          bus.receiveFrame(last ? Frame::ReadLast : Frame::ReadAndAcknowledge);
+      if (!byte) break;
+      bytes.push_back(*byte);
+    }
+  }
+  bus.stopCondition();
+  if (bytes.size() != static_cast<size_t>(kEepromPageSize)) return std::nullopt;
+  return bytes;
+}
+
+// Whether the page at `first` holds buffer's bytes. Each byte is read until
+// two readings agree, so that a bit the link flips neither fails a good page
+// nor passes a bad one.
+bool pageVerifies(SerialBus& bus, const std::vector<uint8_t>& buffer, int first) {
+  std::vector<Readings> readings(kEepromPageSize);
+  bool open = true;
+  for (int pass = 0; open && pass < kReadsPerValue + kMostRereads; ++pass) {
+    const std::optional<std::vector<uint8_t>> bytes = readPageOnce(bus, first);
+    if (!bytes) return false;
+    open = false;
+    for (int i = 0; i < kEepromPageSize; ++i) {
+      Readings& byte = readings[static_cast<size_t>(i)];
+      if (byte.wantsAnother()) byte.add((*bytes)[static_cast<size_t>(i)]);
+      open = open || byte.wantsAnother();
+    }
+  }
+  for (int i = 0; i < kEepromPageSize; ++i) {
+    const Readings& byte = readings[static_cast<size_t>(i)];
+    if (!byte.agreed() || byte.value() != buffer[static_cast<size_t>(first + i)]) return false;
+  }
+  return true;
+}
+
+// Writes the page and reads it back, again when it does not verify.
+uint32_t writeVerifiedPage(SerialBus& bus, const std::vector<uint8_t>& buffer, int first) {
+  const LinkContext& link = bus.link().context();
+  for (int attempt = 0; attempt < kPageWriteAttempts; ++attempt) {
+    const uint32_t written = writeEepromPage(bus, buffer, first);
+    // A refused byte may be a flipped echo: the read-back decides.
+    if (written != AllDone && written / 0x1000 != WriteByteRefused / 0x1000) return written;
+    if (pageVerifies(bus, buffer, first)) return AllDone;
+    if (link.breakRaised()) return WriteInterrupted;
+    if (bus.controllerTimedOut()) return WriteControllerSilent;
+  }
+  return WritePageNotVerified + static_cast<uint32_t>(first);
+}
 
 }  // namespace
 
 // Polls until the EEPROM, busy with its previous write cycle, acknowledges its
 // address again, then sends the word address and the bytes.
 uint32_t writeEepromPage(SerialBus& bus, const std::vector<uint8_t>& buffer, int first) {
-  const LinkContext& link = bus.link().context();
-  const uint32_t page = static_cast<uint32_t>(first);
-  AcknowledgePatience patience;
-  while (true) {
-    bus.startCondition();
-    if (link.breakRaised()) return WriteInterrupted;
-    if (bus.sendFrame(Frame::deviceWriteFor(page), FrameCheck::Acknowledged)) {
-      if (bus.sendFrame(Frame::wordAddressFor(page), FrameCheck::DataOnly)) break;
-      bus.stopCondition();
-    }
-    if (link.breakRaised()) return WriteInterrupted;
-    if (!patience.allowsAnotherPoll()) {
-      bus.stopCondition();
-      return WriteNotAnswering + page;
-    }
-  }
+  const uint32_t addressed = addressPage(bus, static_cast<uint32_t>(first));
+  if (addressed != AllDone) return addressed;
   for (int i = first; i < first + kEepromPageSize; ++i) {
     if (!bus.sendFrame(Frame::dataByte(buffer[i]), FrameCheck::DataOnly)) {
       bus.stopCondition();
+      if (bus.controllerTimedOut()) return WriteControllerSilent;
       return WriteByteRefused + static_cast<uint32_t>(i);
     }
   }
@@ -294,6 +366,13 @@ std::optional<uint32_t> pageNotAnswering(uint32_t code) {
   return page;
 }
 
+std::optional<uint32_t> pageNotVerified(uint32_t code) {
+  const uint32_t page = code - WritePageNotVerified;
+  if (code < WritePageNotVerified || page >= static_cast<uint32_t>(kEepromSize))
+    return std::nullopt;
+  return page;
+}
+
 uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer) {
   SerialBus bus(target.link());
   target.linkInit();
@@ -301,7 +380,7 @@ uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer) {
     bus.setup();
     if (!bus.waitBusFree()) return WriteBusNotFree;
     for (int first = 0; first < kEepromSize; first += kEepromPageSize) {
-      const uint32_t result = writeEepromPage(bus, buffer, first);
+      const uint32_t result = writeVerifiedPage(bus, buffer, first);
       if (result != AllDone) return result;
     }
     bus.write(OutputClear, 7);

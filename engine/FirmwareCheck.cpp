@@ -38,6 +38,8 @@ bool FirmwareWriteJob::prepare() {
     if (const IoStatus opened = programming_.openForReading(programmingName_); !opened)
       refusal = opened.message();
   }
+  if (refusal.empty() && programming_.size().value_or(0) == 0)
+    refusal = "the file is empty, there is nothing to program";
   if (!refusal.empty()) {
     image_.close();
     core_.reply("*** EXCEPTION ON PROGRAMMING FILE " + programmingName_);
@@ -45,15 +47,24 @@ bool FirmwareWriteJob::prepare() {
     core_.raiseBreak();
     return false;
   }
-  reportShortProgrammingFile();
+  reportProgrammingFileSize();
   target_.linkInit();
   return true;
 }
 
-// A programming file that ends before a PGM area does cannot say what that
-// area must hold: said once, before the per-area lines that follow from it.
-void FirmwareWriteJob::reportShortProgrammingFile() {
+// A programming file of another size than the flash is most likely the
+// wrong file: said before the check pass. One that ends before a PGM area
+// does cannot say what that area must hold: said once, before the per-area
+// lines that follow from it.
+void FirmwareWriteJob::reportProgrammingFileSize() {
   const uint64_t size = programming_.size().value_or(0);
+  const uint64_t flashSize = areas_.endOffset(areas_.count() - 1);
+  if (size > flashSize)
+    core_.reply("PROGRAMMING FILE HOLDS " + std::to_string(size) + " BYTES, THE FLASH " +
+                std::to_string(flashSize) + ": THE REST IS NOT PROGRAMMED");
+  else if (size < flashSize)
+    core_.reply("PROGRAMMING FILE HOLDS " + std::to_string(size) + " BYTES, THE FLASH " +
+                std::to_string(flashSize));
   for (int k = 0; k < areas_.count(); ++k) {
     if (areas_.mode(k) != AreaBits::Pgm || areas_.offset(k) + areas_.size(k) <= size) continue;
     core_.reply("PROGRAMMING FILE HOLDS " + std::to_string(size) + " BYTES - AREA " +
@@ -64,13 +75,19 @@ void FirmwareWriteJob::reportShortProgrammingFile() {
 }
 
 bool FirmwareWriteJob::checkPass() {
-  for (int k = 0; k < areas_.count() && !core_.breakRaised() && !readsDisagree_; ++k) checkArea(k);
+  for (int k = 0; k < areas_.count() && !core_.breakRaised() && !readsDisagree_ &&
+                  !confirmation_.wordUnknown();
+       ++k)
+    checkArea(k);
   if (!image_.close() && !core_.breakRaised()) {
     core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
     core_.raiseBreak();
   }
   if (areas_.verification().on) core_.reply(areas_.verification().summaryLine("WORD"));
-  return !core_.breakRaised() && !readsDisagree_;
+  if (confirmation_.noisyWords() > 0 && !linkUnreliable())
+    core_.reply("CHECK PASS: " + std::to_string(confirmation_.noisyWords()) +
+                " WORD(S) READ WRONG ONCE, CORRECTED BY RE-READS");
+  return !core_.breakRaised() && !readsDisagree_ && !linkUnreliable();
 }
 
 void FirmwareWriteJob::checkArea(int k) {
@@ -79,13 +96,16 @@ void FirmwareWriteJob::checkArea(int k) {
   if (target_.isSectorProtected(areas_.start(k))) {
     areas_.set(k, AreaBits::WriteProtected);
     core_.notification.value = 1;
+    core_.notification.address = static_cast<uint32_t>(k);
     core_.notify(Notification::AreaWriteProtected);
   }
   const uint32_t mode = areas_.mode(k);
   if (mode != AreaBits::Skip) {
     if (!areas_.has(k, AreaBits::Cached) && !readIntoImage(k)) return;
-    if (mode == AreaBits::Clr && !imageIsErased(k)) markNeedsUpdate(k);
-    if (mode == AreaBits::Pgm && !imageMatchesProgrammingFile(k)) markNeedsUpdate(k);
+    const bool holdsWanted = areaHoldsWantedContent(k);
+    if (core_.breakRaised() || confirmation_.wordUnknown())
+      return core_.areaEvent(k, AreaEvent::AreaReadError);
+    if (!holdsWanted) markNeedsUpdate(k);
   }
   if (!areas_.has(k, AreaBits::NeedsUpdate))
     core_.areaEvent(k, mode == AreaBits::Skip ? AreaEvent::AreaSkipped : AreaEvent::AreaUpToDate);
@@ -116,18 +136,26 @@ bool FirmwareWriteJob::readIntoImage(int k) {
   return true;
 }
 
-bool FirmwareWriteJob::imageIsErased(int k) {
-  std::vector<uint8_t> bytes(areas_.size(k));
-  if (!image_.readAt(areas_.offset(k), bytes.data(), bytes.size())) return false;
-  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
-}
-
-bool FirmwareWriteJob::imageMatchesProgrammingFile(int k) {
-  const std::optional<std::vector<uint8_t>> wanted = wantedContent(k);
+// Erased flash for a CLR area, the programming file's bytes for a PGM area.
+// A difference counts only once re-reads confirm it; words the first read
+// got wrong are corrected in the image, so the cache holds the flash.
+bool FirmwareWriteJob::areaHoldsWantedContent(int k) {
+  std::optional<std::vector<uint8_t>> wanted = areas_.mode(k) == AreaBits::Clr
+                                                   ? std::vector<uint8_t>(areas_.size(k), 0xFF)
+                                                   : wantedContent(k);
   if (!wanted) return false;
   std::vector<uint8_t> flash(areas_.size(k));
   if (!image_.readAt(areas_.offset(k), flash.data(), flash.size())) return false;
-  return flash == *wanted;
+  if (flash == *wanted) return true;
+  const uint64_t noisyBefore = confirmation_.noisyWords();
+  const bool confirmed = confirmation_.confirm(target_.link(), areas_.start(k), flash, *wanted);
+  if (confirmation_.noisyWords() != noisyBefore &&
+      !image_.writeAt(areas_.offset(k), flash.data(), flash.size())) {
+    core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
+    core_.raiseBreak();
+    return false;
+  }
+  return confirmed && flash == *wanted;
 }
 
 std::optional<std::vector<uint8_t>> FirmwareWriteJob::wantedContent(int k) {
@@ -143,6 +171,11 @@ void FirmwareWriteJob::markNeedsUpdate(int k) {
 
 void FirmwareWriteJob::reportCheckAborted() {
   areas_.clearInAllEntries(AreaBits::Cached | AreaBits::NeedsUpdate);
+  if (linkUnreliable() && !core_.breakRaised()) {
+    core_.reply(confirmation_.unreliableLine());
+    return finishJob("Function Failed - the link is not reliable, nothing was written.",
+                     StatusStyle::Failure);
+  }
   if (!readsDisagree_) return reportAborted();
   // Nothing was erased or programmed: the flash is as it was, only unknown.
   finishJob("Function Failed - the flash reads do not agree, nothing was written.",

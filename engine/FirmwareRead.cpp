@@ -1,13 +1,13 @@
 // READ FIRMWARE: every area into the temporary image, the firmware's name,
 // and the first run of PGM areas into the firmware output file.
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FileByteSource.h"
+#include "FileSave.h"
 #include "FirmwareIdentification.h"
 #include "FlashAreas.h"
 #include "JobEnding.h"
@@ -79,7 +79,7 @@ std::optional<ByteRange> selectedRange(FlashAreas& areas) {
   return range;
 }
 
-// Copies exactly the selected range of the temporary image to the output
+// Saves exactly the selected range of the temporary image as the output
 // file. Fails on any file error, with the operating system's reason, and on a
 // raised break flag, without one.
 std::optional<std::string> copySelectedRange(GuardCore& core, FlashAreas& areas,
@@ -95,26 +95,22 @@ std::optional<std::string> copySelectedRange(GuardCore& core, FlashAreas& areas,
                 range->last - 1, outputName.c_str());
   core.reply(line);
 
-  FileByteSource image, output;
+  // The range goes to the output file through a temporary file renamed over
+  // it: a failed read, a full disk or a crash leaves the file it replaces
+  // whole (a backup, often).
+  FileByteSource image;
   if (const IoStatus opened = image.openForReading(core.temporaryImageFile); !opened)
     return opened.message();
-  if (const IoStatus created = output.create(outputName); !created) return created.message();
-  std::array<uint8_t, 4096> chunk;
-  for (uint32_t position = range->first; position < range->last && !core.breakRaised();) {
-    const size_t wanted = std::min<size_t>(chunk.size(), range->last - position);
-    const size_t n = image.readAt(position, chunk.data(), wanted).count;
-    if (n == 0) {
-      core.reply("*** READ ERROR: NO DATA IN TEMPORARY FILE, POSITION " + std::to_string(position));
-      core.raiseBreak();
-      break;
-    }
-    const Transfer written = output.writeAt(position - range->first, chunk.data(), n);
-    if (!written) return written.describe(n);
-    position += static_cast<uint32_t>(n);
-  }
+  std::vector<uint8_t> bytes(range->last - range->first);
+  const size_t n = image.readAt(range->first, bytes.data(), bytes.size()).count;
   image.close();
-  if (const IoStatus closed = output.close(); !closed) return closed.message();
+  if (n != bytes.size()) {
+    core.reply("*** READ ERROR: NO DATA IN TEMPORARY FILE, POSITION " +
+               std::to_string(range->first + n));
+    core.raiseBreak();
+  }
   if (core.breakRaised()) return std::string();
+  if (const IoStatus saved = saveFile(outputName, bytes); !saved) return saved.message();
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "ByteOrder.h"
 #include "FirmwareIdentification.h"
 #include "FirmwareWriteJob.h"
+#include "HexText.h"
 #include "JobEnding.h"
 #include "Jobs.h"
 
@@ -48,6 +49,7 @@ void FirmwareWriteJob::writePass() {
       // Reported, never touched, not an error: the user has to lift the protection.
       if (areas_.has(k, AreaBits::NeedsUpdate)) {
         core_.notification.value = 0;
+        core_.notification.address = static_cast<uint32_t>(k);
         core_.notify(Notification::AreaWriteProtected);
       }
     } else if (areas_.has(k, AreaBits::NeedsUpdate)) {
@@ -106,8 +108,8 @@ int FirmwareWriteJob::programArea(int k, const std::vector<uint8_t>& wanted,
   int errors = 0;
   bool failed = false;
   size_t index = 0;
-  for (uint32_t a = areas_.start(k); a < areas_.end(k) && !core_.breakRaised();
-       a += 4, index += 4) {
+  uint32_t a = areas_.start(k);
+  for (; a < areas_.end(k) && !core_.breakRaised(); a += 4, index += 4) {
     if ((a & mask) == 0) core_.areaEvent(k, AreaEvent::AreaProgress);
     if (!flash.programWord(a, readLittleEndian32(&wanted[index]))) {
       ++errors;
@@ -116,7 +118,12 @@ int FirmwareWriteJob::programArea(int k, const std::vector<uint8_t>& wanted,
       break;
     }
   }
-  if (core_.breakRaised()) ++errors;
+  if (core_.breakRaised()) {
+    ++errors;
+    // Said plainly: the area is neither the old content nor the new one.
+    core_.reply("PROGRAMMING OF AREA " + std::to_string(k) + " CUT AT " + hex8(a) +
+                " - THE AREA IS ONLY PARTLY PROGRAMMED");
+  }
   if (failed || core_.breakRaised()) {
     core_.areaEvent(k, AreaEvent::AreaProgramFailed);
     core_.reply("ERROR PROGRAMMING AREA " + std::to_string(k));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DifferenceConfirmation.h"
 #include "FastProgramming.h"
 #include "FileByteSource.h"
 #include "FlashAreas.h"
@@ -27,12 +28,12 @@ public:
 private:
   // FirmwareCheck.cpp
   bool prepare();
-  void reportShortProgrammingFile();
+  void reportProgrammingFileSize();
   bool checkPass();
   void checkArea(int area);
   bool readIntoImage(int area);
-  bool imageIsErased(int area);
-  bool imageMatchesProgrammingFile(int area);
+  bool areaHoldsWantedContent(int area);
+  bool linkUnreliable() const { return confirmation_.linkUnreliable(); }
   void markNeedsUpdate(int area);
   void reportCheckAborted();
   void reportAborted();
@@ -59,6 +60,8 @@ private:
   std::string programmingName_;
   // A verified check-pass read met a word whose readings never agreed.
   bool readsDisagree_ = false;
+  // Differences of the check pass are confirmed by re-reads before they count.
+  DifferenceConfirmation confirmation_;
   // Set for the write pass when fast programming is on and the chips have it.
   const UnlockBypass* unlockBypass_ = nullptr;
 };

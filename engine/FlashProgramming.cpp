@@ -1,5 +1,7 @@
 #include "FlashProgramming.h"
 
+#include "ReadVerification.h"
+
 namespace quorix {
 
 namespace {
@@ -20,13 +22,13 @@ bool FlashProgramming::eraseSector(uint32_t sectorAddress) {
     --attemptsLeft;
     if (read(sectorAddress) == kErased || attemptsLeft == 0) break;
   }
-  const bool erased = read(sectorAddress) == kErased;
+  const bool erased = readsBackAs(sectorAddress, kErased);
   target_.readArray();
   return erased;
 }
 
 bool FlashProgramming::programWord(uint32_t address, uint32_t word) {
-  if (word == kErased) return read(address) == kErased;
+  if (word == kErased) return readsBackAs(address, kErased);
   for (int attemptsLeft = kAttempts; attemptsLeft > 0;) {
     if (core_.breakRaised()) return false;
     target_.unlock();
@@ -41,7 +43,15 @@ bool FlashProgramming::programWord(uint32_t address, uint32_t word) {
     --attemptsLeft;
     if (seen == word) break;
   }
-  return read(address) == word;
+  return readsBackAs(address, word);
 }
 
+bool FlashProgramming::readsBackAs(uint32_t address, uint32_t expected) {
+  const uint32_t first = read(address);
+  if (first == expected) return true;
+  Readings readings;
+  readings.add(first);
+  while (readings.wantsAnother() && !core_.breakRaised()) readings.add(read(address));
+  return readings.agreed() && readings.value() == expected;
+}
 }  // namespace quorix

@@ -36,6 +36,10 @@ public:
 
 private:
   uint32_t read(uint32_t address) { return target_.link().readWord(address); }
+  // Whether the word at `address` holds `expected`. A read-back that says no
+  // may be a bit the link flipped: it is read again until two readings agree
+  // before the word counts as failed.
+  bool readsBackAs(uint32_t address, uint32_t expected);
   void wait(int us) { core_.clock().waitMicroseconds(static_cast<uint64_t>(us)); }
 
   GuardCore& core_;

@@ -66,6 +66,13 @@ constexpr uint32_t kBaud300 = 300;
 constexpr uint32_t kTransmitEmpty = 0x2;
 constexpr uint32_t kReceiveFull = 0x1;
 
+// A 9-bit frame takes 30 ms at 300 baud; a released bus needs one stop
+// condition, a device stuck mid-byte at most nine clocks.
+constexpr int kLeastStatusPolls = 1000;
+constexpr std::chrono::milliseconds kFrameRoom{1000};
+constexpr int kLeastBusFreeTries = 100;
+constexpr std::chrono::milliseconds kBusFreeRoom{500};
+
 // The controller stopped, at 300 baud, without interrupts, then in frame mode.
 constexpr std::array<RegisterWrite, 4> kControllerSetup{{
     {SerialControl, 0},
@@ -101,20 +108,23 @@ bool SerialBus::waitBusFree() {
   if (read(Input) & EepromPin::Data) return true;
   // Something holds the data line: stop conditions until it lets go.
   LinkDepthScope depth(context());
+  PollPatience patience(kLeastBusFreeTries, kBusFreeRoom);
   do {
     stopCondition();
     context().clock.sleepMilliseconds(1);
-    if (context().breakRaised()) {
-      depth.leaveRaised();
-      return false;
-    }
+    if (context().breakRaised() || !patience.allowsAnotherPoll()) return false;
   } while (!(read(Input) & EepromPin::Data));
   return true;
 }
 
 bool SerialBus::waitSerialStatus(uint32_t bit) {
+  PollPatience patience(kLeastStatusPolls, kFrameRoom);
   while (!context().breakRaised()) {
     if (read(SerialStatus) & bit) return true;
+    if (!patience.allowsAnotherPoll()) {
+      controllerTimedOut_ = true;
+      return false;
+    }
   }
   return false;
 }
@@ -123,17 +133,11 @@ bool SerialBus::waitSerialStatus(uint32_t bit) {
 std::optional<uint32_t> SerialBus::transfer(uint32_t frame) {
   {
     LinkDepthScope depth(context());
-    if (!waitSerialStatus(kTransmitEmpty)) {
-      depth.leaveRaised();
-      return std::nullopt;
-    }
+    if (!waitSerialStatus(kTransmitEmpty)) return std::nullopt;
     write(SerialTransmit, frame);
   }
   LinkDepthScope depth(context());
-  if (!waitSerialStatus(kReceiveFull)) {
-    depth.leaveRaised();
-    return std::nullopt;
-  }
+  if (!waitSerialStatus(kReceiveFull)) return std::nullopt;
   return read(SerialReceive) & 0x1FF;
 }
 

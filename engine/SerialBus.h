@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -46,9 +47,29 @@ inline constexpr uint32_t ReadLast = 0x1FF;  // no acknowledge: the read ends
 
 // Device address 0xA0 carrying the 256-byte block (address bits 10-8) of byte i.
 constexpr uint32_t deviceWriteFor(uint32_t i) { return DeviceWrite | ((i >> 6) & 0x1C); }
+constexpr uint32_t deviceReadFor(uint32_t i) { return DeviceRead | ((i >> 6) & 0x1C); }
 constexpr uint32_t wordAddressFor(uint32_t i) { return ((i * 2) & 0x1FE) | 1; }
 constexpr uint32_t dataByte(uint8_t byte) { return (uint32_t{byte} << 1) | 1; }
 }  // namespace Frame
+
+// A bounded wait on the receiver: at least `leastPolls` polls and at least
+// `room` of wall-clock time, so that neither a slow machine (where one poll
+// takes long) nor a fast one cuts a wait short that real hardware needs.
+class PollPatience {
+public:
+  PollPatience(int leastPolls, std::chrono::milliseconds room)
+      : leastPolls_(leastPolls), deadline_(std::chrono::steady_clock::now() + room) {}
+  // Counts one poll; false once both the polls and the time are used up.
+  bool allowsAnotherPoll() {
+    ++polls_;
+    return polls_ < leastPolls_ || std::chrono::steady_clock::now() < deadline_;
+  }
+
+private:
+  const int leastPolls_;
+  const std::chrono::steady_clock::time_point deadline_;
+  int polls_ = 0;
+};
 
 // How the frame clocked in while a frame went out must look.
 enum class FrameCheck {
@@ -59,9 +80,12 @@ enum class FrameCheck {
 bool frameMatches(uint32_t sent, uint32_t received, FrameCheck check);
 
 // The two-wire bus as driven through the serial controller. Every register
-// access is one 32-bit link transfer. The waits end on a raised break flag;
-// such a failure leaves the link depth raised on purpose, so that the guard
-// reports a BREAK in the middle of an EEPROM transfer as a broken link.
+// access is one 32-bit link transfer. The waits end on a raised break flag:
+// the waits only poll finished transfers, so the flag is the user's BREAK
+// (the watchdog breaks a transfer that stalls, and reports that itself), and
+// the job ends as aborted, as a BREAK during any other job does. They also end when the bus or the
+// controller does not come round in a time generous for a real 24C16 at 300 baud (a data line held
+// low, a status bit that never shows): that is a bus failure the job reports, not a hang.
 class SerialBus {
 public:
   explicit SerialBus(Link& link) : link_(link) {}
@@ -70,11 +94,16 @@ public:
   void release();         // every pin back to input, outputs low
   void startCondition();  // ends with all three pins handed to the controller
   void stopCondition();
-  bool waitBusFree();  // false only when the break flag ended the wait
+  // False when the break flag ended the wait or the data line stayed low.
+  bool waitBusFree();
 
   bool sendFrame(uint32_t frame, FrameCheck check);
-  // The byte clocked in; empty when the break flag ended a wait.
+  // The byte clocked in; empty when the break flag ended a wait or the
+  // controller never finished the frame.
   std::optional<uint8_t> receiveFrame(uint32_t frame);
+  // A status wait ran out of patience since the bus was made: the controller
+  // never showed a frame sent or received.
+  bool controllerTimedOut() const { return controllerTimedOut_; }
 
   void write(uint32_t address, uint32_t value) { link_.writeWord(address, value); }
   uint32_t read(uint32_t address) { return link_.readWord(address); }
@@ -86,6 +115,7 @@ private:
   LinkContext& context() { return link_.context(); }
 
   Link& link_;
+  bool controllerTimedOut_ = false;
 };
 
 // Runs a serial-controller job and releases the bus pins afterwards, also

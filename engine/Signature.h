@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace quorix {
@@ -41,5 +42,18 @@ SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d);
 class Target;
 // Autoselect, the two codes, read-array: the chips as the target's board sees them.
 SignatureNames readChipSignature(Target& target);
+
+// One row of the chip table.
+inline constexpr int kEitherType = -1;
+struct SignatureEntry {
+  int hardwareType;  // or kEitherType
+  uint32_t manufacturer;
+  uint32_t deviceMask;  // type-1 AMD chips are identified by the low half only
+  uint32_t device;
+  const char* maker;
+  const char* chip;
+  const UnlockBypass* unlockBypass;  // nullptr: the chip has none
+};
+std::span<const SignatureEntry> signatureTable();
 
 }  // namespace quorix

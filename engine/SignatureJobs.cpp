@@ -11,8 +11,6 @@ namespace quorix {
 
 namespace {
 
-constexpr int kEitherType = -1;
-
 // The 3-volt AMD boot-sector chips' unlock bypass: enter with the unlock
 // cycles and 0x20, program with 0xA0 at any address, leave with 0x90 then
 // 0x00 at any address. The 5-volt AMD chips of hardware type 1 and the ST
@@ -23,16 +21,6 @@ constexpr UnlockBypass kAmdUnlockBypass{
       {CommandAddress::First, 0x20}}},
     {CommandAddress::Any, 0xA0},
     {{{CommandAddress::Any, 0x90}, {CommandAddress::Any, 0x00}}},
-};
-
-struct SignatureEntry {
-  int hardwareType;
-  uint32_t manufacturer;
-  uint32_t deviceMask;  // type-1 AMD chips are identified by the low half only
-  uint32_t device;
-  const char* maker;
-  const char* chip;
-  const UnlockBypass* unlockBypass;
 };
 
 constexpr std::array<SignatureEntry, 6> kSignatures{{
@@ -62,6 +50,8 @@ std::string unknownCode(uint32_t code) {
 }
 
 }  // namespace
+
+std::span<const SignatureEntry> signatureTable() { return kSignatures; }
 
 SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d) {
   if (const SignatureEntry* e = findSignature(hardwareType, m, d))

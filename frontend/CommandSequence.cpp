@@ -137,7 +137,6 @@ JobOutcome CommandSequence::postAndWait(const GuardMessage& command, bool breakO
   TQuorixThread& guard = session_.guard();
   waitWhile([&] { return guard.state() == GuardState::Busy; });
   const uint64_t before = guard.commandsDone();
-  if (beforePost) beforePost(command);
   if (!session_.post(command)) {
     if (note) note("Quorix Interface Guard not responding !");
     return session_.lastOutcome();

@@ -17,8 +17,6 @@ public:
   // Runs on every turn of the wait loop; returning true stops the sequence
   // before its next command (Ctrl-C in quorix-cli).
   std::function<bool()> interrupted;
-  // Runs right before a command is posted (the guard is idle).
-  std::function<void(const GuardMessage&)> beforePost;
   // The sequence's own remarks, e.g. a command it adds or refuses.
   std::function<void(const std::string&)> note;
   // The firmware and EEPROM jobs (reads, preview, write, erase) need a

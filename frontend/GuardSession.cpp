@@ -10,6 +10,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSettle = std::chrono::milliseconds(60);
 }  // namespace
 
+std::string lostRepliesText(uint64_t count) {
+  return std::to_string(count) + " console line(s) lost: the guard's reply queue was full";
+}
+
 GuardSession::GuardSession(PortIO& port, GuardClock& clock, std::string temporaryImageFile,
                            SessionView& view)
     : port_(port),
@@ -25,12 +29,39 @@ GuardSession::~GuardSession() {
   guard_.reset();  // joins
 }
 
+void GuardSession::useAreaTable(FlashAreaTable& table) {
+  areas_ = &table;
+  guard_->setAreaOffsets(table.offsets.data());
+  guard_->setAreaModes(table.modes.data());
+}
+
+bool GuardSession::setJobFile(std::string_view command, const std::string& file) {
+  struct JobFileSlot {
+    std::string_view command;
+    bool second;
+  };
+  static constexpr JobFileSlot kSlots[] = {{"PFW", false},          {"PREVIEW FIRMWARE", false},
+                                           {"WFW", false},          {"WRITE FIRMWARE", false},
+                                           {"RBB", false},          {"RFW", true},
+                                           {"READ FIRMWARE", true}, {"WBB", true}};
+  for (const JobFileSlot& slot : kSlots) {
+    if (slot.command != command) continue;
+    if (slot.second)
+      guard_->setSecondFileName(file);
+    else
+      guard_->setFirstFileName(file);
+    return true;
+  }
+  return false;
+}
+
 bool GuardSession::post(const GuardMessage& command) {
   if (command.getText() == "STOP") {
     requestBreak();
     return true;
   }
   breakWhenStarted_ = false;
+  command_ = command;
   tracker_.start(command);
   tracking_ = true;
   commandsBefore_ = guard_->commandsDone();
@@ -38,6 +69,7 @@ bool GuardSession::post(const GuardMessage& command) {
   tracker_.rejected();
   tracking_ = false;
   drainReplies();
+  view_.commandEnded(command_, tracker_.outcome());
   return false;
 }
 
@@ -57,15 +89,28 @@ void GuardSession::deliverPendingBreak() {
 }
 
 bool GuardSession::commandRunning() {
-  if (!tracking_) return false;
+  checkCommandEnded();
+  return tracking_;
+}
+
+void GuardSession::checkCommandEnded() {
+  if (!tracking_) return;
   if (guard_->threadEnded()) {
     tracker_.guardStopped();
-    tracking_ = false;
-    return false;
+    endCommand();
+    return;
   }
-  if (guard_->commandsDone() == commandsBefore_ || guard_->breakPending()) return true;
+  if (guard_->commandsDone() == commandsBefore_ || guard_->breakPending()) return;
+  endCommand();
+}
+
+void GuardSession::endCommand() {
+  drainReplies();  // the command's last lines come before its end
   tracking_ = false;
-  return false;
+  // The guard is idle now, so the table is the front end's again.
+  if (areas_ && command_.getText() == "SETHARDWARE")
+    for (uint32_t& mode : areas_->modes) mode &= ~AreaBits::WriteProtected;
+  view_.commandEnded(command_, tracker_.outcome());
 }
 
 void GuardSession::pump() {
@@ -75,6 +120,7 @@ void GuardSession::pump() {
   drainReplies();  // lines the guard posted before its call come first
   caller_.runPending();
   drainReplies();
+  checkCommandEnded();
   pumping_ = false;
 }
 
@@ -88,12 +134,11 @@ void GuardSession::timerTick() {
   watchdogTick();
 }
 
-void GuardSession::restart(uint32_t* areaModes, const uint32_t* areaOffsets) {
+void GuardSession::restart() {
   finish();  // an old guard that still runs reports what it has and ends
   guard_ =
       TQuorixThread::createAgain(*guard_, static_cast<GuardHost&>(*this), caller_, port_, clock_);
-  guard_->setAreaOffsets(areaOffsets);
-  guard_->setAreaModes(areaModes);
+  if (areas_) useAreaTable(*areas_);
   tracking_ = false;
   repliesDroppedSeen_ = 0;
   transfersAtLastTick_ = 0;

@@ -3,7 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "AreaTable.h"
 #include "GuardClock.h"
 #include "GuardHost.h"
 #include "JobOutcome.h"
@@ -20,7 +22,16 @@ public:
   virtual void consoleReply(const GuardMessage& reply) = 0;
   // Replies the guard had to drop because the queue was full.
   virtual void repliesLost(uint64_t count) = 0;
+  // The last posted command has ended (or the guard refused it), after its
+  // last reply and notification; `command` is the one that was posted.
+  virtual void commandEnded(const GuardMessage& command, JobOutcome outcome) {
+    (void)command;
+    (void)outcome;
+  }
 };
+
+// The console's line for replies the guard had to drop.
+std::string lostRepliesText(uint64_t count);
 
 // The window's half of the guard protocol, shared by quorix-cli and the
 // desktop program: owns the guard and the queued window caller, posts
@@ -41,9 +52,21 @@ public:
   GuardSession& operator=(const GuardSession&) = delete;
 
   TQuorixThread& guard() { return *guard_; }
+  // The area table the guard works on (not owned; it outlives the session),
+  // handed on to every new guard of restart(). After a receiver selection
+  // (SETHARDWARE) has ended, its write-protected marks are dropped: they
+  // describe the sectors of another receiver.
+  void useAreaTable(FlashAreaTable& table);
   // Runs on the guard thread when a call waits for pump(); set it before the
   // first command. An event loop posts itself a zero-delay pump from it.
   void setWakeUp(std::function<void()> wakeUp) { caller_.setWakeUp(std::move(wakeUp)); }
+
+  // The guard keeps two file names and each job takes its file from one:
+  // the firmware to program (PFW, WFW) and a block read's output (RBB) from
+  // the first, a firmware read's output (RFW) and a block write's input
+  // (WBB) from the second. Hands `file` to the slot of `command`; false for
+  // a command that takes no file from them.
+  bool setJobFile(std::string_view command, const std::string& file);
 
   // Posts a command as the console does: "STOP" raises the break flag
   // instead. Returns false when the guard refused it (busy, not running).
@@ -80,8 +103,9 @@ public:
   // Any sign of progress starts the watchdog's countdown again.
   void progressSeen() { watchdogCountdown_ = kWatchdogTicks; }
 
-  // Restart: a new guard that keeps the old one's files and stop-on-error.
-  void restart(uint32_t* areaModes, const uint32_t* areaOffsets);
+  // Restart: a new guard that keeps the old one's files and stop-on-error,
+  // on the same area table.
+  void restart();
   // Lets the guard finish its last report, then ends its thread.
   void finish();
   bool guardHasEnded() const { return guard_->threadEnded(); }
@@ -91,6 +115,9 @@ private:
   void areaEvent(int area, AreaEvent event) override;
   void guardEnded() override;
   void drainReplies();
+  // Ends the tracking of the last command once the guard is done with it.
+  void checkCommandEnded();
+  void endCommand();
   void deliverPendingBreak();
   void watchdogTick();
 
@@ -101,6 +128,8 @@ private:
   std::unique_ptr<TQuorixThread> guard_;
   OutcomeTracker tracker_;
   bool tracking_ = false;
+  GuardMessage command_;  // the last one posted
+  FlashAreaTable* areas_ = nullptr;
   uint64_t commandsBefore_ = 0;
   uint64_t repliesDroppedSeen_ = 0;
   bool timeoutControl_ = true;

@@ -211,11 +211,7 @@ IniLoad loadIniFile(const std::string& path) {
 }
 
 bool saveIniFile(const std::string& path, const IniDocument& document, std::string& error) {
-  // A file the user made read-only is not replaced behind their back.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
-    error = systemReason(errno);
-    return false;
-  }
+  // A file the user made read-only is not replaced: saveFile refuses it.
   const std::string text = document.text();
   const IoStatus saved =
       saveFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

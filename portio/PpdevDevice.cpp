@@ -1,11 +1,14 @@
 #include "PpdevDevice.h"
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace quorix {
 
@@ -16,7 +19,35 @@ bool exists(const char* path) {
   return ::stat(path, &info) == 0;
 }
 
+std::string groupName(gid_t id) {
+  std::vector<char> buffer(16384);
+  group entry;
+  group* found = nullptr;
+  if (::getgrgid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->gr_name;
+  return std::to_string(id);
+}
+
 }  // namespace
+
+std::string noPermissionText(const std::string& path) {
+  struct stat node;
+  if (::stat(path.c_str(), &node) != 0)
+    return "No permission to open " + path + " (run as root or ask the administrator).";
+  const std::string group = groupName(node.st_gid);
+  const bool groupMayUseIt = (node.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+  // Joining root's group, or a group the node does not let read and write,
+  // would not help: say what the node allows instead of a fix that fails.
+  if (node.st_gid == 0 || !groupMayUseIt) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(node.st_mode & 07777));
+    return "No permission to open " + path + " (group " + group + ", mode " + mode +
+           "): joining its group would not help; run as root or ask the administrator.";
+  }
+  return "No permission to open " + path + ": it belongs to the group " + group +
+         ". Add your user to that group with: sudo usermod -aG " + group +
+         " $USER, then log out and in again.";
+}
 
 PpdevDevice::PpdevDevice(std::string path) : path_(std::move(path)) {
   access_.load();
@@ -36,9 +67,7 @@ std::string PpdevDevice::openDevice() {
   switch (errno) {
     case ENOENT: return path_ + " does not exist.";
     case EACCES:
-    case EPERM:
-      return "No permission to open " + path_ +
-             " (add the user to the group that owns it, usually lp, or run as root).";
+    case EPERM: return noPermissionText(path_);
     case ENXIO:
     case ENODEV: return "There is no parallel port behind " + path_ + ".";
     default: return "Cannot open " + path_ + ": " + std::strerror(errno) + ".";

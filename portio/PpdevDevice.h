@@ -5,6 +5,10 @@
 
 namespace quorix {
 
+// What to do about a device node this user may not open: the node's group and
+// the command that adds the user to it, when joining that group would help.
+std::string noPermissionText(const std::string& path);
+
 // A parallel port reached through the Linux ppdev driver (/dev/parportN). The
 // device is opened and claimed exclusively through the driver-access life
 // cycle when constructed, and released and closed when destroyed. The port

@@ -8,10 +8,7 @@
 
 namespace quorix {
 
-void CliHost::repliesLost(uint64_t count) {
-  output_.infoLine(std::to_string(count) +
-                   " console line(s) lost: the guard's reply queue was full");
-}
+void CliHost::repliesLost(uint64_t count) { output_.infoLine(lostRepliesText(count)); }
 
 void CliHost::consoleReply(const GuardMessage& reply) {
   output_.consoleLine(reply.getText());
@@ -39,10 +36,14 @@ void CliHost::notify(GuardMessage& record) {
   }
   std::string line = describeNotification(record);
   if (code == Notification::AreaWriteProtected) {
-    const int area = session_ ? session_->guard().currentAreaIndex() : 0;
+    const auto area = static_cast<int>(record.address);
     line += "area " + std::to_string(area) +
             (record.value ? " is write-protected" : " is write-protected and was not updated");
+    if (record.value == 0) protectedAreasNotUpdated_.push_back(area);
   }
+  if (code == Notification::StoppedOnError)
+    line = describeNotification(record).substr(0, line.find('\r')) +
+           " (--stop-on-error; leave it out to go on past a failed area)";
   if (code == Notification::OpenInEditor)
     line += " (the window would open this file in the File Editor)";
   if (code == Notification::LoopbackConfirm) {
@@ -104,6 +105,18 @@ void CliHost::areaEvent(int area, AreaEvent event) {
     case AreaEvent::AreaUpToDate: showAreaResult(area, "up to date", false); break;
     case AreaEvent::AreaNeedsUpdate: showAreaResult(area, "needs update", true); break;
   }
+}
+
+bool CliHost::reportAreasLeftDifferent() {
+  if (protectedAreasNotUpdated_.empty()) return false;
+  std::string areas;
+  for (const int area : protectedAreasNotUpdated_)
+    areas += (areas.empty() ? "" : ", ") + std::to_string(area);
+  output_.infoLine(
+      "Not written: the flash still differs from the programming file in "
+      "write-protected area(s) " +
+      areas);
+  return true;
 }
 
 void CliHost::guardEnded() {

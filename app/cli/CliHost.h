@@ -33,6 +33,10 @@ public:
   void areaEvent(int area, AreaEvent event) override;
   void guardEnded() override;
 
+  // Prints a closing line when a write left write-protected areas different
+  // from the programming file; true then. The window only says it per area.
+  bool reportAreasLeftDifferent();
+
 private:
   bool confirmLoopback();
   bool repeatsConsole(const GuardMessage& record, const std::string& line) const;
@@ -48,6 +52,7 @@ private:
   int barArea_ = -1;
   int barSteps_ = 0;
   std::string barAction_;
+  std::vector<int> protectedAreasNotUpdated_;
 };
 
 }  // namespace quorix

@@ -21,6 +21,7 @@
 #include "ConsoleOutput.h"
 #include "FileByteSource.h"
 #include "FileTools.h"
+#include "FilesFolder.h"
 #include "GuardClock.h"
 #include "HexField.h"
 #include "PortOpening.h"
@@ -91,7 +92,8 @@ void addOptions(CLI::App& app, Options& o) {
   app.add_flag("--yes", o.yes, "Answer the loopback test's confirmation with yes");
   app.add_option(
       "--files-dir", o.filesDir,
-      "Folder for the program's own files (temporary image) instead of the program's folder");
+      "Folder for the program's own files (temporary image); by default the program's folder "
+      "in a build, the per-user data folder when installed");
   app.add_option("--dump-channels", o.dumpChannels,
                  "Print the channel and transponder lines of IMAGE and exit");
   app.add_option("--number-mode", o.numberMode, "Numbers in the channel dump: dec or hex")
@@ -165,6 +167,20 @@ std::string programPath() {
   return path;
 }
 
+// The files folder when --files-dir is not given, made when it is missing
+// (the per-user data folder may not exist yet); throws std::invalid_argument.
+std::string defaultFilesFolderMade(const std::string& program) {
+  const std::string folder = defaultFilesFolder(program, userDataFolder());
+  if (folder.empty())
+    throw std::invalid_argument("no home folder for the program's files: give --files-dir DIR");
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw std::invalid_argument("cannot make the files folder " + folder + ": " + error.message() +
+                                " (or give --files-dir DIR)");
+  return folder;
+}
+
 int dumpChannels(const Options& o) {
   const NumberMode mode = o.numberMode == "hex" ? NumberMode::Hexadecimal : NumberMode::Decimal;
   return dumpChannelTables(o.dumpChannels, mode, std::cout, std::cerr);
@@ -187,9 +203,13 @@ FlashAreaTable areaTableFromOptions(const Options& o) {
   return areas;
 }
 
-void handOverFiles(TQuorixThread& guard, const Options& o) {
-  guard.setFirstFileName(!o.firmwareIn.empty() ? o.firmwareIn : o.blockOut);
-  guard.setSecondFileName(!o.firmwareOut.empty() ? o.firmwareOut : o.blockIn);
+void handOverFiles(GuardSession& session, const Options& o) {
+  // A block file shares its slot with a firmware file; the firmware file wins.
+  session.setJobFile("RBB", o.blockOut);
+  session.setJobFile("WBB", o.blockIn);
+  if (!o.firmwareIn.empty()) session.setJobFile("WFW", o.firmwareIn);
+  if (!o.firmwareOut.empty()) session.setJobFile("RFW", o.firmwareOut);
+  TQuorixThread& guard = session.guard();
   if (!o.eepromIn.empty()) guard.setEepromLoadFile(o.eepromIn);
   if (!o.eepromOut.empty()) guard.setEepromSaveFile(o.eepromOut);
   guard.setStopOnError(o.stopOnError);
@@ -235,6 +255,11 @@ void checkBeforeRunning(const Options& o, const std::vector<GuardMessage>& comma
                                   input.option + " FILE");
     if (const std::string why = unreadableFileReason(input.name); !why.empty())
       throw std::invalid_argument(std::string(input.option) + " " + input.name + ": " + why);
+    std::error_code error;
+    if (&input.name == &o.firmwareIn && std::filesystem::file_size(input.name, error) == 0 &&
+        !error)
+      throw std::invalid_argument("--firmware-in " + input.name +
+                                  ": the file is empty, there is nothing to program");
   }
 }
 
@@ -268,16 +293,14 @@ int runJobs(const Options& o) {
   CliHost host(output, answer, o.verbose ? Chatter::Verbose : Chatter::Quiet);
   SystemClock clock;
   const std::string program = programPath();
-  const std::string filesFolder =
-      o.filesDir.empty() ? std::filesystem::path(program).parent_path().string() : o.filesDir;
+  const std::string filesFolder = o.filesDir.empty() ? defaultFilesFolderMade(program) : o.filesDir;
   const std::string imageFile = temporaryImageNameIn(filesFolder, program);
 
   GuardSession session(*port, clock, imageFile, host);
   host.attach(&session);
   session.setTimeoutControl(!o.noTimeoutControl);
-  session.guard().setAreaOffsets(areas.offsets.data());
-  session.guard().setAreaModes(areas.modes.data());
-  handOverFiles(session.guard(), o);
+  session.useAreaTable(areas);
+  handOverFiles(session, o);
 
   CliInterrupts::install();
   CliInterrupts interrupts;
@@ -286,23 +309,18 @@ int runJobs(const Options& o) {
   sequence.note = [&output](const std::string& text) { output.infoLine(text); };
   sequence.interrupted = [&] {
     if (interrupts.newInterrupt()) {
-      output.infoLine("Interrupted: break requested (press Ctrl-C again to quit at once)");
+      output.infoLine(std::string("Interrupted by ") + signalName(CliInterrupts::firstSignal()) +
+                      ": break requested (a second signal quits at once)");
       session.requestBreak();
     }
     return CliInterrupts::count() > 0;
   };
-  // Another receiver selection means other flash addresses: what the table
-  // says about protection no longer holds, as when the window's device
-  // selection clears the table (the guard drops the cache bits itself).
-  sequence.beforePost = [&areas](const GuardMessage& command) {
-    if (command.getText() != "SETHARDWARE") return;
-    for (uint32_t& mode : areas.modes) mode &= ~AreaBits::WriteProtected;
-  };
   const bool allSucceeded = sequence.run(commands);
   session.finish();
   const bool traceWritten = traceComplete(*port);
-  if (CliInterrupts::count() > 0) return 130;
-  return allSucceeded && traceWritten ? 0 : 1;
+  const bool protectedAreasDiffer = host.reportAreasLeftDifferent();
+  if (CliInterrupts::count() > 0) return CliInterrupts::exitStatus();
+  return allSucceeded && traceWritten && !protectedAreasDiffer ? 0 : 1;
 }
 
 }  // namespace
@@ -316,9 +334,12 @@ int main(int argc, char** argv) {
   app.footer(
       "Exit status: 0 when every command ended well; 1 when a job reported a failure or an\n"
       "abort, the link broke, a command was rejected or unknown, or the guard died; 2 for bad\n"
-      "options or command fields (nothing is run then); 130 after Ctrl-C.\n"
+      "options or command fields (nothing is run then); 128 + the signal's number after Ctrl-C\n"
+      "(130), SIGTERM (143) or SIGHUP (129). A write into a write-protected area that differs\n"
+      "from the file ends with 1 and a line naming the areas that still differ.\n"
       "A command STOP raises the break flag while the command before it runs, as the console\n"
-      "does. Ctrl-C requests a break the first time and quits the second.\n\n"
+      "does. Ctrl-C, SIGTERM or SIGHUP request a break the first time (the job ends, says what\n"
+      "was cut, and the simulator's image files are saved) and quit at once the second.\n\n"
       "RFW, EEREAD, EEVIEW, PFW, WFW, EEWRITE and EEERASE run only after a signature read that\n"
       "recognised the flash chip (read first when the run has none); SIGNATURE exits 1 when\n"
       "it recognises no chip. After a broken link they run only after a new SIGNATURE.\n"

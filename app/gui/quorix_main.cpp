@@ -2,14 +2,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStandardPaths>
 #include <cstdio>
 #include <stdexcept>
 
-#include "ChannelListEditor.h"
 #include "CommandLine.h"
+#include "FilesFolder.h"
 #include "MainWindow.h"
-#include "ProgramFiles.h"
 #include "SingleInstance.h"
 #include "SplashWindow.h"
 #include "TerminationSignals.h"
@@ -19,16 +19,16 @@ namespace {
 
 using namespace quorix;
 
-// The program's own folder when it may write there (it has always kept its
-// files beside itself), else the per-user data folder.
+// The folder given with --files-dir, else the per-user data folder for an
+// installed program, else the program's own folder when it may write there.
 QString filesFolder(const QString& asked, QString& error) {
   QString folder = asked;
   if (folder.isEmpty()) {
-    const QString own = QCoreApplication::applicationDirPath();
-    if (QFileInfo(own).isWritable()) return own;
-    folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    folder = QString::fromStdString(defaultFilesFolder(
+        QCoreApplication::applicationFilePath().toStdString(), userFolder.toStdString()));
   }
-  if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
+  if (folder.isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
     error = QStringLiteral("cannot write to the files folder %1").arg(folder);
     return {};
   }
@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorix"));
+  // Lets the desktop match the window with the menu entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUORIX_DESKTOP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(QUORIX_DESKTOP_ID)));
   // At once, so that a signal sent while the window is being made waits in
   // the pipe for the event loop instead of ending the program unsaved.
   TerminationSignals terminations;
@@ -79,9 +82,6 @@ int main(int argc, char** argv) {
   setup.filesFolder = folder.toStdString();
   setup.programPath = QCoreApplication::applicationFilePath().toStdString();
   setup.firstFile = options.firstFile;
-  setup.channelListEditor = [](QWidget* owner, NumberMode mode, const QString& firmwareFile) {
-    return openChannelListEditor(owner, firmwareFile, mode);
-  };
   std::unique_ptr<MainWindow> window;
   try {
     window = std::make_unique<MainWindow>(setup);

@@ -58,6 +58,9 @@ enum class AreaPreset { DataAreas, ChannelListAreas, FirmwareAreas };
 void applyAreaPreset(AreaModeWords& modes, int receiverSelection, AreaPreset preset);
 // How many flash areas the selected receiver has (19 or 11).
 int areaCountOf(int receiverSelection);
+// Where the jobs address the selected receiver's flash (7FE00000, 7FF00000,
+// or the channel-list alias C0000000).
+uint32_t flashBaseOf(int receiverSelection);
 
 // Applies text like "PGM,skip,CLR": one entry per area from area 0 on, case
 // ignored, blanks around an entry ignored. Areas past the last entry keep

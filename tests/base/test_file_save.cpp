@@ -44,6 +44,32 @@ protected:
   fs::path dir;
 };
 
+// Judged by the mode bits alone, so that root (who passes every access()
+// check) does not replace a file its owner made read-only either.
+TEST_F(FileSaveTest, FileWithoutAnyWriteBitIsRefusedAndKeptAsItWas) {
+  struct Case {
+    fs::perms mode;
+    bool saved;
+  };
+  const fs::perms r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const Case& c : {Case{r, false}, Case{fs::perms::owner_read, false},
+                        Case{r | fs::perms::group_write, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    const fs::path target = dir / "backup.bin";
+    fs::remove(target);
+    std::ofstream(target) << "old";
+    fs::permissions(target, c.mode);
+    fs::remove(dir / "link");
+    fs::create_symlink(target, dir / "link");
+    for (const fs::path& path : {target, dir / "link"}) {
+      const IoStatus status = saveFile(path.string(), bytes);
+      EXPECT_EQ(status.ok(), c.saved);
+      if (!c.saved) EXPECT_EQ(status.message(), "Permission denied");
+      EXPECT_EQ(content(target), c.saved ? "new" : "old");
+    }
+  }
+}
+
 TEST_F(FileSaveTest, RegularFileIsReplacedWholeAndKeepsItsMode) {
   const fs::path target = dir / "image.bin";
   std::ofstream(target) << "a much longer old content";

@@ -148,9 +148,10 @@ TEST_F(EepromE2E, AbsentEepromEndsWriteAndEraseAsNotAnswering) {
   }
 }
 
-// A data line held low: the job waits for the bus with stop conditions until
-// the user breaks, and the guard reports the cut link.
-TEST_F(EepromE2E, StuckBusWaitsForTheBusUntilBreak) {
+// A data line held low: the job waits for the bus with stop conditions; a
+// BREAK there ends it as aborted, as a BREAK during any job does. Without
+// one the wait ends by itself with the bus failure.
+TEST_F(EepromE2E, StuckBusWaitsForTheBusUntilBreakOrItsTimeRunsOut) {
   struct Case {
     const char* command;
     const char* errorLine;
@@ -164,9 +165,16 @@ TEST_F(EepromE2E, StuckBusWaitsForTheBusUntilBreak) {
                         Case{"EEERASE", "EEPROM ERASE ERROR (0EE2E001)"}}) {
     SCOPED_TRACE(c.command);
     clock.breakWhileWaiting = guard.get();
+    const auto broken = run(c.command);
+    EXPECT_THAT(broken, Contains(c.errorLine));
+    EXPECT_EQ(abortReport(broken), "Operation aborted.");
+    EXPECT_THAT(notificationsWithCode(Notification::LinkBroken), testing::IsEmpty());
+
     const auto lines = run(c.command);
     EXPECT_THAT(lines, Contains(c.errorLine));
-    EXPECT_EQ(abortReport(lines), "Communication with Quorix broken.");
+    EXPECT_EQ(lines.back(), "EEPROM BUS NOT FREE - ITS DATA LINE STAYS LOW");
+    EXPECT_EQ(abortReport(lines), "");
+    EXPECT_EQ(jobFinished().value, StatusStyle::Failure);
   }
   EXPECT_FALSE(std::filesystem::exists(path("r.bin")));
 }

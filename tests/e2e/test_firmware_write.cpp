@@ -248,6 +248,37 @@ TEST_F(FirmwareWriteTest, NoisyLinkNeverReportsSuccess) {
   }
 }
 
+// A bit the link flips during the check pass must not turn a small change
+// into an erased area: the write either programs exactly the change or stops
+// before its first erase, and no other area changes.
+TEST_F(FirmwareWriteTest, NoisyLinkProgramsExactlyTheChangeOrErasesNothing) {
+  struct Case {
+    const char* noise;
+    bool mayStop;
+  };
+  for (const Case& c :
+       {Case{"noise=0.00001", false}, Case{"noise=0.0001", false}, Case{"noise=0.001", true}}) {
+    SCOPED_TRACE(c.noise);
+    start(c.noise);
+    selectAreas(std::string(19, 'P'));
+    const Bytes before = flash();
+    Bytes wanted = before;
+    for (uint32_t o = kArea3 + 0x100; o < kArea3 + 0x140; ++o) wanted[o] ^= 0x5A;
+    const auto replies = write("WFW", wanted);
+
+    if (flash() == before) {
+      EXPECT_TRUE(c.mayStop) << "the change was not programmed";
+      EXPECT_EQ(sim->flash().eraseCount(), 0u);
+      EXPECT_THAT(replies, Contains(::testing::StartsWith("*** LINK NOT RELIABLE: ")));
+      expectEnd(replies, "Function Failed - the link is not reliable, nothing was written.");
+    } else {
+      EXPECT_EQ(flash(), wanted);
+      EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), ElementsAre(3));
+      expectEnd(replies, "\"Write Firmware\" function completed successful.");
+    }
+  }
+}
+
 TEST_F(FirmwareWriteTest, MissingTemporaryImageIsRecreatedAndEveryAreaReadAgain) {
   start();
   selectAreas("SPP");

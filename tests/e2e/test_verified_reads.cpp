@@ -14,6 +14,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -93,14 +94,16 @@ TEST_F(VerifiedReadTest, WordsThatNeverAgreeFailTheReadNamingAreaAndOffset) {
 }
 
 // The check pass compares what it reads with the file: a flipped bit there
-// would have an area erased and programmed for nothing.
+// would have an area erased and programmed for nothing. Without verified
+// reads the differing words are read again, and this noisy a link stops
+// the job; with them every word is read twice to begin with.
 TEST_F(VerifiedReadTest, CheckPassFindsTheFlashUpToDateOrFails) {
   startVerifying("noise=0.001", false);
   selectAreas("PPPP");
   writeFile(path("program.bin"), flash());
   guard->setFirstFileName(path("program.bin"));
-  run("PFW");
-  ASSERT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), Not(IsEmpty()));
+  EXPECT_THAT(run("PFW"), Contains(StartsWith("*** LINK NOT RELIABLE: ")));
+  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), IsEmpty());
 
   startVerifying("noise=0.001");
   selectAreas("PPPP");

@@ -123,6 +123,33 @@ std::vector<uint8_t> wordWrites(std::initializer_list<std::pair<uint32_t, uint32
   return bytes;
 }
 
+// A port whose EEPROM takes the first `answered` address bytes of a
+// bit-level read and no more: the data line reads high when the read checks
+// that the bus is free (the first read of the Input register), then low in
+// that many sampled acknowledge slots, high after them.
+class AnsweringPort : public FailingOncePort {
+public:
+  explicit AnsweringPort(int answered) : answered_(answered) {}
+  void out(uint16_t address, uint8_t value) override {
+    FailingOncePort::out(address, value);
+    if (address == base) data_ = value;
+    const bool strobe = address == base + 2 && (value & 0x04) && !(control_ & 0x04);
+    if (address == base + 2) control_ = value;
+    if (!strobe) return;
+    // A word read of the Input register: command 01, then address 2000D010.
+    sent_ = (sent_ << 8) | data_;
+    if ((sent_ & 0xFFFFFFFFFFull) != 0x0110D00020ull) return;
+    ++inputReads_;
+    dataByte = inputReads_ == 1 || inputReads_ > answered_ + 1 ? 0xFF : 0x00;
+  }
+
+private:
+  int answered_;
+  int inputReads_ = 0;
+  uint8_t data_ = 0, control_ = 0;
+  uint64_t sent_ = 0;
+};
+
 // BREAK anywhere in the data bytes of a bit-level read, also in the middle of
 // a byte's bits: that byte's acknowledge slot is still clocked, then the stop.
 TEST(EepromBitLevelRead, BreakStillClocksTheAcknowledgeBeforeTheStop) {
@@ -138,13 +165,12 @@ TEST(EepromBitLevelRead, BreakStillClocksTheAcknowledgeBeforeTheStop) {
     SCOPED_TRACE(at);
     RecordingHost host;
     InlineWindowCaller caller;
-    FailingOncePort port;
+    AnsweringPort port(1 << 30);  // the EEPROM acknowledges its address, every data bit reads 0
     InstantClock clock;
     GuardCore core{host, caller, port, clock, "/tmp/unused.LRF"};
     core.selectBoard(*boardForSelection(1));
     port.core = &core;
     port.breakAt = at;
-    port.dataByte = 0x00;  // the data line reads low: the EEPROM acknowledges its address
 
     runEepromRead(core, makeCommand("EEREAD"));
 
@@ -154,30 +180,6 @@ TEST(EepromBitLevelRead, BreakStillClocksTheAcknowledgeBeforeTheStop) {
                 ElementsAreArray(acknowledgeThenStop));
   }
 }
-
-// A RecordingPort whose EEPROM takes the first `answered` address bytes of a
-// bit-level read and no more: the data line reads low in that many sampled
-// acknowledge slots (each a read of the Input register), high after them.
-class AnsweringPort : public RecordingPort {
-public:
-  explicit AnsweringPort(int answered) : answered_(answered) { dataByte = 0x00; }
-  void out(uint16_t address, uint8_t value) override {
-    RecordingPort::out(address, value);
-    if (address == base) data_ = value;
-    const bool strobe = address == base + 2 && (value & 0x04) && !(control_ & 0x04);
-    if (address == base + 2) control_ = value;
-    if (!strobe) return;
-    // A word read of the Input register: command 01, then address 2000D010.
-    sent_ = (sent_ << 8) | data_;
-    if ((sent_ & 0xFFFFFFFFFFull) == 0x0110D00020ull && ++inputReads_ > answered_) dataByte = 0xFF;
-  }
-
-private:
-  int answered_;
-  int inputReads_ = 0;
-  uint8_t data_ = 0, control_ = 0;
-  uint64_t sent_ = 0;
-};
 
 TEST(EepromBitLevelRead, AddressNobodyTakesFailsWithTheSerialControllersCodes) {
   struct Case {

@@ -36,8 +36,19 @@ public:
   }
   void areaEvent(int, AreaEvent) override {}
   void guardEnded() override {}
+  void commandEnded(const GuardMessage& command, JobOutcome outcome) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    ended.push_back({command.getText(), outcome, replies.size()});
+  }
 
+  struct Ended {
+    std::string command;
+    JobOutcome outcome;
+    std::size_t repliesBefore;  // replies that had arrived when it was reported
+    bool operator==(const Ended&) const = default;
+  };
   std::mutex mutex;
+  std::vector<Ended> ended;
   std::vector<std::string> replies;
   std::vector<int32_t> notifications;
 };
@@ -245,12 +256,52 @@ TEST_F(GuardSessionTest, ClosingWhileTheGuardWaitsInAWindowCallEndsCleanly) {
 TEST_F(GuardSessionTest, RestartKeepsWorkingAfterExit) {
   start("sim");
   FlashAreaTable table;
+  session->useAreaTable(table);
   EXPECT_EQ(runAll({command("EXIT")}), JobOutcome::Succeeded);
   EXPECT_TRUE(session->guardHasEnded());
-  session->restart(table.modes.data(), table.offsets.data());
+  session->restart();
   EXPECT_EQ(runAll({command("VERSION")}), JobOutcome::Succeeded);
   std::lock_guard<std::mutex> lock(view.mutex);
   EXPECT_THAT(view.replies, Contains("3.00 BUILD 020411 / DEBUG EXTENSION 020416"));
+}
+
+// The front ends act on a command's end (the window shows the new receiver
+// after SETHARDWARE) instead of polling for it: the report comes once, after
+// the command's last reply, and a refused post is reported at once.
+TEST_F(GuardSessionTest, CommandEndedComesOnceAfterTheLastReply) {
+  start("sim");
+  ASSERT_TRUE(session->post(command("VERSION")));
+  waitForEnd();
+  session->pumpFor(50);
+  ASSERT_TRUE(session->post(command("DEADLOCK")));
+  while (session->guard().state() != GuardState::Busy) session->pumpFor(5);
+  EXPECT_FALSE(session->post(command("SIGNATURE")));  // busy: refused
+  session->requestBreak();
+  while (session->guard().state() == GuardState::Busy) session->pumpFor(5);
+
+  std::lock_guard<std::mutex> lock(view.mutex);
+  ASSERT_EQ(view.ended.size(), 2u);
+  EXPECT_EQ(view.ended[0].command, "VERSION");
+  EXPECT_EQ(view.ended[0].outcome, JobOutcome::Succeeded);
+  EXPECT_GE(view.ended[0].repliesBefore, 1u);
+  EXPECT_EQ(view.ended[1].command, "SIGNATURE");
+  EXPECT_EQ(view.ended[1].outcome, JobOutcome::Rejected);
+}
+
+// Write-protected marks describe the sectors of one receiver: another
+// receiver selection drops them (and nothing else), any other command
+// keeps them.
+TEST_F(GuardSessionTest, ReceiverSelectionDropsTheWriteProtectedMarks) {
+  start("sim");
+  FlashAreaTable table;
+  table.modes[3] = AreaBits::Skip | AreaBits::WriteProtected;
+  table.modes[5] = AreaBits::Clr | AreaBits::WriteProtected;
+  session->useAreaTable(table);
+  EXPECT_EQ(runAll({command("VERSION")}), JobOutcome::Succeeded);
+  EXPECT_EQ(table.modes[3], AreaBits::Skip | AreaBits::WriteProtected);
+  EXPECT_EQ(runAll({command("SETHARDWARE", 1)}), JobOutcome::Succeeded);
+  EXPECT_EQ(table.modes[3], AreaBits::Skip);
+  EXPECT_EQ(table.modes[5], AreaBits::Clr);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST(IniFile, SaveFailsWithTheReasonAndKeepsTheOldFile) {
   std::string error;
   EXPECT_FALSE(saveIniFile(folder / "no-such-folder/quorix.INI", ini, error));
   EXPECT_EQ(error, "No such file or directory");
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  // Also as root, for whom access() calls every file writable.
   const fs::path path = folder / "quorix.INI";
   writeAll(path, "keep me");
   fs::permissions(path, fs::perms::owner_read);

@@ -164,9 +164,11 @@ TEST_F(EepromThroughLink, WriteStoresTheWholeBufferAndReleasesThePins) {
 
 TEST_F(EepromThroughLink, LastPageIsStillBeingWrittenUntilTheReceiverIsReset) {
   const auto written = randomImage(99);
+  // The engine's write reads every page back, so it waits out the cycles
+  // itself; a page written on its own leaves the EEPROM busy ...
   ASSERT_EQ(writeEeprom(*target, written), EepromCode::AllDone);
-  // Straight away the EEPROM is still busy with the last page ...
   bus->setup();
+  ASSERT_EQ(writeEepromPage(*bus, written, kEepromSize - kEepromPageSize), EepromCode::AllDone);
   EXPECT_EQ(unansweredPolls(Frame::DeviceWrite, 1), -1);
   bus->stopCondition();
   bus->release();
@@ -304,18 +306,19 @@ TEST(EepromCodes, OnlyTheNotAnsweringCodesNameAPage) {
     EXPECT_FALSE(pageNotAnswering(other).has_value()) << std::hex << other;
 }
 
-TEST_F(EepromThroughLink, StuckDataLineKeepsTheBusBusyUntilBreak) {
+// The wait for the bus ends with a BREAK (an abort, not a broken link) or
+// by itself once its time is up.
+TEST_F(EepromThroughLink, StuckDataLineKeepsTheBusBusyUntilBreakOrItsTimeRunsOut) {
   start(randomImage(1), 0, ",bus-stuck");
   setUpBus();
   EXPECT_FALSE(dataLineHigh());
   bus->release();
 
-  rig->port.breakAfter(300'000);
+  rig->port.breakAfter(3'000);
   EXPECT_EQ(readEeprom(*target).code, EepromCode::ReadBusNotFree);
-  EXPECT_EQ(rig->context.linkDepth.load(), 1) << "left raised: the guard reports a broken link";
+  EXPECT_EQ(rig->context.linkDepth.load(), 0);
 
   clearBreak();
-  rig->port.breakAfter(300'000);
   EXPECT_EQ(writeEeprom(*target, randomImage(2)), EepromCode::WriteBusNotFree);
   EXPECT_EQ(contents(), randomImage(1));
 }

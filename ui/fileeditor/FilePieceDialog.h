@@ -69,4 +69,17 @@ private:
 FilePieceAnswer askForFilePiece(QWidget* owner, const FilePieceQuestion& question,
                                 const QString& qtFilter, bool save);
 
+// The real boxes and dialogs, with the File Editor's Open and Save dialogs
+// for file pieces.
+class QtFilePiecePrompts : public QtPrompts {
+public:
+  using QtPrompts::QtPrompts;
+  FilePieceAnswer openFilePiece(const FilePieceQuestion& question) override {
+    return askForFilePiece(owner(), question, qtDialogFilter(question.filter), false);
+  }
+  FilePieceAnswer saveFilePiece(const FilePieceQuestion& question) override {
+    return askForFilePiece(owner(), question, qtDialogFilter(question.filter), true);
+  }
+};
+
 }  // namespace quorix

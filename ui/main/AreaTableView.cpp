@@ -26,11 +26,6 @@ AreaTableView::AreaTableView(AreaDisplay& display, QWidget* parent)
   addressFont_.setPixelSize(10);
 }
 
-void AreaTableView::setDsiFirmwareSelected(bool on) {
-  dsiFirmwareSelected_ = on;
-  update();
-}
-
 QRect AreaTableView::rowRect(int row) const { return QRect(0, rowTop(row), kWidth, kRowHeight); }
 
 void AreaTableView::refreshRow(int row) {
@@ -93,8 +88,7 @@ void AreaTableView::paintRow(QPainter& painter, int row) {
   // pixel smaller, two 8-digit addresses fit the column.
   painter.setFont(addressFont_);
   painter.drawText(kColumns[AddressRange].left + 10, textY,
-                   QString::fromStdString(
-                       display_.addressRange(row, display_.displayBase(dsiFirmwareSelected_))));
+                   QString::fromStdString(display_.addressRange(row, display_.displayBase())));
   painter.setFont(font());
 
   for (int piece = 0; piece < AreaDisplay::kProgressPieces; ++piece) {

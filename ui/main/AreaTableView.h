@@ -13,10 +13,6 @@ class AreaTableView : public QWidget {
 public:
   AreaTableView(AreaDisplay& display, QWidget* parent = nullptr);
 
-  // Whether "On DSI185D (Firmware)" is the device selection: it picks the
-  // address display base for 11 areas.
-  void setDsiFirmwareSelected(bool on);
-
   // Repaints what a change of this row touched.
   void refreshRow(int row);
   void refreshAll() { update(); }
@@ -36,7 +32,6 @@ private:
 
   AreaDisplay& display_;
   QFont addressFont_;
-  bool dsiFirmwareSelected_ = false;
   bool pressing_ = false;
   int pressedRow_ = -1;
   std::function<bool()> changeable_;

@@ -307,12 +307,10 @@ void DiagnosticsPage::buildRightColumn() {
   portChoice_->setCurrentIndex(0);
   portChoice_->setGeometry(560, 48, 89, 22);
   connect(portChoice_, &QComboBox::activated, this, &DiagnosticsPage::choosePort);
-  // The line edit says its editing finished on Return and again whenever it
-  // loses the focus: only a choice that differs from the one posted last
-  // goes to the guard, so one edit posts once (a second post would find the
-  // guard busy with the first, or land in the middle of the next command).
   connect(portChoice_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-    if (portChoice_->currentText() == postedPortChoice_) return;
+    // Return and then the focus leaving the field finish the same text: it
+    // is chosen once.
+    if (portChoice_->currentText() == chosenPortText_) return;
     // Typed text that is none of the items means the first port.
     const int item = portChoice_->findText(portChoice_->currentText());
     if (item < 0 || item != portChoice_->currentIndex()) choosePort(item);
@@ -515,10 +513,7 @@ bool DiagnosticsPage::blockTransfer(bool reading) {
               : prompts.openFile(QStringLiteral("Use file ..."), filter, host_.blockWriteStart());
   if (file.isEmpty()) return false;
   GuardSession& session = host_.diagnosticsSession();
-  if (reading)
-    session.guard().setFirstFileName(file.toStdString());
-  else
-    session.guard().setSecondFileName(file.toStdString());
+  session.setJobFile(reading ? "RBB" : "WBB", file.toStdString());
   host_.clearAreaDisplay();
   GuardMessage command = GuardMessage::withText(reading ? "RBB" : "WBB");
   command.address = request.address;
@@ -582,10 +577,11 @@ void DiagnosticsPage::runLoopbackTest(DiagAction test, bool fromPage) {
 }
 
 void DiagnosticsPage::choosePort(int item) {
+  chosenPortText_ = portChoice_->currentText();
   DiagInputs in = inputs();
   in.portChoice = item;
   const DiagRequest request = diagnosticFor(DiagAction::ChoosePort, in);
-  if (request.command && post(*request.command)) postedPortChoice_ = portChoice_->currentText();
+  if (request.command) post(*request.command);
 }
 
 void DiagnosticsPage::resetInterface() {

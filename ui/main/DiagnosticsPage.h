@@ -129,7 +129,7 @@ private:
   QCheckBox* internalLoopback_ = nullptr;
   QProgressBar* gauge_ = nullptr;
   QComboBox* portChoice_ = nullptr;
-  QString postedPortChoice_ = QStringLiteral("Port 0378");  // the text of the last port posted
+  QString chosenPortText_;  // what the last port choice was made from
   QPointer<QAction> loopbackMenuEntry_;
   std::array<QLabel*, kResultControlCount> levelPanels_{};
   QTimer blockTimer_;

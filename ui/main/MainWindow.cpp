@@ -19,6 +19,7 @@
 #include "ConsolePage.h"
 #include "DiagnosticsPage.h"
 #include "FileEditorWindow.h"
+#include "FilePieceDialog.h"
 #include "IconSet.h"
 #include "Logbook.h"
 #include "PortOpening.h"
@@ -88,10 +89,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
       workingCopyPath_(QString::fromStdString(
           programRelativeNameIn(setup.filesFolder, setup.programPath, "TBF"))),
       programPath_(setup.programPath),
-      filesFolder_(setup.filesFolder),
-      channelListEditorFactory_(setup.channelListEditor) {
+      filesFolder_(setup.filesFolder) {
   if (!prompts_) {
-    ownPrompts_ = std::make_unique<QtPrompts>(this);
+    ownPrompts_ = std::make_unique<QtFilePiecePrompts>(this);
     prompts_ = ownPrompts_.get();
   }
   port_ = openPortByName(setup.port, {});  // a bad port string throws before any window shows
@@ -102,7 +102,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
   setFont(dialogFont());
   buildClient();
   buildMenus();
-  setProgrammingControls(false);
+  refreshProgrammingControls();
   readSettings();
   refreshStatus();
 
@@ -268,12 +268,11 @@ void MainWindow::buildMenus() {
              "Write user selected firmware areas."));
   flash->addSeparator();
   areaModeActions_.push_back(flash->addAction(QStringLiteral("Select data areas"), this, [this] {
-    changeAreaModes([this] { display_.selectData(device_ == OnDsiChannelList); });
+    changeAreaModes([this] { display_.selectData(); });
   }));
   areaModeActions_.push_back(
-      flash->addAction(QStringLiteral("Select channellist areas"), this, [this] {
-        changeAreaModes([this] { display_.selectChannelList(device_ == OnDsiChannelList); });
-      }));
+      flash->addAction(QStringLiteral("Select channellist areas"), this,
+                       [this] { changeAreaModes([this] { display_.selectChannelList(); }); }));
   areaModeActions_.push_back(
       flash->addAction(QStringLiteral("Select firmware areas"), this,
                        [this] { changeAreaModes([this] { display_.selectFirmware(); }); }));
@@ -442,15 +441,18 @@ void MainWindow::startGuard() {
         Qt::QueuedConnection);
   });
   session_->setTimeoutControl(timeoutControl_->isChecked());
-  session_->guard().setAreaModes(display_.table().modes.data());
-  session_->guard().setAreaOffsets(display_.table().offsets.data());
+  session_->useAreaTable(display_.table());
   display_.syncModes();
   session_->guard().setStopOnError(stopOnError_->isChecked());
   session_->guard().setFastProgramming(fastProgramming_->isChecked());
 }
 
-void MainWindow::setProgrammingControls(bool on) {
-  programmingEnabled_ = on;
+bool MainWindow::programmingEnabled() const {
+  return session_ && session_->programmingEnabled().value_or(false);
+}
+
+void MainWindow::refreshProgrammingControls() {
+  const bool on = programmingEnabled();
   for (QWidget* button : programmingButtons_) button->setEnabled(on);
   for (QAction* action : programmingActions_) action->setEnabled(on);
 }
@@ -504,7 +506,7 @@ void MainWindow::readFirmware() {
   letPendingMessagesRun();
   const QString file = chooseJobFile(JobFile::ReadFirmware);
   if (file.isEmpty()) return;
-  session_->guard().setSecondFileName(file.toStdString());
+  session_->setJobFile("RFW", file.toStdString());
   postFirmwareJob(QStringLiteral("Reading firmware, please wait ..."), "RFW");
 }
 
@@ -518,16 +520,29 @@ void MainWindow::selectDevice(Device device) {
     return;
   }
   // The guard rewrites the table's cache bits for the new receiver; the
-  // window touches the table only after it has done so.
-  waitForCommand(2000);
-  display_.setAreaCount(device == OnDsx ? kMaxAreaCount : 11);
-  display_.clearDisplay();
-  // Protection found on another receiver says nothing about this one.
-  for (uint32_t& mode : display_.table().modes) mode &= ~AreaBits::WriteProtected;
-  display_.syncModes();
+  // window touches the table only once it is done (commandEnded).
+  selectingDevice_ = device;
+}
+
+void MainWindow::showSelectedDevice(Device device) {
   device_ = device;
-  areaView_->setDsiFirmwareSelected(device == OnDsiFirmware);
+  display_.setReceiver(device);
+  display_.clearDisplay();
+  display_.syncModes();  // the session dropped the write-protected marks
   areaView_->refreshAll();
+}
+
+void MainWindow::commandEnded(const GuardMessage& command, JobOutcome /*outcome*/) {
+  if (closing_) return;
+  const std::string word = command.getText();
+  if (word == "SETHARDWARE" && selectingDevice_) {
+    const Device device = *selectingDevice_;
+    selectingDevice_.reset();
+    showSelectedDevice(device);
+  } else if (word == "RESTART" && restarting_) {
+    restarting_ = false;
+    selectDevice(device_);
+  }
 }
 
 void MainWindow::sendCommand(const QString& text) {
@@ -540,26 +555,18 @@ void MainWindow::sendCommand(const QString& text) {
                       QStringLiteral("Quorix Interface Guard not responding !"));
 }
 
-void MainWindow::waitForCommand(int ms) {
-  QElapsedTimer waited;
-  waited.start();
-  while (session_->commandRunning() && waited.elapsed() < ms) {
-    session_->pumpFor(5);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
-}
-
 void MainWindow::restartGuard() {
   console_->restartButton()->setEnabled(false);
-  session_->restart(display_.table().modes.data(), display_.table().offsets.data());
+  session_->restart();
   display_.syncModes();
+  // The new guard takes commands once its thread runs.
   QElapsedTimer waited;
   waited.start();
   while (session_->guard().state() != GuardState::Idle && waited.elapsed() < 100)
     session_->pumpFor(5);
+  // The device selection follows once RESTART has ended (commandEnded).
+  restarting_ = true;
   session_->post(GuardMessage::withText("RESTART"));
-  waitForCommand(2000);
-  selectDevice(device_);
   breakButton_->setEnabled(true);
 }
 

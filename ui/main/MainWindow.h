@@ -9,12 +9,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AreaDisplay.h"
 #include "DiagnosticsPage.h"
-#include "EditorWindows.h"
 #include "GuardClock.h"
 #include "GuardSession.h"
 #include "StatusBarState.h"
@@ -40,10 +40,8 @@ struct MainWindowSetup {
   std::string programPath = "quorix";
   // The first command-line file, kept for the File Editor.
   QString firstFile;
-  // Not owned; every box and dialog goes through it.
+  // Not owned; every box and dialog goes through it, the editors' too.
   Prompts* prompts = nullptr;
-  // Makes a Channel List Editor window; empty: a stand-in (EditorWindows.h).
-  ChannelListEditorFactory channelListEditor;
 };
 
 // The main window: tool bar, the pages "Flashroms", "Diagnostics" and
@@ -140,7 +138,8 @@ public:
   // The help window used when the desktop could not show the document.
   QTextBrowser* helpViewer() const { return helpViewer_; }
   QToolButton* breakButton() const { return breakButton_; }
-  bool programmingEnabled() const { return programmingEnabled_; }
+  // Programming allowed: after a recognised signature or ENABLEPGM.
+  bool programmingEnabled() const;
   GuardSession& session() { return *session_; }
   const QString& logbookPath() const { return logbookPath_; }
   Device device() const { return device_; }
@@ -160,6 +159,7 @@ private:
   void notify(GuardMessage& record) override;
   void areaEvent(int area, AreaEvent event) override;
   void guardEnded() override;
+  void commandEnded(const GuardMessage& command, JobOutcome outcome) override;
 
   // DiagnosticsHost (MainWindowDiagnostics.cpp).
   GuardSession& diagnosticsSession() override { return *session_; }
@@ -182,7 +182,10 @@ private:
   void handleNotification(GuardMessage& record);
   void showStatus(int icon, const QString& text);
   void refreshStatus();
-  void setProgrammingControls(bool on);
+  // Enables the programming buttons and entries as the session allows.
+  void refreshProgrammingControls();
+  // The table, rows and addresses of the receiver the guard now addresses.
+  void showSelectedDevice(Device device);
   void changeAreaModes(const std::function<void()>& change);
   bool askToStopTheJob();
   void rejectOpenDialogs();
@@ -197,6 +200,7 @@ private:
   // Locks the area table, posts a firmware job; unlocks when nothing will.
   void postFirmwareJob(const QString& status, const char* command);
   void firmwareWriteJob(const QString& status, const char* command);
+  bool confirmProgrammingFileSize(const QString& file, const char* command);
   void configurationJob(JobFile kind, const QString& status, const char* command);
   void buildToolsMenu();
   void buildDefaultFilesMenu(QMenu* config);
@@ -205,8 +209,6 @@ private:
   void showDefaultFileCaption(JobFile kind, const QString& whenUnset);
   void readSettings();
   void writeSettings();
-  // Pumps the guard until the last command has ended or `ms` have passed.
-  void waitForCommand(int ms);
   void afterHandler();
 
   Prompts* prompts_;
@@ -242,7 +244,6 @@ private:
   QAction* laptopDriver_ = nullptr;
   QAction* fastProgramming_ = nullptr;
   std::array<QAction*, 2> channelListEditorActions_{};  // decimal, hexadecimal
-  ChannelListEditorFactory channelListEditorFactory_;
   std::array<QAction*, kJobFileKinds> defaultFileActions_{};
   QMenu* eepromMenu_ = nullptr;
   std::array<QAction*, 3> deviceActions_{};
@@ -253,7 +254,8 @@ private:
   QTimer mainTimer_;
 
   Device device_ = OnDsx;
-  bool programmingEnabled_ = false;
+  std::optional<Device> selectingDevice_;  // posted, not yet ended
+  bool restarting_ = false;
   int handlerDepth_ = 0;
   bool closePending_ = false;
   bool closing_ = false;

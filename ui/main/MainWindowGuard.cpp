@@ -49,8 +49,7 @@ void MainWindow::consoleReply(const GuardMessage& reply) {
 }
 
 void MainWindow::repliesLost(uint64_t count) {
-  console_->addLine(
-      QStringLiteral("%1 console line(s) lost: the guard's reply queue was full").arg(count));
+  console_->addLine(QString::fromStdString(lostRepliesText(count)));
 }
 
 void MainWindow::afterHandler() {
@@ -79,9 +78,9 @@ void MainWindow::handleNotification(GuardMessage& record) {
       if (record.flag == 0) {
         refreshStatus();
         letPendingMessagesRun();
-        setProgrammingControls(true);
+        refreshProgrammingControls();
       } else {
-        setProgrammingControls(false);
+        refreshProgrammingControls();
         refreshStatus();
         letPendingMessagesRun();
         // While a transfer is still counted, the broken-link report that
@@ -100,8 +99,8 @@ void MainWindow::handleNotification(GuardMessage& record) {
       refreshStatus();
       break;
     case Notification::JobFinished: {
-      if (record.flag != 0) {
-        const int area = session_->guard().currentAreaIndex();
+      if (record.flag != 0 && display_.jobRow() >= 0) {
+        const int area = display_.jobRow();  // where the job was
         display_.showProcessMessage(area, iconIndex(Icon::RedCross), "Operation stopped");
         areaView_->refreshRow(area);
       }
@@ -125,7 +124,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
       letPendingMessagesRun();
       box(QStringLiteral("Timeout"), text);
       break;
-    case Notification::ProgrammingEnable: setProgrammingControls(record.param != 0); break;
+    case Notification::ProgrammingEnable: refreshProgrammingControls(); break;
     case Notification::OpenInEditor:
       // The end of "View Configuration": the saved image opens for viewing.
       openFileEditor(text);
@@ -149,7 +148,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
       break;
     }
     case Notification::AreaWriteProtected: {
-      const int area = session_->guard().currentAreaIndex();
+      const auto area = static_cast<int>(record.address);
       display_.syncModes();
       display_.markWriteProtected(area, record.value == 0);
       areaView_->refreshRow(area);

@@ -1,4 +1,4 @@
-// The "Help" menu: the help document beside the program, the web update's
+// The "Help" menu: the help document (beside the program or installed), the web update's
 // notice and the About window.
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -6,8 +6,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "FilesFolder.h"
 #include "MainWindow.h"
-#include "ProgramFiles.h"
 
 namespace quorix {
 
@@ -23,13 +23,7 @@ void MainWindow::buildHelpMenu() {
 }
 
 QString MainWindow::helpDocumentPath() const {
-  auto absolute = [](const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).absoluteFilePath();
-  };
-  const QString beside = absolute(programRelativeName(programPath_, "HTM"));
-  if (QFileInfo(beside).isFile() || filesFolder_.empty()) return beside;
-  const QString inFilesFolder = absolute(programRelativeNameIn(filesFolder_, programPath_, "HTM"));
-  return QFileInfo(inFilesFolder).isFile() ? inFilesFolder : beside;
+  return QString::fromStdString(quorix::helpDocumentPath(programPath_, filesFolder_));
 }
 
 void MainWindow::openHelp() {

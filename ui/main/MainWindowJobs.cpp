@@ -6,7 +6,7 @@
 #include <QMenuBar>
 
 #include "AreaTableView.h"
-#include "EditorWindows.h"
+#include "ChannelListEditor.h"
 #include "JobFiles.h"
 #include "MainWindow.h"
 #include "Prompts.h"
@@ -62,8 +62,19 @@ void MainWindow::firmwareWriteJob(const QString& statusText, const char* command
   letPendingMessagesRun();
   const QString file = chooseJobFile(JobFile::WriteFirmware);
   if (file.isEmpty()) return;
-  session_->guard().setFirstFileName(file.toStdString());
+  if (!confirmProgrammingFileSize(file, command)) return;
+  session_->setJobFile(command, file.toStdString());
   postFirmwareJob(statusText, command);
+}
+
+// Asked before the write erases anything; the preview erases nothing and
+// says the sizes on its console.
+bool MainWindow::confirmProgrammingFileSize(const QString& file, const char* command) {
+  if (std::string_view(command) != "WFW") return true;
+  const FlashAreaTable& table = display_.table();
+  const std::optional<std::string> question = programmingFileSizeQuestion(
+      file.toStdString(), table.offsets[static_cast<size_t>(display_.areaCount())]);
+  return !question || prompts_->question(QStringLiteral("Confirm"), fromStd(*question));
 }
 
 void MainWindow::writeFirmware() {
@@ -148,11 +159,7 @@ void MainWindow::openChannelListEditor(bool hexadecimal) {
   channelListEditorActions_[hexadecimal ? 0 : 1]->setEnabled(false);
   const NumberMode mode = hexadecimal ? NumberMode::Hexadecimal : NumberMode::Decimal;
   const QString firmware = fromStd(settings_.lastPaths[jobFileIndex(JobFile::ReadFirmware)]);
-  QWidget* editor = channelListEditorFactory_ ? channelListEditorFactory_(this, mode, firmware)
-                                              : createChannelListEditorWindow(this, mode, firmware);
-  editor->show();
-  editor->raise();
-  editor->activateWindow();
+  quorix::openChannelListEditor(this, firmware, mode, prompts_);
 }
 
 }  // namespace quorix

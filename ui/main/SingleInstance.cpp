@@ -1,7 +1,11 @@
 #include "SingleInstance.h"
 
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
@@ -10,6 +14,10 @@ namespace quorix {
 namespace {
 const QByteArray kWake = "wake\n";
 const QByteArray kAwake = "awake\n";
+
+// A socket's path must fit into the address the system gives it (108 bytes
+// with the closing zero); a longer one fails to listen with "Name error".
+constexpr qsizetype kLongestSocketPath = sizeof(sockaddr_un::sun_path) - 1;
 }  // namespace
 
 QString SingleInstance::captionDigest(const QString& caption) {
@@ -22,8 +30,14 @@ QString SingleInstance::serverName(const QString& caption) {
   // their own instance.
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
-  return folder + QStringLiteral("/quorix-") + captionDigest(caption);
+  const QString path = folder + QStringLiteral("/quorix-") + captionDigest(caption);
+  if (QFile::encodeName(path).size() <= kLongestSocketPath) return path;
+  // Too long for a socket file: a name in the abstract namespace, which has
+  // no folder, so the user's id keeps two users apart.
+  return QStringLiteral("quorix-%1-").arg(::getuid()) + captionDigest(caption);
 }
+
+bool SingleInstance::isAbstract(const QString& name) { return !name.startsWith(u'/'); }
 
 SingleInstance::SingleInstance(QString name, QObject* parent)
     : QObject(parent), name_(std::move(name)) {
@@ -32,6 +46,7 @@ SingleInstance::SingleInstance(QString name, QObject* parent)
 
 bool SingleInstance::wakeRunningInstance(int timeoutMs) {
   QLocalSocket socket;
+  if (isAbstract(name_)) socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
   socket.connectToServer(name_);
   if (!socket.waitForConnected(timeoutMs)) return false;
   socket.write(kWake);
@@ -44,6 +59,12 @@ bool SingleInstance::wakeRunningInstance(int timeoutMs) {
 }
 
 bool SingleInstance::listen() {
+  if (isAbstract(name_)) {
+    // Nothing is left behind in the abstract namespace: the name goes with
+    // the process.
+    server_.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    return server_.listen(name_);
+  }
   if (server_.listen(name_)) return true;
   // Nobody answered on it (wakeRunningInstance came first): a socket file
   // left by an instance that did not end cleanly.

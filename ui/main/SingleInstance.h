@@ -11,8 +11,11 @@ namespace quorix {
 class SingleInstance : public QObject {
   Q_OBJECT
 public:
-  // "<per-user runtime folder>/quorix-<32 upper-case hex digits>".
+  // "<per-user runtime folder>/quorix-<32 upper-case hex digits>", or, when
+  // that path is too long for a socket, "quorix-<user id>-<digits>" in the
+  // abstract namespace.
   static QString serverName(const QString& caption);
+  static bool isAbstract(const QString& name);
   static QString captionDigest(const QString& caption);
 
   explicit SingleInstance(QString name, QObject* parent = nullptr);

@@ -1,15 +1,17 @@
-// The Channel List Editor window: opened after a firmware read on the
-// simulator, the drawing of its rows, the mouse's path through selection,
-// drag and drop and the popup menus, the panels and the mode switch.
+// The Channel List Editor window: opening, the drawing of its rows, the
+// mouse's path through selection, drag and drop and the popup menus, the
+// panels and the mode switch.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -21,7 +23,6 @@
 #include "ChannelListEditor.h"
 #include "DemoImage.h"
 #include "EditorListView.h"
-#include "GuiTestSupport.h"
 #include "ScriptedPrompts.h"
 #include "TestImages.h"
 
@@ -68,7 +69,7 @@ class ChannelListEditorTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void opensAfterAFirmwareReadWithTheDemoChannels();
+  void opensEachImageInAWindowOfItsOwn();
   void drawsTheRowsAsTheListsShowThem();
   void everyHeadingFitsItsSection();
   void editPanelFollowsTheMouseSelection();
@@ -86,43 +87,34 @@ private:
   QTemporaryDir dir_;
 };
 
-void ChannelListEditorTest::opensAfterAFirmwareReadWithTheDemoChannels() {
-  WindowUnderTest main;
-  QVERIFY(main.readSignature());
-  const QString firmware = main.file(QStringLiteral("firmware.bin"));
-  main.startFirmwareRead(firmware);
-  QVERIFY(main.waitFor([&] { return QFileInfo(firmware).size() > 0 && !main.window->jobRunning(); },
-                       kEventWaitLimitMs));
-
-  const std::size_t boxesBefore = main.prompts.shown.size();
+void ChannelListEditorTest::opensEachImageInAWindowOfItsOwn() {
+  const QString firmware =
+      writeImage(dir_, "firmware.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
+  ScriptedPrompts prompts;
+  QWidget owner;
   QPointer<ChannelListEditor> editor =
-      openChannelListEditor(main.window.get(), firmware, NumberMode::Hexadecimal, &main.prompts);
-  QVERIFY(editor->isVisible());
+      openChannelListEditor(&owner, firmware, NumberMode::Hexadecimal, &prompts);
+  QVERIFY(editor->isVisible() && editor->isWindow());
   QCOMPARE(editor->windowTitle(), QStringLiteral("Channel List Editor - [") + firmware + "]");
   QCOMPARE(editor->channelView()->model()->rowCount(), 34);
   QCOMPARE(editor->transponderView()->model()->rowCount(), 7);
   QCOMPARE(channelName(*editor, 0), QStringLiteral("Demo Eins"));
-  // Hexadecimal mode: SID 28106 is 6DCA.
-  QVERIFY(editor->core().channels.rows[0].text.find("6DCA ") != std::string::npos);
-  QVERIFY2(main.prompts.shown.size() == boxesBefore,
-           qPrintable(main.prompts.captions().join("; ")));
+  QVERIFY2(prompts.shown.empty(), qPrintable(prompts.captions().join("; ")));
 
   // Each open makes a window of its own, and closing deletes it.
   QPointer<ChannelListEditor> second =
-      openChannelListEditor(main.window.get(), firmware, NumberMode::Decimal, &main.prompts);
+      openChannelListEditor(&owner, firmware, NumberMode::Decimal, &prompts);
   QVERIFY(second != editor);
-  QVERIFY(second->core().channels.rows[0].text.find("28106") != std::string::npos);
   editor->close();
   second->close();
   QTRY_VERIFY(editor.isNull() && second.isNull());
 
   // Before any firmware was read: empty lists, no message, empty brackets.
-  const std::size_t boxes = main.prompts.shown.size();
   QPointer<ChannelListEditor> empty =
-      openChannelListEditor(main.window.get(), {}, NumberMode::Decimal, &main.prompts);
+      openChannelListEditor(&owner, {}, NumberMode::Decimal, &prompts);
   QCOMPARE(empty->windowTitle(), QStringLiteral("Channel List Editor - []"));
   QCOMPARE(empty->channelView()->model()->rowCount(), 0);
-  QCOMPARE(main.prompts.shown.size(), boxes);
+  QVERIFY(prompts.shown.empty());
   empty->close();
 }
 

@@ -104,7 +104,7 @@ void AreaTableViewTest::elevenAreasLeaveTheLowerRowsEmptyAndDead() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
   w.selectDevice(MainWindow::OnDsiFirmware);
-  QCOMPARE(w.areaDisplay().areaCount(), 11);
+  QVERIFY(t.waitFor([&] { return w.areaDisplay().areaCount() == 11; }));
   QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(12, 0));
   QCOMPARE(modeOf(w, 12), AreaBits::Skip);
   QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(10, 0));
@@ -117,7 +117,7 @@ void AreaTableViewTest::elevenAreasLeaveTheLowerRowsEmptyAndDead() {
       QVERIFY2(cellIsPlain(image, column, row, grey),
                qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
   QVERIFY(!cellIsPlain(image, AreaGrid::AddressRange, 10, grey));
-  QCOMPARE(w.areaDisplay().addressRange(0, w.areaDisplay().displayBase(true)),
+  QCOMPARE(w.areaDisplay().addressRange(0, w.areaDisplay().displayBase()),
            std::string("7FF00000...7FF07FFF"));
 }
 

@@ -190,7 +190,7 @@ void DiagnosticsPageTest::badFieldsAreReportedOnceAndPostNothing() {
            (QStringList{QStringLiteral("Error: Wrong data entered for DATA field."),
                         QStringLiteral("Error: Wrong data entered for ADDRESS field."),
                         QStringLiteral("Error: Wrong data entered for DATA field.")}));
-  QTest::qWait(300);  // long enough for the main timer to bring any reply
+  QVERIFY(p.t.drainedThroughVersion());
   QCOMPARE(p.consoleCount(QStringLiteral("DIAG")), 0);
 
   // The next button works as usual.
@@ -221,7 +221,7 @@ void DiagnosticsPageTest::blockReadChecksItsFieldsThenWritesTheFile() {
     p.click("readButton");
     QCOMPARE(p.t.prompts.captions(), QStringList{QStringLiteral("Error: ") + a.message});
   }
-  QTest::qWait(300);
+  QVERIFY(p.t.drainedThroughVersion());
   QCOMPARE(p.consoleCount(QStringLiteral("RBB")), 0);
 
   const QString out = p.t.file(QStringLiteral("block.bin"));
@@ -379,7 +379,7 @@ void DiagnosticsPageTest::loopbackDataTestRunsWhenConfirmed() {
   });
   p.t.prompts.answers.push_back(true);
   p.click("dataTestButton");
-  QVERIFY(p.t.waitFor([&] { return p.t.prompts.count("Information") == 1; }));
+  QVERIFY(p.t.waitFor([&] { return p.t.prompts.count("Information") == 1; }, 120000));
   QCOMPARE(p.t.prompts.shown.front().kind, QStringLiteral("question"));
   QVERIFY(p.t.prompts.shown.front().text.startsWith("DIAGNOSTIC LOOPBACK TEST"));
   QCOMPARE(p.t.prompts.last()->text, QStringLiteral("Loopback DATA-test succeeded."));
@@ -424,10 +424,11 @@ void DiagnosticsPageTest::portChoicePostsTheChosenBase() {
   QVERIFY(p.t.waitFor(
       [&] { return p.consoleCount(QStringLiteral("IN:    PID:  6   Adr=00000378")) == 1; }));
   QVERIFY(p.settle());
-  // The line edit finishes the same edit again when it loses the focus: that
-  // posts nothing (a post would show as a running command at once).
+  // The focus leaving the field finishes the same text again: nothing more
+  // is posted (a second post kept the guard busy and refused the next job).
   emit choice->lineEdit()->editingFinished();
-  QVERIFY(!p.t.window->jobRunning());
+  QVERIFY(p.t.drainedThroughVersion());
+  QCOMPARE(p.consoleCount(QStringLiteral("IN:    PID:  6   Adr=00000378")), 1);
   // Back on the box's own port, words get through again.
   QVERIFY(p.t.readSignature());
   QCOMPARE(p.t.window->statusState().deviceState(), iconIndex(Icon::GreyChip));

@@ -94,13 +94,13 @@ void MainWindowConsoleTest::exitStopsTheGuardAndRestartBringsItBack() {
   QTest::mouseClick(w.consolePage()->restartButton(), Qt::LeftButton);
   QVERIFY(!w.consolePage()->restartButton()->isEnabled());
   QVERIFY(w.breakButton()->isEnabled());
+  // The device selection goes to the new guard again once RESTART has ended.
+  QVERIFY(t.waitFor([&] { return consoleText(w).contains(" - SETHARDWARE") && !w.jobRunning(); }));
   const int boxes = int(t.prompts.shown.size());
   w.sendCommand(QStringLiteral("VERSION"));
   QVERIFY(t.waitUntilIdle());
   QCOMPARE(int(t.prompts.shown.size()), boxes);
   QCOMPARE(w.session().lastOutcome(), JobOutcome::Succeeded);
-  // The device selection went to the new guard again.
-  QVERIFY(consoleText(w).contains(" - SETHARDWARE"));
 }
 
 void MainWindowConsoleTest::labelClickAppendsToTheLogbookAndEmptiesTheConsole() {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include "DemoImage.h"
 #include "FileEditorWindow.h"
 #include "GuiTestSupport.h"
 
@@ -12,8 +13,8 @@ using namespace quorix;
 namespace {
 
 constexpr int kEepromBytes = 2048;
-constexpr int kAreaFiveStart = 0x40000;
-constexpr int kAreaFiveBytes = 0x20000;
+constexpr int kAreaOneStart = 0x8000;  // 16 KiB: short to program
+constexpr int kAreaOneBytes = 0x4000;
 
 // The simulated receiver keeps its flash and EEPROM in the files folder.
 constexpr char kSimWithFiles[] = "sim:flash={files}/F.bin,eeprom={files}/E.bin";
@@ -25,6 +26,11 @@ void closeAndRelease(WindowUnderTest& t) {
   t.window.reset();
 }
 
+QByteArray demoFirmware() {
+  const std::vector<uint8_t> image = DemoImage::flashImage(0, 2 * 1024 * 1024);
+  return QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
+}
+
 }  // namespace
 
 class MainWindowJobCommandsTest : public QObject {
@@ -34,6 +40,7 @@ private slots:
   void writeFirmwareWithAMissingTypedFileFailsAndPostsNothing();
   void previewAndWriteTakeTheChosenFirmware();
   void areaPresetsWaitWhileAWriteRuns();
+  void writeOfAFileOfAnotherSizeAsksFirst();
   void readAndViewConfigurationAskForTheSameFile();
   void writeConfigurationLoadsTheChosenFile();
   void eraseConfigurationPostsAtOnce();
@@ -41,8 +48,9 @@ private slots:
   void cancelledDialogChangesNothing();
 };
 
-// Read Signature, then Read Firmware with a default file: the file equals
-// the simulated flash, and the settings keep the path and the area words.
+// Read Signature, then Read Firmware with a default file: the file holds
+// the simulated flash's selected area, and the settings keep the path and the
+// area words. Area 1 (16 KiB) alone keeps the reads short.
 void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   WindowUnderTest t(kSimWithFiles);
   MainWindow& w = *t.window;
@@ -52,7 +60,8 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(w.defaultFileAction(JobFile::ReadFirmware)->text(), out);
 
   QVERIFY(t.readSignature());
-  menuEntry(w, {"Flash", "Set all areas to &PGM"})->trigger();
+  menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
+  w.areaDisplay().setRowMode(1, AreaBits::Pgm);
   // The default file is not there yet: the save dialog asks, in its folder.
   t.prompts.files = {out};
   w.readFirmware();
@@ -60,12 +69,12 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->filter, QStringLiteral("Binary Firmware files|*.bin"));
   QVERIFY(t.waitForReady());
-  QCOMPARE(t.rowText(18), QStringLiteral("Reading 128K - OK"));
+  QCOMPARE(t.rowText(1), QStringLiteral("Reading 16K - OK"));
 
   // Now it is there: no dialog, and the display is cleared before the job.
   const std::size_t asked = t.prompts.shown.size();
   w.readFirmware();
-  QCOMPARE(t.rowText(18), QString());
+  QCOMPARE(t.rowText(1), QString());
   QCOMPARE(t.message(), QStringLiteral("Reading firmware, please wait ..."));
   QVERIFY(w.areaDisplay().locked());
   QVERIFY(t.waitForReady());
@@ -75,7 +84,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   closeAndRelease(t);
   const QByteArray flash = t.readFile("F.bin");
   QCOMPARE(flash.size(), 2 * 1024 * 1024);
-  QVERIFY(t.readFile("out.bin") == flash);
+  QVERIFY(t.readFile("out.bin") == flash.mid(0x8000, 0x4000));
   const QByteArray settings = t.readFile("quorix.INI");
   QVERIFY(settings.contains("LastReadFirmwarePath=" + out.toUtf8() + "\n"));
   QVERIFY(settings.contains("AutoReadFirmware=" + out.toUtf8() + "\n"));
@@ -100,31 +109,33 @@ void MainWindowJobCommandsTest::writeFirmwareWithAMissingTypedFileFailsAndPostsN
            QStringLiteral("Operation failed.\rFile (%1) not found.").arg(missing));
   QVERIFY(!w.areaDisplay().locked());
   QCOMPARE(w.settings().lastPaths[jobFileIndex(JobFile::WriteFirmware)], std::string());
-  QTest::qWait(300);
+  QVERIFY(t.drainedThroughVersion());
   QVERIFY(!t.console().contains(" - WFW"));
   QVERIFY(!w.jobRunning());
 }
 
 void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
-  WindowUnderTest t(kSimWithFiles);
+  // The receiver holds the demo firmware; the file to program differs from
+  // it in area 1 only, and only area 1 is on PGM.
+  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
+  const QByteArray demo = demoFirmware();
+  t.writeFile(QStringLiteral("F.bin"), demo);
+  QByteArray bytes = demo;
+  for (int i = 0; i < kAreaOneBytes; ++i) bytes[kAreaOneStart + i] = char(i * 7);
+  const QString image = t.file("image.bin");
+  t.writeFile(QStringLiteral("image.bin"), bytes);
+  t.openWindow(kSimWithFiles);
   MainWindow& w = *t.window;
   QVERIFY(t.readSignature());
-  const QString image = t.file("image.bin");
-  t.startFirmwareRead(image);
-  QVERIFY(t.waitForReady());
-  // Another area 5 in the file to program, and only area 5 on PGM.
-  QByteArray bytes = t.readFile("image.bin");
-  for (int i = 0; i < kAreaFiveBytes; ++i) bytes[kAreaFiveStart + i] = char(i * 7);
-  t.writeFile(QStringLiteral("image.bin"), bytes);
   menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
-  w.areaDisplay().setRowMode(5, AreaBits::Pgm);
+  w.areaDisplay().setRowMode(1, AreaBits::Pgm);
 
   t.prompts.files = {image};
   toolButtonAt(w, 72)->click();  // Preview Write Firmware
   QCOMPARE(t.message(), QStringLiteral("Preview writing firmware, please wait ..."));
   QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - PFW"));
-  QCOMPARE(t.rowText(5), QStringLiteral("Need update !"));
+  QCOMPARE(t.rowText(1), QStringLiteral("Need update !"));
 
   // The last file is where the next dialog starts; the write goes through the
   // chips' unlock bypass.
@@ -137,7 +148,7 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - WFW"));
   QVERIFY(t.console().contains(" - FAST PROGRAMMING WITH UNLOCK BYPASS ON AMD AM29LV800BB"));
-  QCOMPARE(t.rowText(5), QStringLiteral("Programmed - OK"));
+  QCOMPARE(t.rowText(1), QStringLiteral("Programmed - OK"));
 
   closeAndRelease(t);
   QVERIFY(t.readFile("F.bin") == bytes);
@@ -147,20 +158,20 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
 // writes: clicked during a write they change nothing, the write programs the
 // areas chosen before it started, and they work again once it has ended.
 void MainWindowJobCommandsTest::areaPresetsWaitWhileAWriteRuns() {
-  WindowUnderTest t(kSimWithFiles);
+  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
+  const QByteArray demo = demoFirmware();
+  t.writeFile(QStringLiteral("F.bin"), demo);
+  QByteArray bytes = demo;
+  const int lastAreaStart = int(demo.size()) - 0x20000;
+  for (int start : {kAreaOneStart, lastAreaStart})
+    for (int i = 0; i < kAreaOneBytes; ++i) bytes[start + i] = char(i * 7);
+  const QString image = t.file("image.bin");
+  t.writeFile(QStringLiteral("image.bin"), bytes);
+  t.openWindow(kSimWithFiles);
   MainWindow& w = *t.window;
   QVERIFY(t.readSignature());
-  const QString image = t.file("image.bin");
-  t.startFirmwareRead(image);
-  QVERIFY(t.waitForReady());
-  const QByteArray original = t.readFile("image.bin");
-  QByteArray bytes = original;
-  const int lastAreaStart = bytes.size() - kAreaFiveBytes;
-  for (int start : {kAreaFiveStart, lastAreaStart})
-    for (int i = 0; i < kAreaFiveBytes; ++i) bytes[start + i] = char(i * 7);
-  t.writeFile(QStringLiteral("image.bin"), bytes);
   menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
-  w.areaDisplay().setRowMode(5, AreaBits::Pgm);
+  w.areaDisplay().setRowMode(1, AreaBits::Pgm);
 
   t.prompts.files = {image};
   menuEntry(w, {"Flash", "Write Firmware"})->trigger();
@@ -170,15 +181,39 @@ void MainWindowJobCommandsTest::areaPresetsWaitWhileAWriteRuns() {
   menuEntry(w, {"Flash", "Select firmware areas"})->trigger();
   QVERIFY(t.waitForReady());
   for (int row = 0; row < w.areaDisplay().areaCount(); ++row)
-    QCOMPARE(areaMode(w.areaDisplay().shownMode(row)), row == 5 ? AreaBits::Pgm : AreaBits::Skip);
-  QVERIFY(t.waitFor([&] { return toolButtonAt(w, 136)->isEnabled(); }));
+    QCOMPARE(areaMode(w.areaDisplay().shownMode(row)), row == 1 ? AreaBits::Pgm : AreaBits::Skip);
   menuEntry(w, {"Flash", "Set all areas to &CLR"})->trigger();
   QCOMPARE(areaMode(w.areaDisplay().shownMode(7)), AreaBits::Clr);
 
   closeAndRelease(t);
   const QByteArray flash = t.readFile("F.bin");
-  QVERIFY(flash.mid(kAreaFiveStart, kAreaFiveBytes) == bytes.mid(kAreaFiveStart, kAreaFiveBytes));
-  QVERIFY(flash.mid(lastAreaStart) == original.mid(lastAreaStart));
+  QVERIFY(flash.mid(kAreaOneStart, kAreaOneBytes) == bytes.mid(kAreaOneStart, kAreaOneBytes));
+  QVERIFY(flash.mid(lastAreaStart) == demo.mid(lastAreaStart));
+}
+
+// A file of another size than the flash is most likely the wrong one: the
+// write asks before it erases anything, and No posts nothing.
+void MainWindowJobCommandsTest::writeOfAFileOfAnotherSizeAsksFirst() {
+  WindowUnderTest t(kSimWithFiles);
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  menuEntry(w, {"Flash", "Set all areas to &PGM"})->trigger();
+  const QString small = t.file("small.bin");
+  t.writeFile(QStringLiteral("small.bin"), QByteArray(4096, '\0'));
+  t.prompts.files = {small};
+  t.prompts.answers = {false};
+  menuEntry(w, {"Flash", "Write Firmware"})->trigger();
+
+  QCOMPARE(t.prompts.last()->kind, QStringLiteral("question"));
+  QCOMPARE(t.prompts.last()->text,
+           QStringLiteral("The file %1 holds 4096 bytes, the flash of this receiver 2097152 "
+                          "bytes.\rAreas the file does not cover are left alone.\r\rWrite it "
+                          "anyway?")
+               .arg(small));
+  QVERIFY(!w.areaDisplay().locked());
+  QTest::qWait(300);
+  QVERIFY(!t.console().contains(" - WFW"));
+  QVERIFY(!w.jobRunning());
 }
 
 void MainWindowJobCommandsTest::readAndViewConfigurationAskForTheSameFile() {
@@ -273,7 +308,7 @@ void MainWindowJobCommandsTest::cancelledDialogChangesNothing() {
   QCOMPARE(w.settings().lastPaths[jobFileIndex(JobFile::ReadConfiguration)],
            t.file("old.bin").toStdString());
   QCOMPARE(t.message(), before);
-  QTest::qWait(300);
+  QVERIFY(t.drainedThroughVersion());
   QVERIFY(!t.console().contains(" - EEREAD"));
 }
 

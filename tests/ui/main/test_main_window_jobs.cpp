@@ -86,7 +86,7 @@ void MainWindowJobsTest::firmwareReadFillsEveryRow() {
   const QString out = t.file("firmware.bin");
   t.startFirmwareRead(out);
   QVERIFY(w.areaDisplay().locked());
-  QVERIFY(t.waitForReady());
+  QVERIFY(t.waitForReady(WindowUnderTest::kUntilTheJobEnds));
   QCOMPARE(t.prompts.shown.at(0).caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Information"));
   QVERIFY2(t.prompts.last()->text.contains("completed successful"),

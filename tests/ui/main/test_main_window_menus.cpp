@@ -4,8 +4,11 @@
 #include <QStatusTipEvent>
 #include <QtTest>
 
+#include "ChannelListEditor.h"
 #include "ConsolePage.h"
+#include "DemoImage.h"
 #include "DiagnosticsPage.h"
+#include "EditorListView.h"
 #include "FileEditorWindow.h"
 #include "GuiTestSupport.h"
 #include "StatusBarPanels.h"
@@ -60,8 +63,8 @@ private slots:
   void radioGroupsKeepOneMark();
   void rejectedDeviceSelectionKeepsTheOldMarkAndRows();
   void laptopDriverMarkFollowsTheGuard();
+  void channelListEditorEntriesDisableEachOther_data();
   void channelListEditorEntriesDisableEachOther();
-  void theProgramsChannelListEditorIsOpened();
   void hexEditorOpensTheFirstArgumentInANewWindow();
   void loopbackEntryMirrorsThePagesCheckBox();
 };
@@ -275,7 +278,7 @@ void MainWindowMenusTest::rejectedDeviceSelectionKeepsTheOldMarkAndRows() {
 
   w.deviceAction(MainWindow::OnDsiFirmware)->trigger();
   QVERIFY(w.deviceAction(MainWindow::OnDsiFirmware)->isChecked());
-  QCOMPARE(w.areaDisplay().areaCount(), 11);
+  QVERIFY(t.waitFor([&] { return w.areaDisplay().areaCount() == 11; }));
   QCOMPARE(t.rowText(0), QString());  // the display was cleared
 }
 
@@ -300,44 +303,48 @@ void MainWindowMenusTest::laptopDriverMarkFollowsTheGuard() {
   QVERIFY(!laptop->isChecked());
 }
 
-void MainWindowMenusTest::channelListEditorEntriesDisableEachOther() {
-  WindowUnderTest t;
-  MainWindow& w = *t.window;
-  w.settings().lastPaths[jobFileIndex(JobFile::ReadFirmware)] = "/tmp/last.bin";
-  QAction* dec = w.channelListEditorAction(false);
-  QAction* hex = w.channelListEditorAction(true);
-  dec->trigger();
-  QVERIFY(!hex->isEnabled());
-  QVERIFY(dec->isEnabled());
-  dec->trigger();  // every click makes a new window
-  const QList<QWidget*> editors = w.findChildren<QWidget*>(QStringLiteral("ChannelListEditor"));
-  QCOMPARE(editors.size(), 2);
-  for (QWidget* editor : editors) {
-    QVERIFY(editor->isVisible() && editor->isWindow());
-    QCOMPARE(editor->property("file").toString(), QStringLiteral("/tmp/last.bin"));
-    QCOMPARE(editor->property("hexadecimal").toBool(), false);
-  }
+void MainWindowMenusTest::channelListEditorEntriesDisableEachOther_data() {
+  QTest::addColumn<bool>("hexadecimal");
+  QTest::newRow("Dec") << false;
+  QTest::newRow("Hex") << true;
 }
 
-// The program hands in the real editor; the window opens what it is given.
-void MainWindowMenusTest::theProgramsChannelListEditorIsOpened() {
-  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
-  MainWindowSetup setup;
-  setup.filesFolder = t.folder.path().toStdString();
-  setup.prompts = &t.prompts;
-  QStringList opened;
-  setup.channelListEditor = [&](QWidget* owner, NumberMode mode, const QString& file) {
-    opened << file + (mode == NumberMode::Hexadecimal ? QStringLiteral(" hex") : QString());
-    auto* editor = new QWidget(owner, Qt::Window);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    return editor;
-  };
-  MainWindow w(setup);
-  w.settings().lastPaths[jobFileIndex(JobFile::ReadFirmware)] = "/tmp/fw.bin";
-  menuEntry(w, {"Tools", "Channel List Editor (Hex)"})->trigger();
-  QCOMPARE(opened, QStringList{QStringLiteral("/tmp/fw.bin hex")});
-  QVERIFY(w.findChildren<QWidget*>(QStringLiteral("ChannelListEditor")).isEmpty());
-  QVERIFY(!w.channelListEditorAction(false)->isEnabled());
+// The entries open the real editor on the last read firmware, in their
+// number mode and with the window's prompts; the other entry turns off.
+void MainWindowMenusTest::channelListEditorEntriesDisableEachOther() {
+  QFETCH(bool, hexadecimal);
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  const std::vector<uint8_t> demo = DemoImage::flashImage(0, 2 * 1024 * 1024);
+  t.writeFile(QStringLiteral("firmware.bin"),
+              QByteArray(reinterpret_cast<const char*>(demo.data()), qsizetype(demo.size())));
+  const QString firmware = t.file(QStringLiteral("firmware.bin"));
+  w.settings().lastPaths[jobFileIndex(JobFile::ReadFirmware)] = firmware.toStdString();
+  QAction* chosen = w.channelListEditorAction(hexadecimal);
+  chosen->trigger();
+  QVERIFY(!w.channelListEditorAction(!hexadecimal)->isEnabled());
+  QVERIFY(chosen->isEnabled());
+  chosen->trigger();  // every click makes a new window
+  const QList<ChannelListEditor*> editors = w.findChildren<ChannelListEditor*>();
+  QCOMPARE(editors.size(), 2);
+  for (ChannelListEditor* editor : editors) {
+    QVERIFY(editor->isVisible() && editor->isWindow());
+    QCOMPARE(editor->fileName(), firmware);
+    QCOMPARE(editor->numberMode(), hexadecimal ? NumberMode::Hexadecimal : NumberMode::Decimal);
+    QCOMPARE(editor->channelView()->model()->rowCount(), 34);
+    // The first channel's SID 28106, as the mode writes it.
+    QVERIFY(editor->core().channels.rows[0].text.find(hexadecimal ? "6DCA " : "28106") !=
+            std::string::npos);
+  }
+  QVERIFY2(t.prompts.shown.empty(), qPrintable(t.prompts.captions().join("; ")));
+
+  // An image that cannot be read is reported through the window's prompts.
+  w.settings().lastPaths[jobFileIndex(JobFile::ReadFirmware)] =
+      t.file(QStringLiteral("never-read.bin")).toStdString();
+  chosen->trigger();
+  QCOMPARE(t.prompts.shown.size(), 1u);
+  QCOMPARE(t.prompts.shown.front().caption, QStringLiteral("Error"));
+  QVERIFY(t.prompts.shown.front().text.contains(QStringLiteral("never-read.bin")));
 }
 
 void MainWindowMenusTest::hexEditorOpensTheFirstArgumentInANewWindow() {

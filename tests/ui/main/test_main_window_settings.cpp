@@ -121,7 +121,7 @@ void MainWindowSettingsTest::twentyAreaKeysWithElevenAreas() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
   w.deviceAction(MainWindow::OnDsiFirmware)->trigger();
-  QCOMPARE(w.areaDisplay().areaCount(), 11);
+  QVERIFY(t.waitFor([&] { return w.areaDisplay().areaCount() == 11; }));
   QVERIFY(w.close());
   const QStringList areas = areaLines(t.readFile("quorix.INI"));
   QCOMPARE(areas.size(), 20);

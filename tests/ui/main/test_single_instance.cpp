@@ -42,6 +42,7 @@ private slots:
   void secondStartWakesTheFirstAndExitsZero();
   void staleSocketDoesNotBlockTheNextStart();
   void killedInstanceDoesNotBlockTheNextProgram();
+  void longRuntimeFolderStillGivesOneInstance();
 };
 
 void SingleInstanceTest::nameComesFromTheCaptionsDigest() {
@@ -98,6 +99,28 @@ void SingleInstanceTest::killedInstanceDoesNotBlockTheNextProgram() {
   QVERIFY(probe.wakeRunningInstance(5000));
   next.terminate();
   QVERIFY(next.waitForFinished(5000));
+}
+
+// A socket path over the system's 108 bytes cannot be listened on.
+void SingleInstanceTest::longRuntimeFolderStillGivesOneInstance() {
+  QTemporaryDir base;
+  const QString deep = base.path() + QStringLiteral("/") + QString(100, u'r');
+  QVERIFY(QDir().mkpath(deep));
+  // Qt takes a runtime folder only when it is the user's alone.
+  QVERIFY(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+  const QString name = SingleInstance::serverName(MainWindow::caption());
+  qputenv("XDG_RUNTIME_DIR", saved);
+
+  QVERIFY(SingleInstance::isAbstract(name));
+  SingleInstance first(name);
+  QVERIFY(!first.wakeRunningInstance(500));
+  QVERIFY2(first.listen(), qPrintable(first.errorString()));
+  QSignalSpy woken(&first, &SingleInstance::wakeUpRequested);
+  SingleInstance second(name);
+  QVERIFY(second.wakeRunningInstance(1000));
+  QVERIFY(woken.count() == 1 || woken.wait(5000));
 }
 
 QTEST_MAIN(SingleInstanceTest)

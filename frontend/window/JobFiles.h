@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,5 +60,11 @@ DialogStart dialogStart(const std::string& lastPath, const std::string& fallback
 
 // The box of a missing input file ("\r" is a line break).
 std::string missingFileText(const std::string& file);
+
+// The question before a firmware write whose programming file has another
+// size than the receiver's flash (most likely the wrong file, or one for
+// another receiver); nothing when the sizes agree or the size is unknown.
+std::optional<std::string> programmingFileSizeQuestion(const std::string& file,
+                                                       std::uint64_t flashSize);
 
 }  // namespace quorix

@@ -77,6 +77,7 @@ void AreaDisplay::clearDisplay() {
 
 void AreaDisplay::applyAreaEvent(int row, AreaEvent event) {
   if (!validRow(row)) return;
+  jobRow_ = row;
   syncModes();  // the guard waits for us: its bits may be read now
   const std::string kib = std::to_string(areaKiB(row));
   auto done = [&](int icon, const std::string& text, uint32_t colour = ColourWord::LightGrey) {
@@ -119,37 +120,29 @@ void AreaDisplay::setRowMode(int row, uint32_t mode) {
   shownModes_[row] = withAreaMode(shownModes_[row], mode);
 }
 
-// The receiver selection of SETHARDWARE (0, 1, 2) that the shown table and
-// the channel-list choice stand for.
-int AreaDisplay::receiverSelection(bool channelListSelected) const {
-  if (channelListSelected) return 2;
-  return areaCount_ == areaCountOf(1) ? 1 : 0;
+void AreaDisplay::setReceiver(int selection) {
+  receiver_ = selection;
+  areaCount_ = areaCountOf(selection);
 }
 
-void AreaDisplay::selectData(bool channelListSelected) {
-  applyAreaPreset(table_.modes, receiverSelection(channelListSelected), AreaPreset::DataAreas);
+void AreaDisplay::selectData() {
+  applyAreaPreset(table_.modes, receiver_, AreaPreset::DataAreas);
   syncModes();
 }
 
-void AreaDisplay::selectChannelList(bool channelListSelected) {
-  applyAreaPreset(table_.modes, receiverSelection(channelListSelected),
-                  AreaPreset::ChannelListAreas);
+void AreaDisplay::selectChannelList() {
+  applyAreaPreset(table_.modes, receiver_, AreaPreset::ChannelListAreas);
   syncModes();
 }
 
 void AreaDisplay::selectFirmware() {
-  applyAreaPreset(table_.modes, receiverSelection(false), AreaPreset::FirmwareAreas);
+  applyAreaPreset(table_.modes, receiver_, AreaPreset::FirmwareAreas);
   syncModes();
 }
 
 uint32_t AreaDisplay::areaKiB(int row) const {
   if (row < 0 || row >= kAreaSlots - 1) return 0;
   return (table_.offsets[row + 1] - table_.offsets[row]) / 1024;
-}
-
-uint32_t AreaDisplay::displayBase(bool dsiFirmwareSelected) const {
-  if (areaCount_ == kMaxAreaCount) return 0x7FE00000;
-  return dsiFirmwareSelected ? 0x7FF00000 : 0xC0000000;
 }
 
 std::string AreaDisplay::addressRange(int row, uint32_t base) const {

@@ -2,24 +2,23 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include "FilePieceDialog.h"
 #include "Prompts.h"
 
 namespace quorix {
 
 namespace {
 QString withLineBreaks(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+}  // namespace
 
 // "Binary firmware files (*.bin)|*.BIN" -> "Binary firmware files (*.bin) (*.BIN *.bin)":
 // Linux file names are case-sensitive, so both spellings of the pattern count.
-QString dialogFilter(const QString& filter) {
+QString qtDialogFilter(const QString& filter) {
   const qsizetype bar = filter.indexOf(QLatin1Char('|'));
   if (bar < 0) return filter;
   const QString pattern = filter.mid(bar + 1);
   return filter.left(bar) + QStringLiteral(" (") + pattern + QLatin1Char(' ') + pattern.toLower() +
          QLatin1Char(')');
 }
-}  // namespace
 
 void QtPrompts::warning(const QString& caption, const QString& text) {
   QMessageBox::warning(owner_, caption, withLineBreaks(text), QMessageBox::Ok);
@@ -42,23 +41,15 @@ QString QtPrompts::openFile(const QString& title, const QString& filter, const Q
   // As the program's open dialog always was: a typed name need not exist
   // yet (a default file to be written, or a missing file the command then
   // reports itself).
-  QFileDialog dialog(owner_, title, start, dialogFilter(filter));
+  QFileDialog dialog(owner_, title, start, qtDialogFilter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
 
-FilePieceAnswer QtPrompts::openFilePiece(const FilePieceQuestion& question) {
-  return askForFilePiece(owner_, question, dialogFilter(question.filter), false);
-}
-
-FilePieceAnswer QtPrompts::saveFilePiece(const FilePieceQuestion& question) {
-  return askForFilePiece(owner_, question, dialogFilter(question.filter), true);
-}
-
 QString QtPrompts::saveFile(const QString& title, const QString& filter, const QString& start) {
-  return QFileDialog::getSaveFileName(owner_, title, start, dialogFilter(filter));
+  return QFileDialog::getSaveFileName(owner_, title, start, qtDialogFilter(filter));
 }
 
 }  // namespace quorix

@@ -69,4 +69,16 @@ std::string missingFileText(const std::string& file) {
   return "Operation failed.\rFile (" + file + ") not found.";
 }
 
+std::optional<std::string> programmingFileSizeQuestion(const std::string& file,
+                                                       std::uint64_t flashSize) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size == flashSize) return std::nullopt;
+  return "The file " + file + " holds " + std::to_string(size) +
+         " bytes, the flash of this receiver " + std::to_string(flashSize) + " bytes." +
+         (size > flashSize ? "\rThe bytes past the flash are not written."
+                           : "\rAreas the file does not cover are left alone.") +
+         "\r\rWrite it anyway?";
+}
+
 }  // namespace quorix

@@ -73,11 +73,15 @@ public:
   bool question(const QString& caption, const QString& text) override;
   QString openFile(const QString& title, const QString& filter, const QString& start) override;
   QString saveFile(const QString& title, const QString& filter, const QString& start) override;
-  FilePieceAnswer openFilePiece(const FilePieceQuestion& question) override;
-  FilePieceAnswer saveFilePiece(const FilePieceQuestion& question) override;
+
+protected:
+  QWidget* owner() const { return owner_; }
 
 private:
   QWidget* owner_;
 };
+
+// "Binary firmware files (*.bin)|*.BIN" as a Qt file dialog filter.
+QString qtDialogFilter(const QString& filter);
 
 }  // namespace quorix

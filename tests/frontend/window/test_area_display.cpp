@@ -117,33 +117,37 @@ TEST(ProcessMessages, WriteProtectedWithoutTextKeepsTheProcessCell) {
 
 TEST(ModeChanges, SetAllTouchesAllTwentyWordsAndPresetsLeaveArea19) {
   AreaDisplay display;
-  display.setAreaCount(11);
+  display.setReceiver(1);
   display.table().modes[19] = AreaBits::Clr;
   display.setAll(AreaBits::Pgm);
   for (int i = 0; i < kAreaSlots; ++i)
     EXPECT_EQ(areaMode(display.shownMode(i)), AreaBits::Pgm) << i;
-  display.setAreaCount(19);
+  display.setReceiver(0);
   display.table().modes[19] = AreaBits::Clr;
-  display.selectChannelList(false);
+  display.selectChannelList();
   for (int i = 0; i < 19; ++i)
     EXPECT_EQ(areaMode(display.shownMode(i)), (i == 3 || i == 4) ? AreaBits::Pgm : AreaBits::Skip)
         << i;
   EXPECT_EQ(areaMode(display.shownMode(19)), AreaBits::Clr);
 }
 
-TEST(AddressRange, FollowsTheDisplayBaseOfTheDeviceSelection) {
+TEST(AddressRange, FollowsTheReceiverSelection) {
   AreaDisplay display;
-  EXPECT_EQ(display.addressRange(0, display.displayBase(false)), "7FE00000...7FE07FFF");
-  EXPECT_EQ(display.addressRange(18, display.displayBase(false)), "7FFE0000...7FFFFFFF");
-  display.setAreaCount(11);
-  EXPECT_EQ(display.addressRange(10, display.displayBase(true)), "7FFE0000...7FFFFFFF");
-  EXPECT_EQ(display.addressRange(0, display.displayBase(false)), "C0000000...C0007FFF");
+  EXPECT_EQ(display.areaCount(), 19);
+  EXPECT_EQ(display.addressRange(0, display.displayBase()), "7FE00000...7FE07FFF");
+  EXPECT_EQ(display.addressRange(18, display.displayBase()), "7FFE0000...7FFFFFFF");
+  display.setReceiver(1);
+  EXPECT_EQ(display.areaCount(), 11);
+  EXPECT_EQ(display.addressRange(10, display.displayBase()), "7FFE0000...7FFFFFFF");
+  display.setReceiver(2);
+  EXPECT_EQ(display.areaCount(), 11);
+  EXPECT_EQ(display.addressRange(0, display.displayBase()), "C0000000...C0007FFF");
   EXPECT_EQ(display.areaKiB(3), 64u);
 }
 
 TEST(GridPresses, HeadingAndLampCellsAreTheOnlyTargets) {
   AreaDisplay display;
-  display.setAreaCount(11);
+  display.setReceiver(1);
   struct Case {
     int x, y;
     AreaDisplay::Press::Kind kind;

@@ -21,7 +21,7 @@ namespace quorix {
 // failure. Only a bound for a window that never gets there: a job on a
 // loaded machine (six busy processes beside the tests) takes many times its
 // usual time, and the waits end as soon as the event comes.
-inline constexpr int kEventWaitLimitMs = 600000;
+inline constexpr int kEventWaitLimitMs = 15 * 60 * 1000;
 
 // A main window on the real guard and the simulator, with scripted boxes and
 // its files in a folder of its own.
@@ -71,12 +71,27 @@ struct WindowUnderTest {
     return waitFor([this] { return !window->jobRunning() && window->areaModeControlsEnabled(); },
                    ms);
   }
+  // Long enough only to catch a hang: for a test that must see a whole job
+  // end, however slow the build (a sanitizer's) or the machine.
+  static constexpr int kUntilTheJobEnds = kEventWaitLimitMs;
   // The job's report was shown ("Ready") and the guard is idle again.
   bool waitForReady(int ms = kEventWaitLimitMs) {
     return waitFor(
         [this] {
           return message() == QStringLiteral("Ready") && !window->jobRunning() &&
                  window->areaModeControlsEnabled();
+        },
+        ms);
+  }
+  // Sends VERSION and waits until its line is on the console and the guard is
+  // idle: whatever was posted before has reached the console by then, so a
+  // test can tell that nothing else was posted without waiting for time.
+  bool drainedThroughVersion(int ms = kEventWaitLimitMs) {
+    const qsizetype before = console().count(QStringLiteral(" - VERSION"));
+    window->sendCommand(QStringLiteral("VERSION"));
+    return waitFor(
+        [&] {
+          return console().count(QStringLiteral(" - VERSION")) > before && !window->jobRunning();
         },
         ms);
   }

@@ -41,8 +41,11 @@ public:
   int activeRow() const { return activeRow_; }
   void syncModes() { shownModes_ = table_.modes; }
 
+  // The receiver the table stands for (SETHARDWARE's selection 0, 1, 2):
+  // its area count and flash base come from the engine's board table.
+  int receiver() const { return receiver_; }
+  void setReceiver(int selection);
   int areaCount() const { return areaCount_; }
-  void setAreaCount(int count) { areaCount_ = count == 11 ? 11 : kMaxAreaCount; }
   // Set while a firmware job runs: lamp clicks are ignored then.
   bool locked() const { return locked_; }
   void setLocked(bool on) { locked_ = on; }
@@ -62,17 +65,19 @@ public:
 
   // The reaction to area event `event` for `row` (the guard's current area).
   void applyAreaEvent(int row, AreaEvent event);
+  // The area of the last area event: where a stopped job was; -1 before any.
+  int jobRow() const { return jobRow_; }
 
   // Mode changes made by the window; each also refreshes the shown copy.
   void setAll(uint32_t mode);
   void setRowMode(int row, uint32_t mode);
-  void selectData(bool channelListSelected);
-  void selectChannelList(bool channelListSelected);
+  void selectData();
+  void selectChannelList();
   void selectFirmware();
 
   uint32_t areaKiB(int row) const;
-  // The base used only to print addresses.
-  uint32_t displayBase(bool dsiFirmwareSelected) const;
+  // The base used only to print addresses: where the jobs address the flash.
+  uint32_t displayBase() const { return flashBaseOf(receiver_); }
   std::string addressRange(int row, uint32_t base) const;
 
   // What a mouse press at (x, y) on the grid asks for.
@@ -90,10 +95,11 @@ private:
   FlashAreaTable table_;
   AreaModeWords shownModes_{};
   std::array<Row, kAreaSlots> rows_{};
-  int receiverSelection(bool channelListSelected) const;
+  int receiver_ = 0;
   int areaCount_ = kMaxAreaCount;
   bool locked_ = false;
   int activeRow_ = -1;
+  int jobRow_ = -1;
 };
 
 }  // namespace quorix
