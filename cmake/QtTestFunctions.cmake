@@ -21,7 +21,10 @@ foreach(entry IN LISTS functions)
   string(MD5 digest "${name}")
   string(SUBSTRING "${digest}" 0 10 digest)
   set(folder "${RUNTIME_DIR}/${digest}")
-  set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${folder})
+  # Qt Test's own per-function limit follows the entry's timeout.
+  math(EXPR function_timeout_ms "${TIMEOUT} * 1000")
+  set(environment QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=${function_timeout_ms}
+    XDG_RUNTIME_DIR=${folder})
   string(APPEND text
     "file(MAKE_DIRECTORY [==[${folder}]==])\n"
     "file(CHMOD [==[${folder}]==] DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)\n"

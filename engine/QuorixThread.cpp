@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include <pthread.h>
 
 #include "AreaTable.h"
 #include "CommandTable.h"
@@ -72,6 +75,17 @@ void TQuorixThread::setSecondFileName(std::string name) { core_->files.setSecond
 int32_t TQuorixThread::currentAreaIndex() const { return core_->currentArea.load(); }
 int32_t TQuorixThread::linkDepth() const { return core_->link.linkDepth.load(); }
 uint64_t TQuorixThread::linkTransfersDone() const { return core_->link.transfersDone.load(); }
+
+int64_t TQuorixThread::cpuTimeUsed() {
+  // An ended thread has no clock any more (glibc answers ESRCH until the
+  // join), so the ended flag is checked first.
+  clockid_t clock;
+  timespec used{};
+  if (threadEnded_.load() || pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 ||
+      clock_gettime(clock, &used) != 0)
+    return -1;
+  return int64_t{used.tv_sec} * 1'000'000'000 + used.tv_nsec;
+}
 bool TQuorixThread::breakPending() const { return core_->breakRaised() || reportingBreak_.load(); }
 GuardState TQuorixThread::state() const { return static_cast<GuardState>(core_->state.load()); }
 

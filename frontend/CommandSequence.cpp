@@ -1,6 +1,7 @@
 #include "CommandSequence.h"
 
 #include <chrono>
+#include <initializer_list>
 
 namespace quorix {
 
@@ -15,17 +16,20 @@ bool isDiag(const GuardMessage& command, int first, int last) {
   return command.getText() == "DIAG" && command.param >= first && command.param <= last;
 }
 
-bool isFirmwareRead(const GuardMessage& command) {
+bool isOneOf(const GuardMessage& command, std::initializer_list<const char*> words) {
   const std::string text = command.getText();
-  return text == "RFW" || text == "READ FIRMWARE";
-}
-
-bool isProgramming(const GuardMessage& command) {
-  const std::string text = command.getText();
-  for (const char* word :
-       {"PREVIEW FIRMWARE", "PFW", "WRITE FIRMWARE", "WFW", "EEWRITE", "EEERASE", "BOOTCODE"})
+  for (const char* word : words)
     if (text == word) return true;
   return false;
+}
+
+// The commands that read or change the flash or the EEPROM: behind a chip the
+// signature did not recognise they would read garbage (an empty port reads
+// FF) or write through a link that cannot be trusted. The microcode upload is
+// not among them: it goes to the box straight, without link set-up.
+bool needsRecognisedChip(const GuardMessage& command) {
+  return isOneOf(command, {"READ FIRMWARE", "RFW", "PREVIEW FIRMWARE", "PFW", "WRITE FIRMWARE",
+                           "WFW", "EEREAD", "EEVIEW", "EEWRITE", "EEERASE"});
 }
 
 GuardMessage diagCommand(int32_t function, uint32_t address) {
@@ -59,14 +63,18 @@ bool CommandSequence::run(const std::vector<GuardMessage>& commands) {
       if (postAndWait(diagCommand(19, 1), false) != JobOutcome::Succeeded) allSucceeded = false;
     }
     if (command.getText() == "SETHARDWARE") session_.forgetProgrammingState();
-    if (signatureNeededBefore(commands, i)) readSignature(command);
     const bool stopFollows = i + 1 < commands.size() && isStop(commands[i + 1]);
     if (stopFollows) ++i;
-    if (!programmingAllowed(command)) {
+    if (!chipTrusted(command)) {
       allSucceeded = false;
       continue;
     }
     if (postAndWait(command, stopFollows) != JobOutcome::Succeeded) allSucceeded = false;
+    if (session_.programmingEnabled()) linkBroken_ = false;  // a signature read anew
+    // A signature that names no known chip is no success: there is nothing
+    // behind the port that a later command could work with.
+    if (command.getText() == "SIGNATURE" && !session_.programmingEnabled().value_or(false))
+      allSucceeded = false;
     if (command.getText() == "DIAG" && !isDiag(command, 1, 24) && note)
       note("DIAG " + std::to_string(command.param) +
            " is no diagnostic function (they are 1 to 24): nothing was done");
@@ -74,36 +82,34 @@ bool CommandSequence::run(const std::vector<GuardMessage>& commands) {
   return allSucceeded;
 }
 
-// The signature is read before the first firmware read or programming
-// command that leads to programming, so that a read and the write after it
-// share the cache as they do in the window (a signature read drops it).
-bool CommandSequence::signatureNeededBefore(const std::vector<GuardMessage>& commands,
-                                            std::size_t i) {
-  if (!requireRecognisedChip || session_.programmingEnabled() || session_.guardHasEnded())
-    return false;
-  if (!isFirmwareRead(commands[i]) && !isProgramming(commands[i])) return false;
-  for (std::size_t j = i; j < commands.size(); ++j) {
-    if (commands[j].getText() == "SETHARDWARE") return false;  // it would have to be read again
-    if (isProgramming(commands[j])) return true;
-  }
-  return false;
-}
-
 void CommandSequence::readSignature(const GuardMessage& reason) {
   if (note)
-    note("Reading the flash signature first: programming needs a recognised chip (" +
-         reason.getText() + ")");
+    note("Reading the flash signature first: " + reason.getText() + " needs a recognised chip");
   postAndWait(GuardMessage::withText("SIGNATURE"), false);
 }
 
-bool CommandSequence::programmingAllowed(const GuardMessage& command) {
-  if (!requireRecognisedChip || !isProgramming(command)) return true;
+// The signature is read once, before the first command that needs it, so
+// that a read and the write after it share the cache as they do in the
+// window (a signature read drops it). After a broken link nothing that comes
+// back can be taken on trust: the run reads no signature on its own any more,
+// and only one the run asks for again (SIGNATURE, or ENABLEPGM) lets the
+// commands after it run.
+bool CommandSequence::chipTrusted(const GuardMessage& command) {
+  if (!requireRecognisedChip || !needsRecognisedChip(command)) return true;
+  if (linkBroken_ && !session_.programmingEnabled()) {
+    if (note)
+      note("Not run (the link broke earlier in this run; read the signature again first): " +
+           command.getText());
+    return false;
+  }
   if (!session_.programmingEnabled() && !session_.guardHasEnded()) readSignature(command);
   if (session_.programmingEnabled().value_or(false)) return true;
+  const bool reads = isOneOf(command, {"READ FIRMWARE", "RFW", "EEREAD", "EEVIEW"});
   if (note)
     note(command.getText() +
          " refused: the flash chip was not recognised by its signature, so the link or the "
-         "receiver cannot be trusted; nothing was written");
+         "receiver cannot be trusted; nothing was " +
+         (reads ? "read" : "written"));
   return false;
 }
 
@@ -144,6 +150,10 @@ JobOutcome CommandSequence::postAndWait(const GuardMessage& command, bool breakO
     session_.requestBreak();
   }
   waitWhile([&] { return session_.commandRunning(); });
+  if (session_.lastOutcome() == JobOutcome::LinkBroken) {
+    linkBroken_ = true;
+    session_.forgetProgrammingState();
+  }
   return session_.lastOutcome();
 }
 

@@ -21,11 +21,13 @@ public:
   std::function<void(const GuardMessage&)> beforePost;
   // The sequence's own remarks, e.g. a command it adds or refuses.
   std::function<void(const std::string&)> note;
-  // Programming commands (preview and write of the firmware, EEPROM write
-  // and erase, bootcode) need a recognised flash chip, as the window's
-  // programming controls do: the signature is read first unless this
-  // sequence already knows it, and an unrecognised chip refuses them. A
-  // link that garbles data then never gets to erase a receiver.
+  // The firmware and EEPROM jobs (reads, preview, write, erase) need a
+  // recognised flash chip, as the window's read and programming controls do:
+  // the signature is read first unless this sequence already knows it, and
+  // an unrecognised chip refuses them. A link that garbles data then never
+  // gets to erase a receiver, and an empty port never gives a "backup" of
+  // FF bytes. A SIGNATURE that recognises no chip fails the run. After a
+  // broken link they run only after a new signature the run asks for.
   bool requireRecognisedChip = false;
 
   // True when every command succeeded.
@@ -34,8 +36,7 @@ public:
 private:
   JobOutcome postAndWait(const GuardMessage& command, bool breakOnceRunning);
   bool needsInternalLoopback(const GuardMessage& command);
-  bool programmingAllowed(const GuardMessage& command);
-  bool signatureNeededBefore(const std::vector<GuardMessage>& commands, std::size_t i);
+  bool chipTrusted(const GuardMessage& command);
   void readSignature(const GuardMessage& reason);
   void listNotRun(const std::vector<GuardMessage>& commands, std::size_t first);
   void waitWhile(const std::function<bool()>& condition);
@@ -43,6 +44,7 @@ private:
 
   GuardSession& session_;
   bool internalLoopback_ = false;
+  bool linkBroken_ = false;
 };
 
 }  // namespace quorix

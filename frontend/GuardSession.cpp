@@ -142,6 +142,7 @@ void GuardSession::restart() {
   tracking_ = false;
   repliesDroppedSeen_ = 0;
   transfersAtLastTick_ = 0;
+  guardCpuTimeAtLastTick_ = -1;
 }
 
 void GuardSession::finish() {
@@ -184,18 +185,23 @@ void GuardSession::drainReplies() {
   }
 }
 
-// The countdown runs only while one and the same transfer is pending: a
-// long job of many quick transfers (an EEPROM read, a slow machine) is no
-// stalled link.
+// The countdown runs only while one and the same transfer stays pending and
+// the guard ran in between: a long job of many quick transfers (an EEPROM
+// read) is no stalled link, and neither is a guard that a busy machine gave
+// no CPU time since the last tick. A dead box keeps the guard spinning in its
+// wait, so it is still found in the watchdog's time.
 void GuardSession::watchdogTick() {
   if (!timeoutControl_) return;
   const uint64_t transfers = guard_->linkTransfersDone();
+  const int64_t cpuTime = guard_->cpuTimeUsed();
+  const bool guardRan = cpuTime != guardCpuTimeAtLastTick_;
   if (guard_->linkDepth() <= 0 || transfers != transfersAtLastTick_) {
     watchdogCountdown_ = kWatchdogTicks;
-  } else if (watchdogCountdown_ > 0 && --watchdogCountdown_ == 0) {
+  } else if (guardRan && watchdogCountdown_ > 0 && --watchdogCountdown_ == 0) {
     guard_->watchdogNudge();
   }
   transfersAtLastTick_ = transfers;
+  guardCpuTimeAtLastTick_ = cpuTime;
 }
 
 }  // namespace quorix

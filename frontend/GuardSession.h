@@ -94,8 +94,9 @@ public:
   // Waits up to `ms` for a call of the guard, then pumps.
   void pumpFor(int ms);
 
-  // The watchdog breaks off a link transfer that stays pending for 30 ticks,
-  // with one nudge per stall, while timeout control is on.
+  // The watchdog breaks off a link transfer that stays pending for 30 ticks
+  // in which the guard ran, with one nudge per stall, while timeout control
+  // is on.
   void setTimeoutControl(bool on) { timeoutControl_ = on; }
   bool timeoutControl() const { return timeoutControl_; }
   int watchdogCountdown() const { return watchdogCountdown_; }
@@ -134,6 +135,7 @@ private:
   bool timeoutControl_ = true;
   int watchdogCountdown_ = kWatchdogTicks;
   uint64_t transfersAtLastTick_ = 0;
+  int64_t guardCpuTimeAtLastTick_ = -1;
   bool pumping_ = false;
   bool breakWhenStarted_ = false;
   std::optional<bool> programmingEnabled_;

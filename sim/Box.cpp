@@ -167,7 +167,7 @@ uint8_t Box::drawNoise() {
 }
 
 void Box::raise(uint8_t bit) {
-  if (options_.deadBox) return;
+  if (dead_) return;
   rxAck_ = rxAck_ || bit == kRxAck;
   dataValid_ = dataValid_ || bit == kDataValid;
   hiddenReads_ = options_.lateAcks;

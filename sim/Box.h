@@ -57,6 +57,8 @@ public:
   std::optional<uint8_t> drivenData() const;
 
   bool loopback() const { return loopback_; }
+  // From now on the box acknowledges nothing, as with the option "dead".
+  void stopAnswering() { dead_ = true; }
   const std::vector<std::vector<uint8_t>>& uploadedPrograms() const { return uploads_; }
   uint64_t bytesLatched() const { return bytesLatched_; }
 
@@ -79,6 +81,7 @@ private:
 
   SimOptions options_;
   MemoryBus& bus_;
+  bool dead_ = options_.deadBox;
   BoxLines lines_;
 
   Phase phase_ = Phase::Command;

@@ -149,6 +149,10 @@ struct Parser {
     } else if (key == "dead") {
       requireFlag(key, hasValue);
       options.deadBox = true;
+    } else if (key == "dead-after") {
+      needValue();
+      options.deadAfterAccesses = parseNumber(key, value, 10, 1'000'000'000'000);
+      if (options.deadAfterAccesses == 0) badValue(key, value);
     } else if (key == "late-acks") {
       needValue();
       options.lateAcks = static_cast<unsigned>(parseNumber(key, value, 10, 1000000));

@@ -26,6 +26,9 @@ struct SimOptions {
   bool eepromAbsent = false;
   bool busStuck = false;
   bool deadBox = false;
+  // dead-after=N: the box answers normally for N port accesses (reads and
+  // writes together), then as a dead box. 0: never.
+  uint64_t deadAfterAccesses = 0;
   unsigned lateAcks = 0;
   uint8_t flipDataBits = 0;
   double noiseRate = 0;  // 0: no noise

@@ -85,9 +85,15 @@ void SimulatedPort::updateBox() {
   if (box_) box_->setLines(linesFromPort());
 }
 
+void SimulatedPort::countAccess() {
+  const uint64_t accesses = portReads_ + portWrites_;
+  if (box_ && accesses == options_.deadAfterAccesses) box_->stopAnswering();
+}
+
 uint8_t SimulatedPort::in(uint16_t address) {
   std::lock_guard lock(mutex_);
   ++portReads_;
+  countAccess();
   uint16_t offset = static_cast<uint16_t>(address - options_.portBase);
   if (offset == 0) {
     if (!(control_ & 0x20)) return dataLatch_;
@@ -102,6 +108,7 @@ uint8_t SimulatedPort::in(uint16_t address) {
 void SimulatedPort::out(uint16_t address, uint8_t value) {
   std::lock_guard lock(mutex_);
   ++portWrites_;
+  countAccess();
   uint16_t offset = static_cast<uint16_t>(address - options_.portBase);
   if (offset == 0) {
     dataLatch_ = value;

@@ -57,6 +57,8 @@ public:
 private:
   BoxLines linesFromPort() const;
   void updateBox();
+  // The option dead-after: the box stops answering once that many accesses were made.
+  void countAccess();
 
   SimOptions options_;
   std::mutex mutex_;

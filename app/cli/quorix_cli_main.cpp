@@ -355,7 +355,11 @@ int main(int argc, char** argv) {
       "from the file ends with 1 and a line naming the areas that still differ.\n"
       "A command STOP raises the break flag while the command before it runs, as the console\n"
       "does. Ctrl-C, SIGTERM or SIGHUP request a break the first time (the job ends, says what\n"
-      "was cut, and the simulator's image files are saved) and quit at once the second.\n\n" +
+      "was cut, and the simulator's image files are saved) and quit at once the second.\n\n"
+      "RFW, EEREAD, EEVIEW, PFW, WFW, EEWRITE and EEERASE run only after a signature read that\n"
+      "recognised the flash chip (read first when the run has none); SIGNATURE exits 1 when\n"
+      "it recognises no chip. After a broken link they run only after a new SIGNATURE.\n"
+      "BOOTCODE goes to the box straight (2 to 255 bytes), without link set-up or reset.\n\n" +
       std::string(kSimOptionsHelp));
   Options options;
   addOptions(app, options);

@@ -72,7 +72,7 @@ std::string Workspace::open(const std::string& name, const LongRun& run) {
     return "File (" + name + ") holds " + std::to_string(size) +
            " bytes: the File Editor opens files of at most 4 GiB (4294967296 bytes).";
   // Copying the working copy over itself would empty it first.
-  if (fs::exists(workingCopyName_) && fs::equivalent(name, workingCopyName_, error))
+  if (isWorkingCopy(name))
     return "File (" + name + ") is the editor's own working copy; open the file it came from.";
 
   {
@@ -108,6 +108,12 @@ std::string Workspace::loadPiece(const std::string& name, const std::string& off
       pieceRange(offsetText, lengthText, baseAddress_, editor_text::kOpenNegative);
   if (!range.message.empty()) return range.message;
   if (!isOpen()) return editor_text::kNoWorkspace;
+  // The working copy loaded into itself would be copied forward over bytes
+  // not read yet wherever the two ranges overlap.
+  if (isWorkingCopy(name))
+    return "File (" + name +
+           ") is the editor's own working copy; it cannot be loaded into itself. Save it to a "
+           "file first and load that.";
   FileByteSource piece;
   if (IoStatus s = piece.openForReading(name); !s) {
     if (s.systemError == ENOENT) return fileNotFoundText(name);
@@ -132,12 +138,16 @@ std::string Workspace::save(const std::string& target, const std::string& offset
       pieceRange(offsetText, lengthText, baseAddress_, editor_text::kSaveNegative);
   if (!range.message.empty()) return range.message;
   if (!isOpen()) return editor_text::kNoWorkspace;
+  const std::uint64_t size = workingSize();
+  // Checked before the target is touched: a new file must not be left empty.
+  if (range.position >= size)
+    return "The offset lies past the end of the workspace (" + std::to_string(size) +
+           " bytes): nothing was saved to " + target + ".";
 
   FileByteSource out;
   IoStatus opened = out.openForUpdate(target);
   if (!opened && opened.systemError == ENOENT) opened = out.create(target);
   if (!opened) return systemText(target, opened);
-  const std::uint64_t size = workingSize();
   std::uint64_t length = range.length;
   if (length == 0) length = size > range.position ? size - range.position : 0;
   const StreamResult copied = streamBytes(working_, range.position, out, 0, length, run);
@@ -151,6 +161,11 @@ std::string Workspace::save(const std::string& target, const std::string& offset
 }
 
 std::uint64_t Workspace::workingSize() { return working_.size().value_or(0); }
+
+bool Workspace::isWorkingCopy(const std::string& name) const {
+  std::error_code error;
+  return fs::exists(workingCopyName_, error) && fs::equivalent(name, workingCopyName_, error);
+}
 
 void Workspace::deleteHistoryLine(std::size_t index) {
   if (index < history_.size()) history_.erase(history_.begin() + static_cast<long>(index));

@@ -31,13 +31,16 @@ public:
 
   // Writes the file `name`, from its first byte, into the open workspace at
   // the address `offsetText` (hexadecimal, base address included); at most
-  // `lengthText` bytes, the whole file when that is 0 or empty.
+  // `lengthText` bytes, the whole file when that is 0 or empty. The working
+  // copy itself is refused.
   std::string loadPiece(const std::string& name, const std::string& offsetText,
                         const std::string& lengthText, const LongRun& run = {});
 
   // Writes the working copy from the address `offsetText`, `lengthText`
   // bytes (0 or empty: to its end), into `target` from the target's first
-  // byte. An existing target keeps what lies past the written range.
+  // byte. An existing target keeps what lies past the written range. An
+  // address at or past the end of the working copy is refused before the
+  // target is created or opened.
   std::string save(const std::string& target, const std::string& offsetText,
                    const std::string& lengthText, const LongRun& run = {});
 
@@ -66,6 +69,8 @@ public:
 
 private:
   void addHistory(std::uint32_t start, std::uint32_t length, const std::string& name);
+  // The same file as the working copy (under any name or link).
+  bool isWorkingCopy(const std::string& name) const;
 
   std::string workingCopyName_;
   FileByteSource working_;

@@ -83,6 +83,11 @@ public:
   // "every word read twice, 3 read again"; empty when it read nothing
   // verified. Only inside a handler (the guard waits there).
   std::string verifiedReadSummary() const;
+  // CPU time the guard thread has used so far, in nanoseconds; -1 once the
+  // thread has ended (or when the system cannot tell). A link wait spins, so
+  // a guard stuck on a dead box keeps using CPU time, while one the machine's
+  // load keeps from running does not.
+  int64_t cpuTimeUsed();
   // A raised break flag the guard loop has not reported yet: the abort or
   // broken-link report is still to come.
   bool breakPending() const;

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -76,6 +78,14 @@ protected:
       session->pumpFor(5);
   }
 
+  // One timer tick, once the guard has used CPU time since the last one: the
+  // watchdog counts only ticks in which the guard ran.
+  void tickAfterGuardRan() {
+    const int64_t before = session->guard().cpuTimeUsed();
+    while (session->guard().cpuTimeUsed() == before) session->pumpFor(1);
+    session->timerTick();
+  }
+
   InstantClock clock;
   CountingView view;
   std::unique_ptr<PortIO> port;
@@ -124,7 +134,7 @@ TEST_F(GuardSessionTest, WatchdogBreaksAStalledLinkOnlyUnderTimeoutControl) {
     session->setTimeoutControl(timeoutControl);
     ASSERT_TRUE(session->post(command("SIGNATURE")));
     while (session->guard().linkDepth() == 0) session->pumpFor(1);
-    for (int tick = 0; tick < GuardSession::kWatchdogTicks + 5; ++tick) session->timerTick();
+    for (int tick = 0; tick < GuardSession::kWatchdogTicks + 5; ++tick) tickAfterGuardRan();
     if (!timeoutControl) {
       for (int i = 0; i < 20; ++i) session->pumpFor(10);
       EXPECT_TRUE(session->commandRunning());
@@ -135,6 +145,67 @@ TEST_F(GuardSessionTest, WatchdogBreaksAStalledLinkOnlyUnderTimeoutControl) {
               timeoutControl ? JobOutcome::LinkBroken : JobOutcome::Aborted);
     session.reset();
   }
+}
+
+// A port that holds the guard inside one read until the test lets it go:
+// the guard then sits in a transfer without running, as a guard does that a
+// busy machine gives no CPU time.
+class HoldingPort : public PortIO {
+public:
+  explicit HoldingPort(std::unique_ptr<PortIO> port) : port_(std::move(port)) {}
+  uint8_t in(uint16_t address) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (holdWhen_ && holdWhen_()) {
+      holdWhen_ = nullptr;
+      held_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return !held_; });
+    }
+    return port_->in(address);
+  }
+  void out(uint16_t address, uint8_t value) override { port_->out(address, value); }
+  // The first read for which the condition holds (asked on the guard's thread) waits.
+  void holdReadWhen(std::function<bool()> condition) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdWhen_ = std::move(condition);
+  }
+  bool holding() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return held_;
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+
+private:
+  std::unique_ptr<PortIO> port_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<bool()> holdWhen_;
+  bool held_ = false;
+};
+
+// However many ticks pass while the guard does not run, its pending
+// transfer is not taken for a dead box; once it runs again the job ends well.
+TEST_F(GuardSessionTest, WatchdogLeavesAGuardThatDoesNotRunAlone) {
+  HoldingPort holding(openPortByName("sim", ""));
+  session = std::make_unique<GuardSession>(holding, clock, "/tmp/quorix-session-test.LRF", view);
+  TQuorixThread& guard = session->guard();
+  holding.holdReadWhen([&guard] { return guard.linkDepth() > 0; });
+  ASSERT_TRUE(session->post(command("SIGNATURE")));
+  while (!holding.holding()) session->pumpFor(1);
+  for (int tick = 0; tick < 3 * GuardSession::kWatchdogTicks; ++tick) {
+    session->pumpFor(1);
+    session->timerTick();
+  }
+  EXPECT_GT(session->guard().linkDepth(), 0);
+  EXPECT_FALSE(session->guard().breakPending());
+  holding.release();
+  waitForEnd();
+  EXPECT_EQ(session->lastOutcome(), JobOutcome::Succeeded);
+  session.reset();
 }
 
 // An EEPROM read sends no progress events and keeps a transfer under way

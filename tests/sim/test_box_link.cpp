@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "SimLink.h"
 #include "Simulator.h"
 
@@ -93,6 +95,22 @@ TEST_F(BoxLinkTest, OnlyTheConfiguredBaseAnswers) {
 TEST_F(BoxLinkTest, DeadBoxNeverAcknowledges) {
   start("dead");
   EXPECT_EQ(link->readWord(kRam), 0xFFFFFFFFu);
+  EXPECT_TRUE(broken());
+}
+
+// The box answers for exactly the accesses it was given: a run that needs no
+// more goes through, the next transfer finds it dead.
+TEST_F(BoxLinkTest, BoxDiesAfterTheGivenNumberOfPortAccesses) {
+  start("");
+  link->writeWord(kRam, 0x12345678);
+  EXPECT_EQ(link->readWord(kRam), 0x12345678u);
+  const uint64_t accesses = sim->portReads() + sim->portWrites();
+
+  start("dead-after=" + std::to_string(accesses));
+  link->writeWord(kRam, 0x12345678);
+  EXPECT_EQ(link->readWord(kRam), 0x12345678u);
+  EXPECT_FALSE(broken());
+  link->readWord(kRam);
   EXPECT_TRUE(broken());
 }
 

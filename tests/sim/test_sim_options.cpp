@@ -21,7 +21,8 @@ TEST(SimOptionsTest, ReadsEveryOption) {
   SimOptions options = parseSimOptions(
       "type=1,box=compatible,chip=m29at,base=278,flash=a.bin,eeprom=dir/"
       "b.bin,eeprom-absent,bus-stuck,"
-      "dead,late-acks=3,flip=0x81,noise=0.001,erase-fail=5,erase-fail=6,program-fail=10,protect="
+      "dead,dead-after=500,late-acks=3,flip=0x81,noise=0.001,erase-fail=5,erase-fail=6,program-"
+      "fail=10,protect="
       "none,polls=7,"
       "loopback-wrong=5");
   EXPECT_EQ(options.hardwareType, 1);
@@ -31,6 +32,7 @@ TEST(SimOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.flashFile, "a.bin");
   EXPECT_EQ(options.eepromFile, "dir/b.bin");
   EXPECT_TRUE(options.eepromAbsent && options.busStuck && options.deadBox);
+  EXPECT_EQ(options.deadAfterAccesses, 500u);
   EXPECT_EQ(options.lateAcks, 3u);
   EXPECT_EQ(options.flipDataBits, 0x81);
   EXPECT_EQ(options.noiseRate, 0.001);
@@ -81,6 +83,8 @@ TEST(SimOptionsTest, BadOptionsAreNamed) {
       {"flash=", "flash"},
       {"type=0,,box=own", "empty"},
       {"loopback-wrong=0", "loopback-wrong"},
+      {"dead-after=0", "dead-after"},
+      {"dead-after", "dead-after"},
       {"late-acks=-1", "late-acks"},
       {"base=12345", "base"},
       {"chip", "chip"},

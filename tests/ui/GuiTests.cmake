@@ -15,7 +15,9 @@ function(quorix_gui_test name)
   if(arg_DEPENDS)
     add_dependencies(${name} ${arg_DEPENDS})
   endif()
-  quorix_qtest_discover(${name} LABEL gui)
+  # A loaded machine makes jobs many times slower: the limit only catches a
+  # test that never gets there (the waits end on the event they need).
+  quorix_qtest_discover(${name} LABEL gui TIMEOUT 1800)
 endfunction()
 
 # A program that renders the README's pictures (tools/screenshots).

@@ -839,9 +839,7 @@ void FileEditorWindow::runLong(const QString& what, std::function<void(const Lon
   progress_->setValue(0);
   progress_->show();
   cancelButton_->show();
-  for (QWidget* w : std::initializer_list<QWidget*>{grid_, openButton_, saveButton_, searchButton_,
-                                                    fillPanel_, resultsView_})
-    w->setEnabled(false);
+  lockControlsForLongRun();
   worker_ = QThread::create([this, work = std::move(work)] {
     LongRun run;
     run.cancel = &cancel_;
@@ -858,15 +856,38 @@ void FileEditorWindow::runLong(const QString& what, std::function<void(const Lon
     progress_->hide();
     cancelButton_->hide();
     status_->clear();
-    for (QWidget* w : std::initializer_list<QWidget*>{grid_, openButton_, searchButton_, fillPanel_,
-                                                      resultsView_})
-      w->setEnabled(true);
+    unlockControlsAfterLongRun();
     if (saveButton_ != nullptr) saveButton_->setEnabled(true);
     done();
     emit longRunFinished();
   });
   progressTimer_.start();
   worker_->start();
+}
+
+// The worker owns the working copy, the page and the result and history
+// lists until it ends: every control that would read or change them is off
+// meanwhile (the grid, the scroll bar, the buttons, fields and lists of all
+// tabs). Only Cancel and the tabs themselves stay live.
+void FileEditorWindow::lockControlsForLongRun() {
+  lockedForLongRun_.clear();
+  QList<QWidget*> controls = findChildren<QWidget*>();
+  for (QWidget* control : controls) {
+    const bool touchesWorkspace =
+        control == grid_ || qobject_cast<QAbstractButton*>(control) ||
+        qobject_cast<QAbstractSlider*>(control) || qobject_cast<QLineEdit*>(control) ||
+        qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractItemView*>(control);
+    if (!touchesWorkspace || control == cancelButton_ || !control->isEnabled()) continue;
+    control->setEnabled(false);
+    lockedForLongRun_.push_back(control);
+  }
+}
+
+void FileEditorWindow::unlockControlsAfterLongRun() {
+  for (const QPointer<QWidget>& control : lockedForLongRun_)
+    if (control) control->setEnabled(true);
+  lockedForLongRun_.clear();
+  updateNavigationButtons();
 }
 
 }  // namespace quorix

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "HexPage.h"
 #include "PatternSearch.h"
@@ -131,6 +133,8 @@ private:
   // `done` runs on this thread afterwards.
   void runLong(const QString& what, std::function<void(const LongRun&)> work,
                std::function<void()> done);
+  void lockControlsForLongRun();
+  void unlockControlsAfterLongRun();
   void jumpTo(std::uint64_t fileOffset);
   void afterFill(const std::string& failure);
 
@@ -172,6 +176,7 @@ private:
   QTimer progressTimer_;
 
   QThread* worker_ = nullptr;
+  std::vector<QPointer<QWidget>> lockedForLongRun_;  // controls the running worker turned off
   std::atomic<bool> cancel_{false};
   std::atomic<std::uint64_t> progressDone_{0};
   std::atomic<std::uint64_t> progressTotal_{0};

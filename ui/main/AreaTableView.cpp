@@ -118,7 +118,7 @@ void AreaTableView::paintLamps(QPainter& painter, int row) {
 }
 
 void AreaTableView::mousePressEvent(QMouseEvent* event) {
-  if (display_.locked() || pressing_) return;
+  if (display_.locked() || pressing_ || (changeable_ && !changeable_())) return;
   const QPoint at = event->position().toPoint();
   const AreaDisplay::Press press = display_.pressAt(at.x(), at.y());
   switch (press.kind) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 #include "AreaDisplay.h"
 
@@ -15,6 +16,8 @@ public:
   // Repaints what a change of this row touched.
   void refreshRow(int row);
   void refreshAll() { update(); }
+  // Asked before a click changes a mode word: false keeps the lamps as they are.
+  void setModesChangeable(std::function<bool()> changeable) { changeable_ = std::move(changeable); }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -31,6 +34,7 @@ private:
   QFont addressFont_;
   bool pressing_ = false;
   int pressedRow_ = -1;
+  std::function<bool()> changeable_;
 };
 
 }  // namespace quorix

@@ -166,6 +166,7 @@ void MainWindow::buildClient() {
 
   auto* flashroms = new QWidget;
   areaView_ = new AreaTableView(display_, flashroms);
+  areaView_->setModesChangeable([this] { return !jobRunning(); });
   areaView_->move(0, 0);
   pages_->addTab(flashroms, QStringLiteral("Flashroms"));
   diagnostics_ = new DiagnosticsPage(static_cast<DiagnosticsHost&>(*this));
@@ -189,6 +190,7 @@ void MainWindow::buildToolBar(QWidget* strip) {
     QString hint;
     std::function<void()> action;
     bool programming;
+    bool changesAreaModes = false;
   };
   const std::vector<Button> buttons = {
       {8, 39, toolGlyph(Icon::GreyChip),
@@ -203,25 +205,13 @@ void MainWindow::buildToolBar(QWidget* strip) {
        QStringLiteral("Read firmware and write to file."), [this] { readFirmware(); }, true},
       {136, 23, toolGlyph(Icon::None, QStringLiteral("PG"), QColor(0x2e, 0x8b, 0x3a)),
        QStringLiteral("Set all areas to program mode."),
-       [this] {
-         display_.setAll(AreaBits::Pgm);
-         areaView_->refreshAll();
-       },
-       false},
+       [this] { changeAreaModes([this] { display_.setAll(AreaBits::Pgm); }); }, false, true},
       {160, 23, toolGlyph(Icon::None, QStringLiteral("CL"), QColor(0xc0, 0x6a, 0x10)),
        QStringLiteral("Set all areas to erase/clear mode."),
-       [this] {
-         display_.setAll(AreaBits::Clr);
-         areaView_->refreshAll();
-       },
-       false},
+       [this] { changeAreaModes([this] { display_.setAll(AreaBits::Clr); }); }, false, true},
       {184, 23, toolGlyph(Icon::None, QStringLiteral("SK"), QColor(0x80, 0x80, 0x80)),
        QStringLiteral("Set all areas to skip erasing or programming."),
-       [this] {
-         display_.setAll(AreaBits::Skip);
-         areaView_->refreshAll();
-       },
-       false},
+       [this] { changeAreaModes([this] { display_.setAll(AreaBits::Skip); }); }, false, true},
       {224, 23, toolGlyph(Icon::GreyChip, QStringLiteral("V")),
        QStringLiteral("Read and view configuration Eeprom in hexeditor."),
        [this] { viewConfiguration(); }, true},
@@ -249,6 +239,7 @@ void MainWindow::buildToolBar(QWidget* strip) {
     button->setToolTip(b.hint);    // and beside the pointer, where the eye is
     connect(button, &QToolButton::clicked, this, b.action);
     if (b.programming) programmingButtons_.push_back(button);
+    if (b.changesAreaModes) areaModeButtons_.push_back(button);
   }
   breakButton_ = new QToolButton(strip);
   breakButton_->setGeometry(680, 8, 39, 22);
@@ -285,18 +276,15 @@ void MainWindow::buildMenus() {
       hinted(flash->addAction(QStringLiteral("Write Firmware"), this, &MainWindow::writeFirmware),
              "Write user selected firmware areas."));
   flash->addSeparator();
-  flash->addAction(QStringLiteral("Select data areas"), this, [this] {
-    display_.selectData();
-    areaView_->refreshAll();
-  });
-  flash->addAction(QStringLiteral("Select channellist areas"), this, [this] {
-    display_.selectChannelList();
-    areaView_->refreshAll();
-  });
-  flash->addAction(QStringLiteral("Select firmware areas"), this, [this] {
-    display_.selectFirmware();
-    areaView_->refreshAll();
-  });
+  areaModeActions_.push_back(flash->addAction(QStringLiteral("Select data areas"), this, [this] {
+    changeAreaModes([this] { display_.selectData(); });
+  }));
+  areaModeActions_.push_back(
+      flash->addAction(QStringLiteral("Select channellist areas"), this,
+                       [this] { changeAreaModes([this] { display_.selectChannelList(); }); }));
+  areaModeActions_.push_back(
+      flash->addAction(QStringLiteral("Select firmware areas"), this,
+                       [this] { changeAreaModes([this] { display_.selectFirmware(); }); }));
   const struct {
     const char* text;
     const char* hint;
@@ -307,12 +295,11 @@ void MainWindow::buildMenus() {
       {"Set all areas to &SKIP", "Set all areas to skip erasing or programming.", AreaBits::Skip}};
   for (const auto& entry : setAll) {
     const uint32_t mode = entry.mode;
-    hinted(flash->addAction(QString::fromUtf8(entry.text), this,
-                            [this, mode] {
-                              display_.setAll(mode);
-                              areaView_->refreshAll();
-                            }),
-           entry.hint);
+    areaModeActions_.push_back(
+        hinted(flash->addAction(
+                   QString::fromUtf8(entry.text), this,
+                   [this, mode] { changeAreaModes([this, mode] { display_.setAll(mode); }); }),
+               entry.hint));
   }
   flash->addSeparator();
   hinted(flash->addAction(QStringLiteral("Exit"), this, &QWidget::close),
@@ -521,6 +508,14 @@ void MainWindow::box(const QString& caption, const QString& text) {
   // The window is on its way out, or nobody may be there to click OK; the
   // console keeps the report.
   if (closing_ || quitWithoutQuestions_) return;
+  if (closeQuestionOpen_) {
+    // The job the close question asks about has come to its end: the
+    // question goes (as if answered Yes), the console and the status bar
+    // keep the report.
+    jobEndedUnderCloseQuestion_ = true;
+    rejectOpenDialogs();
+    return;
+  }
   prompts_->warning(caption, text);
 }
 
@@ -686,16 +681,47 @@ bool MainWindow::jobRunning() {
   return session_->guard().state() == GuardState::Busy || session_->commandRunning();
 }
 
+// While a job runs the guard reads the area mode words and drops their cache
+// bits: the window changes them only when it is idle again, and its controls
+// for them are off meanwhile (the timer turns them back on).
+void MainWindow::changeAreaModes(const std::function<void()>& change) {
+  if (jobRunning()) return;
+  change();
+  areaView_->refreshAll();
+}
+
+void MainWindow::refreshAreaModeControls() {
+  const bool idle = !jobRunning();
+  for (QWidget* button : areaModeButtons_) button->setEnabled(idle);
+  for (QAction* action : areaModeActions_) action->setEnabled(idle);
+}
+
 void MainWindow::closeForSignal() {
   quitWithoutQuestions_ = true;
   // A box or dialog open now goes as if cancelled: the guard may be
   // waiting on it, and nobody may be there to answer.
+  rejectOpenDialogs();
+  if (about_) about_->close();
+  close();
+}
+
+void MainWindow::rejectOpenDialogs() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     auto* dialog = qobject_cast<QDialog*>(widget);
     if (dialog && dialog->isVisible()) dialog->reject();
   }
-  if (about_) about_->close();
-  close();
+}
+
+// Asks whether to stop the running job and quit. The job may end while the
+// question waits for an answer: its report then closes the question (see
+// box()) and counts as Yes, so no box about that job is left behind.
+bool MainWindow::askToStopTheJob() {
+  jobEndedUnderCloseQuestion_ = false;
+  closeQuestionOpen_ = true;
+  const bool yes = prompts_->question(QStringLiteral("Confirm"),
+                                      QStringLiteral("A job is still running. Stop it and quit?"));
+  closeQuestionOpen_ = false;
+  return yes || jobEndedUnderCloseQuestion_;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -724,15 +750,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Cutting a flash write in the middle can leave a receiver that no
     // longer starts: stop the job cleanly first.
     // A signal that comes while the question is open answers it.
-    if (!quitWithoutQuestions_ &&
-        !prompts_->question(QStringLiteral("Confirm"),
-                            QStringLiteral("A job is still running. Stop it and quit?")) &&
-        !quitWithoutQuestions_) {
+    if (!quitWithoutQuestions_ && !askToStopTheJob() && !quitWithoutQuestions_) {
       event->ignore();
       return;
     }
     closing_ = true;
-    requestBreak();
+    if (!jobEndedUnderCloseQuestion_) requestBreak();  // an ended job finishes on its own
     QElapsedTimer waited;
     waited.start();
     while (jobRunning() && waited.elapsed() < kCloseWaitMs) {

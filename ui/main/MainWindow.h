@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,9 @@ public:
 
   // A job runs (or its last report is still to come).
   bool jobRunning();
+  // The presets that rewrite the area modes are on (the main timer turns
+  // them off while a job runs and on again after it).
+  bool areaModeControlsEnabled() const { return areaModeActions_.front()->isEnabled(); }
 
   // --- what tests and the screenshots read back ---
   AreaDisplay& areaDisplay() { return display_; }
@@ -201,6 +205,10 @@ private:
   void refreshProgrammingControls();
   // The table, rows and addresses of the receiver the guard now addresses.
   void showSelectedDevice(Device device);
+  void changeAreaModes(const std::function<void()>& change);
+  bool askToStopTheJob();
+  void rejectOpenDialogs();
+  void refreshAreaModeControls();
   void letPendingMessagesRun();
   void box(const QString& caption, const QString& text);
   bool postJob(int icon, const QString& status, const char* command);
@@ -266,6 +274,8 @@ private:
   std::array<QAction*, 3> deviceActions_{};
   std::vector<QWidget*> programmingButtons_;
   std::vector<QAction*> programmingActions_;
+  std::vector<QWidget*> areaModeButtons_;  // the presets that rewrite every area's mode
+  std::vector<QAction*> areaModeActions_;
   QTimer mainTimer_;
 
   Device device_ = OnDsx;
@@ -277,6 +287,8 @@ private:
   bool closed_ = false;
   bool closeInProgress_ = false;
   bool quitWithoutQuestions_ = false;
+  bool closeQuestionOpen_ = false;           // "A job is still running. ..." waits for an answer
+  bool jobEndedUnderCloseQuestion_ = false;  // and the job reported its end meanwhile
 };
 
 }  // namespace quorix

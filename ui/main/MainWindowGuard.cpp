@@ -29,6 +29,12 @@ private:
 
 void MainWindow::timerTick() {
   session_->timerTick();  // replies, then the watchdog
+  refreshAreaModeControls();
+  if (closeQuestionOpen_ && !jobRunning()) {
+    // The job the close question asks about has ended without a report box.
+    jobEndedUnderCloseQuestion_ = true;
+    rejectOpenDialogs();
+  }
   if (pages_->currentWidget() == diagnostics_) diagnostics_->refreshLivePins();
   showWatchdogFigures();
   status_.hintTick();

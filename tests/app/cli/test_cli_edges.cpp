@@ -85,8 +85,9 @@ TEST_F(CliProgram, NoWriteThroughALinkThatCannotBeTrusted) {
 TEST_F(CliProgram, ProgrammingReadsTheSignatureOnceFirst) {
   const Result r = run("--plain --firmware-out f.bin --firmware-in f.bin RFW PFW PFW");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_THAT(r.out, HasSubstr("Reading the flash signature first: programming needs a recognised "
-                               "chip (RFW)\nSIGNATURE\n"));
+  EXPECT_THAT(
+      r.out,
+      HasSubstr("Reading the flash signature first: RFW needs a recognised chip\nSIGNATURE\n"));
   EXPECT_EQ(r.out.find("\nSIGNATURE\n"), r.out.rfind("\nSIGNATURE\n"));
 }
 

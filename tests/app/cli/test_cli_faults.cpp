@@ -39,15 +39,17 @@ TEST_F(CliFaults, EveryEepromJobOnAFaultyBusEndsInFailure) {
       for (const char* job : {"EEREAD", "EEWRITE", "EEERASE"}) {
         SCOPED_TRACE(std::string("type=") + type + " " + fault + " " + job);
         writeFile(dir / "ee-out.bin", "old");
+        // A bit-level read ignores the bit flip=01 garbles, and reads right.
+        // The flash signature over that link is garbled, though, so quorix-cli
+        // reads the EEPROM only when ENABLEPGM vouches for the receiver.
+        const bool readsRight = std::string(type) == "1" && std::string(fault) == "flip=01" &&
+                                std::string(job) == "EEREAD";
         const auto started = std::chrono::steady_clock::now();
         const Result r =
             run(std::string("--plain --port sim:eeprom=ee-sim.bin,type=") + type + "," + fault +
                 " --eeprom-out ee-out.bin --eeprom-in ee-in.bin 'SETHARDWARE;param=" + type + "' " +
-                job);
+                (readsRight ? "ENABLEPGM " : "") + job);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-        // A bit-level read ignores the bit flip=01 garbles, and reads right.
-        const bool readsRight = std::string(type) == "1" && std::string(fault) == "flip=01" &&
-                                std::string(job) == "EEREAD";
         if (readsRight) {
           EXPECT_EQ(r.exitCode, 0) << r.out;
           EXPECT_EQ(readFile(dir / "ee-out.bin"), readFile(dir / "ee-sim.bin"));

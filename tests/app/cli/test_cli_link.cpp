@@ -10,6 +10,7 @@
 namespace quorix {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -87,6 +88,63 @@ TEST_F(CliProgram, TraceShowsTheReadWordOfTheChipBaseOnTheWire) {
   EXPECT_EQ(events[i + 5].strobedByte, 0x00);
   EXPECT_TRUE(events[i + 5].lastStatusBefore & 0x08);
   EXPECT_FALSE(events[i + 5].lastStatusBefore & 0x10);
+}
+
+// Nothing on the port reads as FF everywhere: that is no receiver to back up.
+// Every read of the flash or the EEPROM needs a recognised chip first, and a
+// signature that recognises none fails the run.
+TEST_F(CliProgram, NoReceiverNoSuccess) {
+  const char* runs[] = {"--firmware-out F.bin RFW", "--eeprom-out F.bin EEREAD",
+                        "--eeprom-out F.bin EEVIEW", "SIGNATURE"};
+  for (const char* commands : runs) {
+    const Result r = run(std::string("--plain --port 'sim:box=none' ") + commands);
+    EXPECT_EQ(r.exitCode, 1) << commands << r.out;
+    EXPECT_THAT(r.out, HasSubstr("(not recognised)")) << commands;
+    EXPECT_FALSE(fs::exists(dir / "F.bin")) << commands;
+  }
+}
+
+// The box stops answering in the middle of the preview: the link breaks, and
+// the write after it in the same run is not sent without a new signature.
+TEST_F(CliProgram, NoWriteAfterABrokenLink) {
+  ASSERT_EQ(run("--plain --port 'sim:flash=F.bin' --firmware-out F.bin RFW").exitCode, 0);
+  const std::string flash = readFile(dir / "F.bin");
+  writeFile(dir / "program.bin", randomBytes(flash.size(), 5));
+
+  const Result r =
+      run("--plain --port 'sim:flash=F.bin,dead-after=1000000' --firmware-in program.bin PFW WFW");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("Communication with Quorix broken."));
+  EXPECT_THAT(r.out, HasSubstr("Not run (the link broke earlier in this run; read the signature "
+                               "again first): WFW"));
+  EXPECT_THAT(r.out, Not(HasSubstr("\nWFW\n")));
+  EXPECT_EQ(readFile(dir / "F.bin"), flash);
+}
+
+// The microcode goes to the box as it is, without link set-up or reset: a
+// file too small for it never reaches the port, and two bytes go out as their
+// size and themselves, nothing else.
+TEST_F(CliProgram, MicrocodeGoesStraightToTheBox) {
+  writeFile(dir / "one.bin", "\x01");
+  Result r = run("--plain --trace-port one.txt --eeprom-in one.bin BOOTCODE");
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_THAT(r.out, HasSubstr("Error uploading MicroCode (bootcode) program too small."));
+  EXPECT_EQ(readFile(dir / "one.txt"), "");
+
+  writeFile(dir / "two.bin", "\xAA\x55");
+  r = run("--plain --trace-port two.txt --eeprom-in two.bin BOOTCODE");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  const std::string trace = readFile(dir / "two.txt");
+  EXPECT_THAT(trace, Not(HasSubstr("077A")));  // no port set-up
+  std::istringstream lines(trace);
+  std::string direction, address, value;
+  while (lines >> direction >> address >> value) {
+    const bool resetLine = address == "037A" && (std::stoul(value, nullptr, 16) & 0x08);
+    EXPECT_FALSE(resetLine) << "reset pulse";
+  }
+  std::vector<uint8_t> sent;
+  for (const WireEvent& event : strobedBytes(trace)) sent.push_back(event.strobedByte);
+  EXPECT_EQ(sent, (std::vector<uint8_t>{0x02, 0xAA, 0x55}));
 }
 
 }  // namespace

@@ -29,8 +29,10 @@ TEST_F(CliProgram, VerifiedReadGivesTheFlashOrFails) {
     EXPECT_THAT(r.out, HasSubstr("*** VERIFIED READ ERROR: FLASH AREA "));
   }
 
-  const Result hopeless =
-      run("--plain --verify-read --port 'sim:noise=1,flash=F.bin' --firmware-out n.bin RFW");
+  // ENABLEPGM vouches for the chip (the guard command that turns the window's
+  // programming controls on): the signature alone would refuse this link.
+  const Result hopeless = run(
+      "--plain --verify-read --port 'sim:noise=1,flash=F.bin' --firmware-out n.bin ENABLEPGM RFW");
   EXPECT_EQ(hopeless.exitCode, 1) << hopeless.out;
   EXPECT_THAT(hopeless.out, HasSubstr("*** VERIFIED READ ERROR: FLASH AREA 0 OFFSET "));
   EXPECT_THAT(hopeless.out, Not(HasSubstr("completed successful")));
@@ -48,10 +50,12 @@ TEST_F(CliProgram, HelpTellsWhatVerifiedReadsCost) {
 // No EEPROM on the bus: hardware type 1's bit-level read once saved 2048 bytes
 // of FF; now both read paths fail and write no file.
 TEST_F(CliProgram, AbsentEepromIsNeverReadAsAFullOne) {
-  for (const char* port : {"sim:eeprom-absent", "sim:type=1,eeprom-absent"}) {
+  const std::pair<const char*, const char*> receivers[] = {{"sim:eeprom-absent", "0"},
+                                                           {"sim:type=1,eeprom-absent", "1"}};
+  for (const auto& [port, type] : receivers) {
     SCOPED_TRACE(port);
     const Result r = run(std::string("--plain --port '") + port +
-                         "' --eeprom-out e.bin 'SETHARDWARE;param=1' EEREAD");
+                         "' --eeprom-out e.bin 'SETHARDWARE;param=" + type + "' EEREAD");
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_THAT(r.out, HasSubstr("EEPROM READ ERROR (0EE1E002) @ 0"));
     EXPECT_THAT(r.out, Not(HasSubstr("EEPROM READ - OK")));

@@ -82,6 +82,19 @@ TEST_F(WorkspaceTest, RefusesToOpenItsOwnWorkingCopy) {
   EXPECT_EQ(ScratchFolder::read(workspace.workingCopyName()), countingBytes(0x200));
 }
 
+// Loaded into itself at an overlapping address, the working copy would be
+// copied forward over bytes not read yet (the copy goes in 256 KiB blocks):
+// it is refused and nothing changes.
+TEST_F(WorkspaceTest, RefusesItsOwnWorkingCopyAsAPiece) {
+  std::vector<std::uint8_t> image(0x100000);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i >> 12);
+  ASSERT_EQ(workspace.open(folder.write("a.bin", image)), "");
+  EXPECT_NE(workspace.loadPiece(workspace.workingCopyName(), "00040000", "80000"), "");
+  EXPECT_EQ(ScratchFolder::read(workspace.workingCopyName()), image);
+  EXPECT_EQ(workspace.history().size(), 1u);
+  EXPECT_FALSE(workspace.changedSinceSaved());
+}
+
 TEST_F(WorkspaceTest, PieceLandsAtItsAddressAndIsRecordedInTheHistory) {
   ASSERT_EQ(workspace.open(folder.write("image.bin", std::vector<std::uint8_t>(0x10000, 0xFF))),
             "");
@@ -158,6 +171,11 @@ TEST_F(WorkspaceTest, SaveRefusalsWriteNothing) {
   workspace.setBaseAddress(0x100);
   EXPECT_EQ(workspace.save(target, "0", "0"), editor_text::kSaveNegative);
   EXPECT_EQ(workspace.save(target, "Z", "0"), editor_text::kInvalidOffset);
+  // From the end of the working copy or past it there is nothing to save.
+  for (const char* offset : {"200", "300"}) {
+    EXPECT_NE(workspace.save(target, offset, "0"), "") << offset;
+    EXPECT_NE(workspace.save(target, offset, "10"), "") << offset;
+  }
   EXPECT_FALSE(std::filesystem::exists(target));
   // A folder that does not exist is the system's error, never a success.
   EXPECT_NE(workspace.save(folder.file("no/such/dir.bin"), "100", "0"), "");

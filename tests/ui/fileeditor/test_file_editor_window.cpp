@@ -30,7 +30,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 bool waitIdle(FileEditorWindow* editor) {
-  return QTest::qWaitFor([editor] { return !editor->busy(); }, 20000);
+  return QTest::qWaitFor([editor] { return !editor->busy(); }, kEventWaitLimitMs);
 }
 
 }  // namespace
@@ -231,6 +231,34 @@ private slots:
     QVERIFY(waitIdle(&editor));
     QCOMPARE(prompts.last()->text, QString::fromLatin1(editor_text::kOpenNegative));
     QCOMPARE(editor.historyList()->count(), 2);
+  }
+
+  // While the worker reopens the working copy, no control that reads or
+  // changes the workspace (page, scroll bar, lists and their buttons, fields)
+  // can be used; once it has ended they all work again.
+  void controlsWaitWhileTheWorkerOwnsTheWorkspace() {
+    QTemporaryDir folder;
+    ScriptedPrompts prompts;
+    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    editor.show();
+    const QString image = folder.filePath(QStringLiteral("image.bin"));
+    writeFile(image, QByteArray(0x40000, '\x5A'));
+    editor.openWorkspaceFile(image);
+    QVERIFY(waitIdle(&editor));
+
+    QList<QWidget*> controls = {editor.grid(),        editor.scrollBar(),  editor.historyList(),
+                                editor.resultsView(), editor.patternBox(), editor.jumpEdit(),
+                                editor.baseEdit(),    editor.saveButton()};
+    for (QWidget* list :
+         std::initializer_list<QWidget*>{editor.historyList(), editor.resultsView()})
+      for (QToolButton* button : list->parentWidget()->findChildren<QToolButton*>())
+        controls.append(button);
+    editor.openWorkspaceFile(image);  // the worker runs until the event loop sees it end
+    QVERIFY(editor.busy());
+    for (QWidget* control : controls)
+      QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    QVERIFY(waitIdle(&editor));
+    for (QWidget* control : controls) QVERIFY(control->isEnabled());
   }
 
   void typedBytesAreSearchedAtOnceAndPastTheEndIsRefused() {

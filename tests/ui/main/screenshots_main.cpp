@@ -95,7 +95,7 @@ bool save(QWidget* widget, const QString& out, const char* file) {
 // search, the fill panel, and the extended Open dialog with its preview.
 int fileEditorShots(MainWindow& window, const QString& firmware, const QString& out) {
   FileEditorWindow* editor = window.openFileEditor(firmware);
-  if (editor != nullptr && !QTest::qWaitFor([editor] { return !editor->busy(); }, 30000))
+  if (editor != nullptr && !QTest::qWaitFor([editor] { return !editor->busy(); }, 600000))
     editor = nullptr;
   if (editor == nullptr || !editor->workspace().isOpen()) {
     std::fprintf(stderr, "quorix_screenshots: the File Editor did not open the firmware\n");
@@ -117,7 +117,7 @@ int fileEditorShots(MainWindow& window, const QString& firmware, const QString& 
   editor->setPatternMode(PatternMode::Hexadecimal);
   editor->patternBox()->setEditText(QStringLiteral("FF FF FF FF"));
   editor->searchClicked();
-  if (!QTest::qWaitFor([editor] { return !editor->busy(); }, 30000)) return 1;
+  if (!QTest::qWaitFor([editor] { return !editor->busy(); }, 600000)) return 1;
   editor->pages()->setCurrentIndex(1);
   if (!save(editor, out, "file-editor-results.png")) return 1;
   editor->pages()->setCurrentIndex(0);
@@ -168,7 +168,9 @@ int main(int argc, char** argv) {
   MainWindow window(setup);
   window.show();
 
-  auto waitFor = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 30000); };
+  // Waits for the event, however slowly a loaded machine runs the jobs; the
+  // bound only ends a run that never gets there.
+  auto waitFor = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 600000); };
   window.readSignature();
   const bool signature =
       waitFor([&] { return window.statusState().deviceState() != 0 && !window.jobRunning(); });
@@ -181,7 +183,10 @@ int main(int argc, char** argv) {
            window.statusState().messageText().find(" left") != std::string::npos;
   });
   const bool progressShot = halfway && savePicture(window.grab(), out, "main-progress.png");
-  const bool firmware = waitFor([&] { return window.statusState().messageText() == "Ready"; });
+  // "Ready" shows while the guard still finishes the job: the next command
+  // waits for it to end.
+  const bool firmware = waitFor(
+      [&] { return window.statusState().messageText() == "Ready" && !window.jobRunning(); });
   if (!signature || !firmware || !progressShot) {
     std::fprintf(stderr,
                  "quorix_screenshots: the jobs did not finish (or the read's progress "

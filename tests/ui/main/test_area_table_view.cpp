@@ -94,7 +94,7 @@ void AreaTableViewTest::lockedTableIgnoresClicksButTheMenuStillWorks() {
   // and the whole slow read would run.
   QVERIFY(t.waitFor([&] { return w.session().guard().state() == GuardState::Busy; }));
   w.requestBreak();
-  QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
+  QVERIFY(t.waitForReady());
   QVERIFY(!w.areaDisplay().locked());
   QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(5, 2));
   QCOMPARE(modeOf(w, 5), AreaBits::Skip);

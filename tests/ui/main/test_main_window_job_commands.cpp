@@ -39,6 +39,7 @@ private slots:
   void readFirmwareUsesTheDefaultFileOnceItExists();
   void writeFirmwareWithAMissingTypedFileFailsAndPostsNothing();
   void previewAndWriteTakeTheChosenFirmware();
+  void areaPresetsWaitWhileAWriteRuns();
   void writeOfAFileOfAnotherSizeAsksFirst();
   void readAndViewConfigurationAskForTheSameFile();
   void writeConfigurationLoadsTheChosenFile();
@@ -67,7 +68,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("save"));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Save readed firmware as ..."));
   QCOMPARE(t.prompts.last()->filter, QStringLiteral("Binary Firmware files|*.bin"));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QCOMPARE(t.rowText(1), QStringLiteral("Reading 16K - OK"));
 
   // Now it is there: no dialog, and the display is cleared before the job.
@@ -76,7 +77,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   QCOMPARE(t.rowText(1), QString());
   QCOMPARE(t.message(), QStringLiteral("Reading firmware, please wait ..."));
   QVERIFY(w.areaDisplay().locked());
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QCOMPARE(t.prompts.shown.size(), asked + 1);  // only the job's own report
   QCOMPARE(t.console().count(QStringLiteral(" - RFW")), 2);
 
@@ -132,7 +133,7 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   t.prompts.files = {image};
   toolButtonAt(w, 72)->click();  // Preview Write Firmware
   QCOMPARE(t.message(), QStringLiteral("Preview writing firmware, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - PFW"));
   QCOMPARE(t.rowText(1), QStringLiteral("Need update !"));
 
@@ -144,13 +145,50 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("open"));
   QCOMPARE(t.prompts.last()->start, image);
   QCOMPARE(t.message(), QStringLiteral("Writing firmware, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - WFW"));
   QVERIFY(t.console().contains(" - FAST PROGRAMMING WITH UNLOCK BYPASS ON AMD AM29LV800BB"));
   QCOMPARE(t.rowText(1), QStringLiteral("Programmed - OK"));
 
   closeAndRelease(t);
   QVERIFY(t.readFile("F.bin") == bytes);
+}
+
+// The presets rewrite every area's mode word, which the guard reads while it
+// writes: clicked during a write they change nothing, the write programs the
+// areas chosen before it started, and they work again once it has ended.
+void MainWindowJobCommandsTest::areaPresetsWaitWhileAWriteRuns() {
+  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
+  const QByteArray demo = demoFirmware();
+  t.writeFile(QStringLiteral("F.bin"), demo);
+  QByteArray bytes = demo;
+  const int lastAreaStart = int(demo.size()) - 0x20000;
+  for (int start : {kAreaOneStart, lastAreaStart})
+    for (int i = 0; i < kAreaOneBytes; ++i) bytes[start + i] = char(i * 7);
+  const QString image = t.file("image.bin");
+  t.writeFile(QStringLiteral("image.bin"), bytes);
+  t.openWindow(kSimWithFiles);
+  MainWindow& w = *t.window;
+  QVERIFY(t.readSignature());
+  menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
+  w.areaDisplay().setRowMode(1, AreaBits::Pgm);
+
+  t.prompts.files = {image};
+  menuEntry(w, {"Flash", "Write Firmware"})->trigger();
+  QVERIFY(w.jobRunning());
+  toolButtonAt(w, 136)->click();  // all PGM
+  menuEntry(w, {"Flash", "Set all areas to &PGM"})->trigger();
+  menuEntry(w, {"Flash", "Select firmware areas"})->trigger();
+  QVERIFY(t.waitForReady());
+  for (int row = 0; row < w.areaDisplay().areaCount(); ++row)
+    QCOMPARE(areaMode(w.areaDisplay().shownMode(row)), row == 1 ? AreaBits::Pgm : AreaBits::Skip);
+  menuEntry(w, {"Flash", "Set all areas to &CLR"})->trigger();
+  QCOMPARE(areaMode(w.areaDisplay().shownMode(7)), AreaBits::Clr);
+
+  closeAndRelease(t);
+  const QByteArray flash = t.readFile("F.bin");
+  QVERIFY(flash.mid(kAreaOneStart, kAreaOneBytes) == bytes.mid(kAreaOneStart, kAreaOneBytes));
+  QVERIFY(flash.mid(lastAreaStart) == demo.mid(lastAreaStart));
 }
 
 // A file of another size than the flash is most likely the wrong one: the
@@ -190,7 +228,7 @@ void MainWindowJobCommandsTest::readAndViewConfigurationAskForTheSameFile() {
   QCOMPARE(t.prompts.last()->filter, QStringLiteral("Binary EEprom files|*.bin"));
   QCOMPARE(t.prompts.last()->start, QDir::homePath());  // no last file yet
   QCOMPARE(t.message(), QStringLiteral("Reading configuration EEprom, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - EEREAD"));
   QCOMPARE(t.readFile("eeprom.bin").size(), kEepromBytes);
 
@@ -221,7 +259,7 @@ void MainWindowJobCommandsTest::writeConfigurationLoadsTheChosenFile() {
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("open"));
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Select configuration EEprom to program ..."));
   QCOMPARE(t.message(), QStringLiteral("Writing configutation EEprom, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - EEWRITE"));
   QVERIFY(t.console().contains(t.file("new-eeprom.bin")));  // the guard names its file
   closeAndRelease(t);
@@ -236,7 +274,7 @@ void MainWindowJobCommandsTest::eraseConfigurationPostsAtOnce() {
   menuEntry(w, {"Eeprom", "Erase Configuration"})->trigger();
   QCOMPARE(t.prompts.shown.size(), asked);  // no file, no question
   QCOMPARE(t.message(), QStringLiteral("Erasing configutation EEprom, please wait ..."));
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(t.console().contains(" - EEERASE"));
   closeAndRelease(t);
   QCOMPARE(t.readFile("E.bin"), QByteArray(kEepromBytes, char(0xFF)));

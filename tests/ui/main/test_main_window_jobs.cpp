@@ -1,6 +1,8 @@
 // The main window driving real jobs of the guard on the simulator.
+#include <QDialog>
 #include <QFile>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
 
 #include "ConsolePage.h"
@@ -20,6 +22,8 @@ private slots:
   void watchdogBreaksAStalledLinkOnlyWithTimeoutControl_data();
   void watchdogBreaksAStalledLinkOnlyWithTimeoutControl();
   void closingWithAJobRunningAsksFirst();
+  void aJobThatEndsUnderTheCloseQuestionClosesIt_data();
+  void aJobThatEndsUnderTheCloseQuestionClosesIt();
   void closingWhenIdleIsImmediateAndWritesTheLogbook();
 };
 
@@ -190,6 +194,42 @@ void MainWindowJobsTest::closingWithAJobRunningAsksFirst() {
   QFile logbook(t.file("quorix.LOG"));
   QVERIFY(logbook.open(QIODevice::ReadOnly));
   QVERIFY(logbook.readAll().contains("READ FLASHROM"));
+}
+
+void MainWindowJobsTest::aJobThatEndsUnderTheCloseQuestionClosesIt_data() {
+  QTest::addColumn<bool>("withReportBox");
+  QTest::newRow("firmware read, which ends with a box") << true;
+  QTest::newRow("signature, which ends without one") << false;
+}
+
+// The technician leaves the close question up and the job ends meanwhile:
+// the question goes (its end report does not cover it), and the window
+// closes as after Yes. One box about one job.
+void MainWindowJobsTest::aJobThatEndsUnderTheCloseQuestionClosesIt() {
+  QFETCH(bool, withReportBox);
+  WindowUnderTest t("sim:late-acks=40");
+  MainWindow& w = *t.window;
+  if (withReportBox) {
+    QVERIFY(t.readSignature());
+    w.areaDisplay().setRowMode(1, AreaBits::Pgm);
+    t.prompts.files.push_back(t.file("firmware.bin"));
+    w.readFirmware();
+  } else {
+    w.readSignature();
+  }
+  QVERIFY(w.jobRunning());
+  bool questionWentAway = false;
+  t.prompts.whileAsking = [&] {
+    QDialog question;  // stands for the box on the screen, left unanswered
+    QTimer::singleShot(kEventWaitLimitMs, &question, &QDialog::accept);  // only if it never goes
+    questionWentAway = question.exec() == QDialog::Rejected;
+  };
+  QVERIFY(w.close());
+  QVERIFY(questionWentAway);
+  QVERIFY(!w.isVisible());
+  QCOMPARE(t.prompts.count("Confirm"), 1);
+  QCOMPARE(t.prompts.count("Information"), 0);
+  QCOMPARE(w.session().lastOutcome(), JobOutcome::Succeeded);
 }
 
 void MainWindowJobsTest::closingWhenIdleIsImmediateAndWritesTheLogbook() {

@@ -312,7 +312,7 @@ void MainWindowSettingsTest::aSignalDismissesTheBoxTheGuardWaitsOn() {
   });
   signal.start(20);
   w.readSignature();
-  QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 20000));
+  QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, kEventWaitLimitMs));
   QVERIFY(!signal.isActive());  // the box was there, and went
   QVERIFY(!w.jobRunning());
   QVERIFY(t.readFile("quorix.INI").contains("[Areas]"));

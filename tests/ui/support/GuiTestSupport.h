@@ -17,6 +17,12 @@
 
 namespace quorix {
 
+// How long a test waits for the event it needs before it calls that a
+// failure. Only a bound for a window that never gets there: a job on a
+// loaded machine (six busy processes beside the tests) takes many times its
+// usual time, and the waits end as soon as the event comes.
+inline constexpr int kEventWaitLimitMs = 15 * 60 * 1000;
+
 // A main window on the real guard and the simulator, with scripted boxes and
 // its files in a folder of its own.
 struct WindowUnderTest {
@@ -56,24 +62,31 @@ struct WindowUnderTest {
   }
   QString console() const { return window->consolePage()->lines().join('\n'); }
 
-  bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
+  bool waitFor(const std::function<bool()>& condition, int ms = kEventWaitLimitMs) {
     return QTest::qWaitFor(condition, ms);
   }
-  bool waitUntilIdle(int ms = 20000) {
-    return waitFor([this] { return !window->jobRunning(); }, ms);
+  // The guard is idle and the window's controls show it (the main timer
+  // turns the area presets back on after a job).
+  bool waitUntilIdle(int ms = kEventWaitLimitMs) {
+    return waitFor([this] { return !window->jobRunning() && window->areaModeControlsEnabled(); },
+                   ms);
   }
   // Long enough only to catch a hang: for a test that must see a whole job
   // end, however slow the build (a sanitizer's) or the machine.
-  static constexpr int kUntilTheJobEnds = 15 * 60 * 1000;
+  static constexpr int kUntilTheJobEnds = kEventWaitLimitMs;
   // The job's report was shown ("Ready") and the guard is idle again.
-  bool waitForReady(int ms = 20000) {
-    return waitFor([this] { return message() == QStringLiteral("Ready") && !window->jobRunning(); },
-                   ms);
+  bool waitForReady(int ms = kEventWaitLimitMs) {
+    return waitFor(
+        [this] {
+          return message() == QStringLiteral("Ready") && !window->jobRunning() &&
+                 window->areaModeControlsEnabled();
+        },
+        ms);
   }
   // Sends VERSION and waits until its line is on the console and the guard is
   // idle: whatever was posted before has reached the console by then, so a
   // test can tell that nothing else was posted without waiting for time.
-  bool drainedThroughVersion(int ms = 20000) {
+  bool drainedThroughVersion(int ms = kEventWaitLimitMs) {
     const qsizetype before = console().count(QStringLiteral(" - VERSION"));
     window->sendCommand(QStringLiteral("VERSION"));
     return waitFor(

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "Prompts.h"
@@ -31,6 +32,7 @@ public:
   }
   bool question(const QString& caption, const QString& text) override {
     shown.push_back({QStringLiteral("question"), caption, text});
+    if (whileAsking) whileAsking();
     if (answers.empty()) return defaultAnswer;
     const bool answer = answers.front();
     answers.pop_front();
@@ -60,6 +62,9 @@ public:
   std::vector<Shown> shown;
   std::deque<bool> answers;
   bool defaultAnswer = false;
+  // Runs while a question is open, before its answer: a test that leaves the
+  // question up for a while.
+  std::function<void()> whileAsking;
   std::deque<QString> files;  // answers of the file dialogs; empty means cancel
 
 private:
