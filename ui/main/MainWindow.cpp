@@ -505,18 +505,20 @@ void MainWindow::refreshStatus() {
 void MainWindow::letPendingMessagesRun() { QCoreApplication::processEvents(); }
 
 void MainWindow::box(const QString& caption, const QString& text) {
-  // The window is on its way out, or nobody may be there to click OK; the
-  // console keeps the report.
-  if (closing_ || quitWithoutQuestions_) return;
-  if (closeQuestionOpen_) {
-    // The job the close question asks about has come to its end: the
-    // question goes (as if answered Yes), the console and the status bar
-    // keep the report.
-    jobEndedUnderCloseQuestion_ = true;
-    rejectOpenDialogs();
-    return;
-  }
+  if (reportGoesElsewhere()) return;
   prompts_->warning(caption, text);
+}
+
+// The window is on its way out, or nobody may be there to click OK, or the
+// job the close question asks about has come to its end: then the question
+// goes (as if answered Yes), and the console and the status bar keep the
+// report.
+bool MainWindow::reportGoesElsewhere() {
+  if (closing_ || quitWithoutQuestions_) return true;
+  if (!closeQuestionOpen_) return false;
+  jobEndedUnderCloseQuestion_ = true;
+  rejectOpenDialogs();
+  return true;
 }
 
 void MainWindow::showJobEnd(const QString& caption, const QString& text, bool success) {
@@ -525,7 +527,7 @@ void MainWindow::showJobEnd(const QString& caption, const QString& text, bool su
     shown += QStringLiteral("\r\rVerified read: ") + QString::fromStdString(verified) + '.';
   if (const std::optional<std::string> backup = backups_->takeLastSaved())
     shown += QStringLiteral("\r\rBackup saved as:\r") + QString::fromStdString(*backup);
-  if (closing_ || quitWithoutQuestions_) return;
+  if (reportGoesElsewhere()) return;
   if (success)
     prompts_->information(caption, shown);
   else

@@ -193,6 +193,7 @@ private:
   void showStatus(int icon, const QString& text);
   // The job's end box: information for a success, a warning otherwise;
   // names the backup the job saved.
+  bool reportGoesElsewhere();
   void showJobEnd(const QString& caption, const QString& text, bool success);
   void applyKeepBackups(bool on);
   void showAreaSelectionHint();
