@@ -110,8 +110,9 @@ TEST_F(VerifiedReadTest, CheckPassFindsTheFlashUpToDateOrFails) {
   guard->setFirstFileName(path("program.bin"));
   const auto replies = run("PFW");
   EXPECT_GT(rereads(replies, "WORD").value_or(0), 0);
-  if (onlyJobFinished().value == StatusStyle::Success)
+  if (onlyJobFinished().value == StatusStyle::Success) {
     EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), IsEmpty());
+  }
 }
 
 TEST_F(VerifiedReadTest, WriteWhoseCheckReadsNeverAgreeTouchesNothing) {

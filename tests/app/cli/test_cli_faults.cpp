@@ -32,30 +32,36 @@ protected:
   }
 };
 
+// A stuck data line or a garbling link must end each EEPROM job through one
+// of its bounded bus waits, which names itself in the error code (E001: the
+// data line stayed low, E006: the controller never finished a frame), never in
+// a wait without end: a hang here is left to CTest's per-test timeout.
 TEST_F(CliFaults, EveryEepromJobOnAFaultyBusEndsInFailure) {
   writeFile(dir / "ee-in.bin", randomBytes(2048, 7));
+  struct Fault {
+    const char* option;
+    const char* endingWait;
+  };
   for (const char* type : {"0", "1"}) {
-    for (const char* fault : {"bus-stuck", "flip=01"}) {
+    for (const Fault fault : {Fault{"bus-stuck", "E001)"}, Fault{"flip=01", "E006)"}}) {
       for (const char* job : {"EEREAD", "EEWRITE", "EEERASE"}) {
-        SCOPED_TRACE(std::string("type=") + type + " " + fault + " " + job);
+        SCOPED_TRACE(std::string("type=") + type + " " + fault.option + " " + job);
         writeFile(dir / "ee-out.bin", "old");
+        // flip=01 garbles the flash signature too, so ENABLEPGM vouches for the
+        // receiver: without it the job would be refused before the EEPROM bus.
+        const Result r = run(
+            std::string("--plain --port sim:eeprom=ee-sim.bin,type=") + type + "," + fault.option +
+            " --eeprom-out ee-out.bin --eeprom-in ee-in.bin 'SETHARDWARE;param=" + type +
+            "' ENABLEPGM " + job);
         // A bit-level read ignores the bit flip=01 garbles, and reads right.
-        // The flash signature over that link is garbled, though, so quorix-cli
-        // reads the EEPROM only when ENABLEPGM vouches for the receiver.
-        const bool readsRight = std::string(type) == "1" && std::string(fault) == "flip=01" &&
-                                std::string(job) == "EEREAD";
-        const auto started = std::chrono::steady_clock::now();
-        const Result r =
-            run(std::string("--plain --port sim:eeprom=ee-sim.bin,type=") + type + "," + fault +
-                " --eeprom-out ee-out.bin --eeprom-in ee-in.bin 'SETHARDWARE;param=" + type + "' " +
-                (readsRight ? "ENABLEPGM " : "") + job);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-        if (readsRight) {
+        if (std::string(type) == "1" && fault.option == std::string("flip=01") &&
+            job == std::string("EEREAD")) {
           EXPECT_EQ(r.exitCode, 0) << r.out;
           EXPECT_EQ(readFile(dir / "ee-out.bin"), readFile(dir / "ee-sim.bin"));
           continue;
         }
         EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_THAT(r.out, HasSubstr(fault.endingWait));
         for (const char* success : {"EEPROM READ - OK", "EEPROM WRITE - OK", "EEPROM ERASE - OK"})
           EXPECT_THAT(r.out, Not(HasSubstr(success)));
         EXPECT_THAT(r.out, Not(HasSubstr("succeeded")));
