@@ -12,7 +12,7 @@ inline constexpr uint16_t kDefaultPortBase = 0x378;
 
 // What the port lines, the byte handshake and the receiver's buses need of
 // the guard, and nothing more: the port and its base, the control shadow,
-// the send variant, the clock, and the two words the window shares with the
+// the send variant, the clock, and the words the window shares with the
 // link. The guard owns one; the simulator's tests and the benchmarks build
 // their own without a guard thread.
 struct LinkContext {
@@ -22,7 +22,9 @@ struct LinkContext {
 
   PortIO& port;
   GuardClock& clock;
-  uint16_t portBase = kDefaultPortBase;
+  // Atomic because the window's live pins read the status port at this base
+  // while the guard may be running the command that moves it.
+  std::atomic<uint16_t> portBase{kDefaultPortBase};
   uint8_t controlShadow = 0;  // pin levels of the control lines as last written
   bool laptopDriver = false;  // the slower send variant
 

@@ -158,7 +158,7 @@ void TQuorixThread::watchdogNudge() {
 }
 
 uint8_t TQuorixThread::readStatusLines() {
-  return core_->portIn(static_cast<uint16_t>(core_->link.portBase + 1));
+  return core_->portIn(static_cast<uint16_t>(core_->link.portBase.load() + 1));
 }
 
 uint8_t TQuorixThread::readPortDirect(uint16_t address) { return core_->portIn(address); }

@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "SimGuardFixture.h"
 
@@ -84,13 +86,32 @@ TEST_F(DiagE2E, ReceiveByteWithDataValidLowKeepsTheValueAndStillAcknowledges) {
 TEST_F(DiagE2E, PortBaseFunctionMovesEveryLaterAccess) {
   start("base=278");
   run(diag(6, 0xFFFF0278));
-  EXPECT_EQ(coreOf(*guard).link.portBase, 0x278);
+  EXPECT_EQ(coreOf(*guard).link.portBase.load(), 0x278);
   run("EMI_INIT");
   run(diag(2, kRam + 8, 0xCAFEF00D));
   run(diag(1, kRam + 8));
   const auto shown = notificationsWithCode(Notification::DiagValue);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].value, 0xCAFEF00Du);
+}
+
+// The Diagnostics page's live pins read the status lines from the window's
+// thread, also while a DIAG 6 moves the port under them: once the move has
+// run, they read at the new base. (The ThreadSanitizer build sees the two
+// threads share the base.)
+TEST_F(DiagE2E, LiveStatusReadsFollowThePortMove) {
+  start("base=278");
+  const uint8_t noBox = guard->readStatusLines();
+  ASSERT_EQ(noBox, guard->readPortDirect(0x379));
+  ASSERT_NE(noBox, guard->readPortDirect(0x279)) << "the box's status must differ from none";
+  std::atomic<bool> moved{false};
+  std::thread livePins([&] {
+    while (!moved.load()) guard->readStatusLines();
+  });
+  run(diag(6, 0xFFFF0278));
+  moved.store(true);
+  livePins.join();
+  EXPECT_EQ(guard->readStatusLines(), guard->readPortDirect(0x279));
 }
 
 TEST_F(DiagE2E, LoopbackSwitchesAreConfirmedOnTheConsole) {

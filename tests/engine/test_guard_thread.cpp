@@ -213,7 +213,7 @@ TEST(GuardThreadRestart, NewGuardKeepsStopOnErrorVerifiedReadsAndFileNamesOnly) 
   EXPECT_EQ(coreOf(*fresh).files.eepromSave(), "ee.bin");
   EXPECT_EQ(&coreOf(*fresh).board(), &defaultBoard());
   EXPECT_EQ(coreOf(*fresh).board().hardwareType, 0);
-  EXPECT_EQ(coreOf(*fresh).link.portBase, 0x378);
+  EXPECT_EQ(coreOf(*fresh).link.portBase.load(), 0x378);
   EXPECT_EQ(coreOf(*fresh).board().flashBase, 0x7FE00000u);
   EXPECT_EQ(coreOf(*fresh).board().areaCount, 19);
   fresh->requestTermination();
