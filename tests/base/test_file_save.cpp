@@ -64,7 +64,9 @@ TEST_F(FileSaveTest, FileWithoutAnyWriteBitIsRefusedAndKeptAsItWas) {
     for (const fs::path& path : {target, dir / "link"}) {
       const IoStatus status = saveFile(path.string(), bytes);
       EXPECT_EQ(status.ok(), c.saved);
-      if (!c.saved) EXPECT_EQ(status.message(), "Permission denied");
+      if (!c.saved) {
+        EXPECT_EQ(status.message(), "Permission denied");
+      }
       EXPECT_EQ(content(target), c.saved ? "new" : "old");
     }
   }

@@ -110,11 +110,13 @@ inline bool runCommand(TQuorixThread& guard, const GuardMessage& command,
   return true;
 }
 
-// Waits for the startup lines so tests see only their own replies.
+// Waits for the startup lines so tests see only their own replies: the guard
+// counts as started once it has sent both. The limit only catches a guard
+// that never starts.
 inline void waitForStartup(TQuorixThread& guard) {
-  for (int i = 0; i < 2000 && coreOf(guard).replies.empty(); ++i)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!guard.started() && !guard.threadEnded() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   drainReplies(guard);
 }
 
