@@ -65,7 +65,7 @@ void MainWindowSafeguardsTest::firmwareWriteLeavesABackupThatRestoresTheFlash() 
 
   t.prompts.files = {t.file("new.bin")};
   menuEntry(w, {"Flash", "Write Firmware"})->trigger();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   const QStringList saved = backupFiles(t, QStringLiteral("flash"));
   QCOMPARE(saved.size(), 1);
   const QString backup = t.file(QStringLiteral("backups/") + saved.front());
@@ -89,7 +89,7 @@ void MainWindowSafeguardsTest::firmwareWriteLeavesABackupThatRestoresTheFlash() 
 
   t.prompts.files = {backup};
   menuEntry(w, {"Flash", "Write Firmware"})->trigger();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QCOMPARE(t.rowText(5), QStringLiteral("Programmed - OK"));
   closeAndRelease(t);
   QVERIFY(t.readFile(QStringLiteral("F.bin")) == original);
@@ -105,11 +105,11 @@ void MainWindowSafeguardsTest::configurationWriteAndEraseEachLeaveAnEepromBackup
   QVERIFY(t.readSignature());
   t.prompts.files = {t.file("w.bin")};
   menuEntry(w, {"Eeprom", "Write Configuration"})->trigger();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY2(t.prompts.last()->text.contains(QStringLiteral("Backup saved as:")),
            qPrintable(t.prompts.last()->text));
   menuEntry(w, {"Eeprom", "Erase Configuration"})->trigger();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
 
   const QStringList saved = backupFiles(t, QStringLiteral("eeprom"));
   QCOMPARE(saved.size(), 2);
@@ -128,7 +128,7 @@ void MainWindowSafeguardsTest::anEepromThatCannotBeReadIsNotWritten() {
   QVERIFY(t.readSignature());
   t.prompts.files = {t.file("w.bin")};
   menuEntry(w, {"Eeprom", "Write Configuration"})->trigger();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("warning"));
   QCOMPARE(
       t.prompts.last()->text,
@@ -146,7 +146,7 @@ void MainWindowSafeguardsTest::keepBackupsOffWritesWithoutOneAndIsRemembered() {
   keep->trigger();
   QVERIFY(t.readSignature());
   menuEntry(w, {"Eeprom", "Erase Configuration"})->trigger();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY2(t.waitFor([&] { return t.console().contains(QStringLiteral("EEPROM ERASE - OK")); }),
            qPrintable(t.console()));
   QVERIFY(!QDir(t.file(QStringLiteral("backups"))).exists());
@@ -163,7 +163,7 @@ void MainWindowSafeguardsTest::firstStartReadWithEveryAreaSkippedIsNoSuccess() {
   QVERIFY(t.readSignature());
   t.prompts.files = {t.file("firmware.bin")};
   w.readFirmware();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QCOMPARE(t.prompts.last()->kind, QStringLiteral("warning"));
   QVERIFY2(!t.prompts.last()->text.contains(QStringLiteral("successful")),
            qPrintable(t.prompts.last()->text));
@@ -206,7 +206,7 @@ void MainWindowSafeguardsTest::firmwareReadShowsItsProgressAndTimeLeft() {
   }));
   QVERIFY(w.jobProgress().running());
   w.requestBreak();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY(!w.jobProgress().running());
 }
 
@@ -220,7 +220,7 @@ void MainWindowSafeguardsTest::verifyReadsIsSwitchedInTheMenuAndCounted() {
   w.areaDisplay().setRowMode(0, AreaBits::Pgm);
   t.prompts.files = {t.file("area0.bin")};
   w.readFirmware();
-  QVERIFY(t.waitForReady(60000));
+  QVERIFY(t.waitForReady());
   QVERIFY2(t.prompts.last()->text.endsWith(
                QStringLiteral("\r\rVerified read: every word read twice, 0 read again.")),
            qPrintable(t.prompts.last()->text));

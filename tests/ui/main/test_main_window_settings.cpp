@@ -333,12 +333,12 @@ void MainWindowSettingsTest::sigtermWritesTheSettingsAndTheLogbook() {
   quorix.setArguments({QStringLiteral("--files-dir"), folder.path()});
   quorix.setProcessChannelMode(QProcess::ForwardedChannels);
   quorix.start();
-  QVERIFY(quorix.waitForStarted(15000));
+  QVERIFY(quorix.waitForStarted(kEventWaitLimitMs));
   // Once its handler is in place the signal waits for the event loop, so
   // it may come before the window is up.
-  QVERIFY(QTest::qWaitFor([&] { return catchesSigterm(quorix.processId()); }, 15000));
+  QVERIFY(QTest::qWaitFor([&] { return catchesSigterm(quorix.processId()); }, kEventWaitLimitMs));
   ::kill(pid_t(quorix.processId()), SIGTERM);
-  QVERIFY(quorix.waitForFinished(15000));
+  QVERIFY(quorix.waitForFinished(kEventWaitLimitMs));
   QCOMPARE(quorix.exitStatus(), QProcess::NormalExit);
   QCOMPARE(quorix.exitCode(), 0);
 

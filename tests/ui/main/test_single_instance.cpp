@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "GuiTestSupport.h"
 #include "MainWindow.h"
 #include "SingleInstance.h"
 
@@ -64,10 +65,10 @@ void SingleInstanceTest::secondStartWakesTheFirstAndExitsZero() {
   QTemporaryDir folder;
   QProcess second;
   startProgram(second, folder.path());
-  QVERIFY(second.waitForFinished(15000));
+  QVERIFY(second.waitForFinished(kEventWaitLimitMs));
   QCOMPARE(second.exitStatus(), QProcess::NormalExit);
   QCOMPARE(second.exitCode(), 0);
-  QVERIFY(woken.count() == 1 || woken.wait(5000));
+  QVERIFY(woken.count() == 1 || woken.wait(kEventWaitLimitMs));
   // It never got as far as the window: no logbook, no temporary image.
   QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
@@ -85,20 +86,20 @@ void SingleInstanceTest::killedInstanceDoesNotBlockTheNextProgram() {
   const QString socket = SingleInstance::serverName(MainWindow::caption());
   QProcess first;
   startProgram(first, folder.path());
-  QVERIFY(QTest::qWaitFor([&] { return QFile::exists(socket); }, 15000));
+  QVERIFY(QTest::qWaitFor([&] { return QFile::exists(socket); }, kEventWaitLimitMs));
   ::kill(pid_t(first.processId()), SIGKILL);
-  QVERIFY(first.waitForFinished(5000));
+  QVERIFY(first.waitForFinished(kEventWaitLimitMs));
   QVERIFY(QFile::exists(socket));  // left behind
 
   QProcess next;
   startProgram(next, folder.path());
-  QVERIFY(next.waitForStarted(5000));
+  QVERIFY(next.waitForStarted(kEventWaitLimitMs));
   // It takes the socket over and keeps running as the first instance.
   QVERIFY(!next.waitForFinished(3000));
   SingleInstance probe(socket);
   QVERIFY(probe.wakeRunningInstance(5000));
   next.terminate();
-  QVERIFY(next.waitForFinished(5000));
+  QVERIFY(next.waitForFinished(kEventWaitLimitMs));
 }
 
 // A socket path over the system's 108 bytes cannot be listened on.
@@ -120,7 +121,7 @@ void SingleInstanceTest::longRuntimeFolderStillGivesOneInstance() {
   QSignalSpy woken(&first, &SingleInstance::wakeUpRequested);
   SingleInstance second(name);
   QVERIFY(second.wakeRunningInstance(1000));
-  QVERIFY(woken.count() == 1 || woken.wait(5000));
+  QVERIFY(woken.count() == 1 || woken.wait(kEventWaitLimitMs));
 }
 
 QTEST_MAIN(SingleInstanceTest)
