@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
   endBox.hide();
 
   auto shoot = [&](MainWindow::Page page, const char* file) {
-    window.pages()->setCurrentIndex(page);
+    window.form().pages->setCurrentIndex(page);
     QTest::qWait(50);
     const QString path = QDir(out).filePath(QString::fromLatin1(file));
     if (!window.grab().save(path)) {
@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
   // The Diagnostics page: the first word of the flash, which must be the
   // first word of the firmware just read, then the long loopback DATA test
   // (in loopback the box echoes bytes instead of reaching the receiver).
-  DiagnosticsPage* page = window.diagnosticsPage();
-  window.pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  DiagnosticsPage* page = window.form().diagnostics;
+  window.form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   auto click = [&](const char* name) {
     if (auto* button = page->findChild<QPushButton*>(QString::fromLatin1(name)))
       QTest::mouseClick(button, Qt::LeftButton);
@@ -239,10 +239,10 @@ int main(int argc, char** argv) {
                                                    .arg(uint8_t(head[0]), 2, 16, QLatin1Char('0'))
                                                    .toUpper()
                                              : QString();
-  QLineEdit* readData = page->field(ResultControl::ReadData);
+  QLineEdit* readData = page->form().resultField(ResultControl::ReadData);
   const bool word = waitFor([&] { return readData->text() == firstWord; });
   waitFor([&] { return !window.jobRunning(); });
-  page->internalLoopback()->click();
+  page->form().internalLoopback->click();
   waitFor([&] { return !window.jobRunning(); });
   const auto boxes = prompts.shown.size();
   prompts.answers.push_back(true);
@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
   if (!shoot(MainWindow::GuardPage, "main-console.png")) return 1;
 
   // The menus, on the table the read left behind.
-  window.pages()->setCurrentIndex(MainWindow::FlashromsPage);
+  window.form().pages->setCurrentIndex(MainWindow::FlashromsPage);
   prompts.files.push_back(QStringLiteral("/home/tech/fw/firmware.bin"));
   window.chooseDefaultFile(JobFile::ReadFirmware);
   QMenu* flash = menuOf(window, QStringLiteral("Flash"));

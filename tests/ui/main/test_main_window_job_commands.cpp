@@ -57,7 +57,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   const QString out = t.file("out.bin");
   t.prompts.files = {out};
   w.chooseDefaultFile(JobFile::ReadFirmware);
-  QCOMPARE(w.defaultFileAction(JobFile::ReadFirmware)->text(), out);
+  QCOMPARE(w.form().defaultFileActions[jobFileIndex(JobFile::ReadFirmware)]->text(), out);
 
   QVERIFY(t.readSignature());
   menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();

@@ -72,13 +72,14 @@ void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
       "[Areas]\r\nArea05=00800001\r\nArea07=ZZ\r\nArea08=00000000\r\n";
   WindowUnderTest t("sim", settings);
   MainWindow& w = *t.window;
-  QVERIFY(t.window->consolePage()->lines().value(1).endsWith(
+  QVERIFY(t.window->form().console->lines().value(1).endsWith(
       QStringLiteral(" - Reading configuration data from ") + t.file("quorix.INI")));
-  QVERIFY(!w.timeoutControlAction()->isChecked());
+  QVERIFY(!w.form().action(Command::TimeoutControl)->isChecked());
   QVERIFY(!w.session().timeoutControl());
   QVERIFY(!menuEntry(w, {"Config", "Stop on error"})->isChecked());
-  QVERIFY(w.fastProgrammingAction()->isChecked());
-  QCOMPARE(w.defaultFileAction(JobFile::WriteFirmware)->text(), QStringLiteral("/opt/fw/new.bin"));
+  QVERIFY(w.form().action(Command::FastProgramming)->isChecked());
+  QCOMPARE(w.form().defaultFileActions[jobFileIndex(JobFile::WriteFirmware)]->text(),
+           QStringLiteral("/opt/fw/new.bin"));
   QCOMPARE(w.settings().lastPaths[jobFileIndex(JobFile::BootCode)], std::string("/opt/boot.bin"));
   // Area 5: CLR with the guard's write-protected bit, but no padlock (its icon field is 0).
   QCOMPARE(w.areaDisplay().table().modes[5], 0x00800001u);
@@ -120,7 +121,7 @@ void MainWindowSettingsTest::areaWordsLoseTheirCacheBitsButKeepTheRest() {
 void MainWindowSettingsTest::twentyAreaKeysWithElevenAreas() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
-  w.deviceAction(MainWindow::OnDsiFirmware)->trigger();
+  w.form().action(Command::OnDsiFirmware)->trigger();
   QVERIFY(t.waitFor([&] { return w.areaDisplay().areaCount() == 11; }));
   QVERIFY(w.close());
   const QStringList areas = areaLines(t.readFile("quorix.INI"));
@@ -152,14 +153,16 @@ void MainWindowSettingsTest::brokenSettingsFilesGiveTheDefaults() {
     QVERIFY(QFile::setPermissions(u.file("quorix.INI"), QFileDevice::Permissions()));
   u.openWindow();
   MainWindow& w = *u.window;
-  QVERIFY(w.timeoutControlAction()->isChecked());
+  QVERIFY(w.form().action(Command::TimeoutControl)->isChecked());
   QVERIFY(menuEntry(w, {"Config", "Stop on error"})->isChecked());
   for (int area = 0; area < 20; ++area)
     QCOMPARE(w.areaDisplay().table().modes[area], AreaBits::Skip);
   for (int kind = 0; kind < kJobFileKinds; ++kind)
     QCOMPARE(w.settings().lastPaths[kind], std::string());
-  QCOMPARE(w.defaultFileAction(JobFile::ReadFirmware)->text(), QStringLiteral("No file specified"));
-  QCOMPARE(w.defaultFileAction(JobFile::BootCode)->text(), QStringLiteral("No File Specified"));
+  QCOMPARE(w.form().defaultFileActions[jobFileIndex(JobFile::ReadFirmware)]->text(),
+           QStringLiteral("No file specified"));
+  QCOMPARE(w.form().defaultFileActions[jobFileIndex(JobFile::BootCode)]->text(),
+           QStringLiteral("No File Specified"));
   QVERIFY(w.close());
   QVERIFY(u.prompts.shown.empty());
   if (kind == "folder" || kind == "unreadable") {
@@ -193,7 +196,7 @@ void MainWindowSettingsTest::defaultFileEntriesAreSetAndUnsetByTheirDialog() {
        "When \"Upload Microcode File\" use file ..."},
   };
   for (const auto& entry : entries) {
-    QAction* action = w.defaultFileAction(entry.kind);
+    QAction* action = w.form().defaultFileActions[jobFileIndex(entry.kind)];
     t.prompts.files = {QStringLiteral("/tmp/R&D/fw.bin")};
     action->trigger();
     QCOMPARE(t.prompts.last()->kind, QStringLiteral("open"));

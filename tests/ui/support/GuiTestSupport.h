@@ -60,7 +60,7 @@ struct WindowUnderTest {
     QFile in(file(name));
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
   }
-  QString console() const { return window->consolePage()->lines().join('\n'); }
+  QString console() const { return window->form().console->lines().join('\n'); }
 
   bool waitFor(const std::function<bool()>& condition, int ms = kEventWaitLimitMs) {
     return QTest::qWaitFor(condition, ms);
@@ -68,8 +68,12 @@ struct WindowUnderTest {
   // The guard is idle and the window's controls show it (the main timer
   // turns the area presets back on after a job).
   bool waitUntilIdle(int ms = kEventWaitLimitMs) {
-    return waitFor([this] { return !window->jobRunning() && window->areaModeControlsEnabled(); },
-                   ms);
+    return waitFor(
+        [this] {
+          return !window->jobRunning() &&
+                 window->form().action(Command::SelectDataAreas)->isEnabled();
+        },
+        ms);
   }
   // Long enough only to catch a hang: for a test that must see a whole job
   // end, however slow the build (a sanitizer's) or the machine.
@@ -79,7 +83,7 @@ struct WindowUnderTest {
     return waitFor(
         [this] {
           return message() == QStringLiteral("Ready") && !window->jobRunning() &&
-                 window->areaModeControlsEnabled();
+                 window->form().action(Command::SelectDataAreas)->isEnabled();
         },
         ms);
   }
@@ -138,8 +142,10 @@ inline QAction* menuEntry(QMainWindow& window, const QStringList& path) {
 
 // The buttons of the tool bar (the tab bar has tool buttons of its own).
 inline QList<QToolButton*> toolButtons(MainWindow& window) {
-  return window.breakButton()->parentWidget()->findChildren<QToolButton*>(
-      Qt::FindDirectChildrenOnly);
+  return window.form()
+      .toolButton(Command::Break)
+      ->parentWidget()
+      ->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
 }
 
 // The tool button whose left edge is at `x`.
