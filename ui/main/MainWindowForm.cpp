@@ -66,29 +66,25 @@ QAction* makeAction(const CommandRow& row, QMainWindow& window) {
     action->setCheckable(true);
     action->setChecked(row.markedAtStart);
   }
-  if (!hasGlyph(row.tool) && row.tool.x >= 0) {
-    QFont small = dialogFont();
-    small.setPointSize(7);
-    small.setBold(true);
-    action->setFont(small);
-  } else if (row.tool.x >= 0) {
-    action->setIcon(toolGlyph(row.tool));
-    action->setIconVisibleInMenu(false);  // the glyphs are the tool bar's
-  }
   return action;
 }
 
-// The button triggers its command's action and follows its enabled state
-// (MainWindow::refreshCommands may hold the button back further).
+// The button triggers its command's action and shows the action's tool tip
+// as its hint; MainWindow::refreshCommands enables it with the action.
 QToolButton* makeToolButton(const CommandRow& row, QAction* action, QWidget* strip) {
   auto* button = new QToolButton(strip);
   button->setGeometry(row.tool.x, 8, row.tool.width, 22);
   if (hasGlyph(row.tool)) {
-    button->setIcon(action->icon());
+    // The glyph is the button's alone: an icon on the action, even one hidden
+    // in the menu, would widen the menu by an icon column.
+    button->setIcon(toolGlyph(row.tool));
     button->setAutoRaise(true);
   } else {
     button->setText(action->text());
-    button->setFont(action->font());
+    QFont small = dialogFont();
+    small.setPointSize(7);
+    small.setBold(true);
+    button->setFont(small);
   }
   button->setStatusTip(action->toolTip());  // the hint panel
   button->setToolTip(action->toolTip());    // and beside the pointer, where the eye is

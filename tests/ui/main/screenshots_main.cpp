@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -24,6 +23,7 @@
 #include "HexGrid.h"
 #include "HexText.h"
 #include "MainWindow.h"
+#include "ScratchFolder.h"
 #include "ScriptedPrompts.h"
 
 using namespace quorix;
@@ -154,13 +154,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
-  QTemporaryDir files;
+  ScratchFolder files;
   if (!QDir().mkpath(out) || !files.isValid()) {
     std::fprintf(stderr, "quorix_screenshots: cannot write to %s\n", argv[1]);
     return 1;
   }
   ScriptedPrompts prompts;
-  const QString firmwarePath = files.filePath(QStringLiteral("firmware.bin"));
+  const QString firmwarePath = files.file(QStringLiteral("firmware.bin"));
   prompts.files.push_back(firmwarePath);
   MainWindowSetup setup;
   setup.filesFolder = files.path().toStdString();
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
   };
   page->findChild<QLineEdit*>(QStringLiteral("readAddress"))->setText(QStringLiteral("7FE00000"));
   click("readButton");
-  QFile firmwareFile(files.filePath(QStringLiteral("firmware.bin")));
+  QFile firmwareFile(files.file(QStringLiteral("firmware.bin")));
   const QByteArray head =
       firmwareFile.open(QIODevice::ReadOnly) ? firmwareFile.read(4) : QByteArray();
   const QString firstWord = head.size() == 4 ? QStringLiteral("%1%2%3%4")

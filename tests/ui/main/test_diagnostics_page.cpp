@@ -28,17 +28,11 @@ QByteArray flashPattern() {
 
 // The page of a window on a simulator whose flash holds flashPattern().
 struct PageUnderTest {
-  PageUnderTest() : t(portWithPattern()) {
+  PageUnderTest() {
+    t.writeFile(QStringLiteral("flash.bin"), flashPattern());
+    t.openWindow("sim:flash={files}/flash.bin");
     page = t.window->form().diagnostics;
     t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
-  }
-
-  std::string portWithPattern() {
-    const QString path = flashFolder.filePath(QStringLiteral("flash.bin"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(flashPattern()) != kFlashBytes)
-      qFatal("cannot write the flash image");
-    return (QStringLiteral("sim:flash=") + path).toStdString();
   }
 
   template <typename T = QPushButton>
@@ -64,8 +58,7 @@ struct PageUnderTest {
     return t.waitFor([&] { return field->text() == text; });
   }
 
-  QTemporaryDir flashFolder;
-  WindowUnderTest t;
+  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
   DiagnosticsPage* page = nullptr;
 };
 

@@ -357,11 +357,9 @@ void MainWindowMenusTest::channelListEditorEntriesDisableEachOther() {
 }
 
 void MainWindowMenusTest::hexEditorOpensTheFirstArgumentInANewWindow() {
-  QTemporaryDir files;
-  const QString first = files.filePath(QStringLiteral("first.bin"));
-  QFile image(first);
-  QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(64, 'Q')) == 64);
-  image.close();
+  ScratchFolder files;
+  const QString first = files.file(QStringLiteral("first.bin"));
+  QVERIFY(files.writeFile(QStringLiteral("first.bin"), QByteArray(64, 'Q')));
   WindowUnderTest t("sim", {}, first);
   MainWindow& w = *t.window;
   auto openedEditor = [&]() -> FileEditorWindow* {

@@ -213,10 +213,10 @@ void MainWindowSettingsTest::defaultFileEntriesAreSetAndUnsetByTheirDialog() {
 }
 
 void MainWindowSettingsTest::hotkeyMarkersAreNotPartOfADefaultFile() {
-  QTemporaryDir files;
-  const QString path = files.filePath(QStringLiteral("eeprom.bin"));
-  QFile(path).open(QIODevice::WriteOnly);
-  const QString marked = files.filePath(QStringLiteral("&eeprom.bin"));
+  ScratchFolder files;
+  const QString path = files.file(QStringLiteral("eeprom.bin"));
+  QVERIFY(files.writeFile(QStringLiteral("eeprom.bin"), {}));
+  const QString marked = files.file(QStringLiteral("&eeprom.bin"));
   WindowUnderTest t("sim", "[Config]\nAutoReadConfig=" + marked.toUtf8() + "\n");
   MainWindow& w = *t.window;
   QVERIFY(t.readSignature());
@@ -326,11 +326,9 @@ void MainWindowSettingsTest::aSignalDismissesTheBoxTheGuardWaitsOn() {
 // settings file is rewritten (keeping what it does not know) and the
 // console goes to the logbook.
 void MainWindowSettingsTest::sigtermWritesTheSettingsAndTheLogbook() {
-  QTemporaryDir folder;
-  QFile settings(folder.filePath(QStringLiteral("quorix.INI")));
-  QVERIFY(settings.open(QIODevice::WriteOnly));
-  settings.write("; comment\n[areas]\narea05=00801001\n\n[Mine]\nmine=1\n");
-  settings.close();
+  ScratchFolder folder;
+  QVERIFY(folder.writeFile(QStringLiteral("quorix.INI"),
+                           "; comment\n[areas]\narea05=00801001\n\n[Mine]\nmine=1\n"));
   QProcess quorix;
   quorix.setProgram(QStringLiteral(QUORIX_GUI_PROGRAM));
   quorix.setArguments({QStringLiteral("--files-dir"), folder.path()});
@@ -345,18 +343,14 @@ void MainWindowSettingsTest::sigtermWritesTheSettingsAndTheLogbook() {
   QCOMPARE(quorix.exitStatus(), QProcess::NormalExit);
   QCOMPARE(quorix.exitCode(), 0);
 
-  QVERIFY(settings.open(QIODevice::ReadOnly));
-  const QByteArray written = settings.readAll();
+  const QByteArray written = folder.readFile(QStringLiteral("quorix.INI"));
   QVERIFY2(written.startsWith("; comment\n[areas]\nArea05=00800001\n"), written.constData());
   QVERIFY(written.contains("\n[Mine]\nmine=1\n"));
   QCOMPARE(areaLines(written).size(), 20);
-  QFile logbook(folder.filePath(QStringLiteral("quorix.LOG")));
-  QVERIFY(logbook.open(QIODevice::ReadOnly));
-  const QByteArray lines = logbook.readAll();
+  const QByteArray lines = folder.readFile(QStringLiteral("quorix.LOG"));
   QVERIFY(lines.contains(" - Reading configuration data from "));
   QVERIFY(lines.endsWith(" - Writing configuration data to " +
-                         QFile::encodeName(folder.filePath(QStringLiteral("quorix.INI"))) +
-                         "\r\n"));
+                         QFile::encodeName(folder.file(QStringLiteral("quorix.INI"))) + "\r\n"));
 }
 
 QTEST_MAIN(MainWindowSettingsTest)

@@ -6,10 +6,10 @@
 #include <unistd.h>
 #include <QLocalServer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "MainWindow.h"
+#include "ScratchFolder.h"
 #include "SingleInstance.h"
 
 using namespace quorix;
@@ -61,7 +61,7 @@ void SingleInstanceTest::secondStartWakesTheFirstAndExitsZero() {
   QVERIFY2(first.listen(), qPrintable(first.errorString()));
   QSignalSpy woken(&first, &SingleInstance::wakeUpRequested);
 
-  QTemporaryDir folder;
+  ScratchFolder folder;
   QProcess second;
   startProgram(second, folder.path());
   QVERIFY(second.waitForFinished(15000));
@@ -81,7 +81,7 @@ void SingleInstanceTest::staleSocketDoesNotBlockTheNextStart() {
 }
 
 void SingleInstanceTest::killedInstanceDoesNotBlockTheNextProgram() {
-  QTemporaryDir folder;
+  ScratchFolder folder;
   const QString socket = SingleInstance::serverName(MainWindow::caption());
   QProcess first;
   startProgram(first, folder.path());
@@ -103,7 +103,7 @@ void SingleInstanceTest::killedInstanceDoesNotBlockTheNextProgram() {
 
 // A socket path over the system's 108 bytes cannot be listened on.
 void SingleInstanceTest::longRuntimeFolderStillGivesOneInstance() {
-  QTemporaryDir base;
+  ScratchFolder base;
   const QString deep = base.path() + QStringLiteral("/") + QString(100, u'r');
   QVERIFY(QDir().mkpath(deep));
   // Qt takes a runtime folder only when it is the user's alone.

@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "ColourWords.h"
 #include "ConsolePage.h"
 #include "MainWindow.h"
+#include "ScratchFolder.h"
 #include "ScriptedPrompts.h"
 #include "StatusBarPanels.h"
 #include "UiLook.h"
@@ -50,16 +50,11 @@ struct WindowUnderTest {
     window->show();
   }
 
-  QString file(const QString& name) const { return folder.filePath(name); }
+  QString file(const QString& name) const { return folder.file(name); }
   void writeFile(const QString& name, const QByteArray& bytes) const {
-    QFile out(file(name));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
+    QVERIFY2(folder.writeFile(name, bytes), qPrintable(file(name)));
   }
-  QByteArray readFile(const QString& name) const {
-    QFile in(file(name));
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-  }
+  QByteArray readFile(const QString& name) const { return folder.readFile(name); }
   QString console() const { return window->form().console->lines().join('\n'); }
 
   bool waitFor(const std::function<bool()>& condition, int ms = kEventWaitLimitMs) {
@@ -116,7 +111,7 @@ struct WindowUnderTest {
     window->readFirmware();
   }
 
-  QTemporaryDir folder;
+  ScratchFolder folder;
   ScriptedPrompts prompts;
   std::unique_ptr<MainWindow> window;
 };
