@@ -76,7 +76,7 @@ private slots:
   void blockReadChecksItsFieldsThenWritesTheFile();
   void repeatToggleReadsUntilReleased();
   void lineButtonsSetTheirLevelPanelsAndResetRestoresThem();
-  void livePinsMarkAChangedInputGreenThenQuiet();
+  void livePinsShowTheInputAndMarkAChangeGreen();
   void loopbackDataTestRunsWhenConfirmed();
   void loopbackTestRefusedRunsNothing();
   void portChoicePostsTheChosenBase();
@@ -323,7 +323,7 @@ void DiagnosticsPageTest::lineButtonsSetTheirLevelPanelsAndResetRestoresThem() {
 
 // The simulated box in loopback echoes every byte it is sent with DataValid:
 // the page's own buttons drive the input line up and down again.
-void DiagnosticsPageTest::livePinsMarkAChangedInputGreenThenQuiet() {
+void DiagnosticsPageTest::livePinsShowTheInputAndMarkAChangeGreen() {
   PageUnderTest p;
   QVERIFY(p.t.readSignature());
   p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
@@ -341,13 +341,11 @@ void DiagnosticsPageTest::livePinsMarkAChangedInputGreenThenQuiet() {
   QCOMPARE(pixelOf(dataValid, 4, 4), colourOf(ColourWord::LightGreen));
   QVERIFY(p.settle());
 
-  // Taking the byte lowers the line again; the mark stays until its time
-  // is over, then the quiet line goes grey.
+  // Taking the byte lowers the line again. (How long the mark stays is the
+  // live pins' own rule, tested without the window.)
   p.click("readByteButton");
   QVERIFY(p.waitForField(p.edit("readByte"), QStringLiteral("5A")));
   QVERIFY(p.t.waitFor([&] { return dataValid->text() == QStringLiteral("0"); }));
-  QVERIFY(p.t.waitFor([&] { return shadeOf(dataValid) == colourOf(ColourWord::LightGrey); }));
-  QCOMPARE(pixelOf(dataValid, 4, 4), colourOf(ColourWord::LightGrey));
 
   // Off the page nothing is watched.
   p.t.window->form().pages->setCurrentIndex(MainWindow::FlashromsPage);

@@ -57,6 +57,7 @@ class MainWindowMenusTest : public QObject {
 private slots:
   void menusListEveryEntryWithItsStateAndHint();
   void toolButtonsSitAtTheirPlacesWithHintsAlsoAsToolTips();
+  void aToolButtonTriggersItsMenuEntrysAction();
   void hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn();
   void anUnusablePortIsToldWhole();
   void aSignatureEnablesTheProgrammingControls();
@@ -202,6 +203,24 @@ void MainWindowMenusTest::toolButtonsSitAtTheirPlacesWithHintsAlsoAsToolTips() {
     QCOMPARE(button->toolTip(), QString::fromUtf8(b.hint));
     QVERIFY(b.width == 39 || !button->icon().isNull());  // a glyph, no caption
   }
+}
+
+// A tool button is its command's menu entry on the tool bar: a click
+// triggers the very action the menu holds.
+void MainWindowMenusTest::aToolButtonTriggersItsMenuEntrysAction() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  const struct {
+    int x;
+    QStringList entry;
+  } buttons[] = {{136, {"Flash", "Set all areas to &PGM"}}, {608, {"Quorix", "Diagnostics ..."}}};
+  for (const auto& button : buttons) {
+    QSignalSpy triggered(menuEntry(w, button.entry), &QAction::triggered);
+    QTest::mouseClick(toolButtonAt(w, button.x), Qt::LeftButton);
+    QCOMPARE(triggered.count(), 1);
+  }
+  QCOMPARE(areaMode(w.areaDisplay().shownMode(0)), AreaBits::Pgm);
+  QCOMPARE(w.form().pages->currentIndex(), int(MainWindow::DiagnosticsPageIndex));
 }
 
 void MainWindowMenusTest::hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn() {

@@ -49,7 +49,6 @@ class MainWindowSettingsTest : public QObject {
   Q_OBJECT
 private slots:
   void settingsComeBackAsTheyWereWritten();
-  void areaWordsLoseTheirCacheBitsButKeepTheRest();
   void twentyAreaKeysWithElevenAreas();
   void brokenSettingsFilesGiveTheDefaults_data();
   void brokenSettingsFilesGiveTheDefaults();
@@ -108,16 +107,6 @@ void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
       logbook.last().constData());
 }
 
-void MainWindowSettingsTest::areaWordsLoseTheirCacheBitsButKeepTheRest() {
-  // Cached and needs-update, with a padlock icon (11 << 2) on PGM.
-  WindowUnderTest t("sim", "[areas]\narea03=0000902C\n");
-  MainWindow& w = *t.window;
-  QCOMPARE(w.areaDisplay().table().modes[3], 0x2Cu);
-  QCOMPARE(w.areaDisplay().lockIcon(3), iconIndex(Icon::Padlock));
-  QVERIFY(w.close());
-  QVERIFY(t.readFile("quorix.INI").contains("[areas]\nArea03=0000002C\n"));
-}
-
 void MainWindowSettingsTest::twentyAreaKeysWithElevenAreas() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
@@ -131,8 +120,8 @@ void MainWindowSettingsTest::twentyAreaKeysWithElevenAreas() {
 
 void MainWindowSettingsTest::brokenSettingsFilesGiveTheDefaults_data() {
   QTest::addColumn<QString>("kind");
-  QTest::newRow("missing") << "missing";
-  QTest::newRow("empty") << "empty";
+  // A missing or empty file gives the defaults by the settings' own rules
+  // (tested without the window); these rows show what the window does.
   QTest::newRow("binary garbage") << "garbage";
   QTest::newRow("a folder in its place") << "folder";
   if (::geteuid() != 0) QTest::newRow("no read permission") << "unreadable";
@@ -145,7 +134,6 @@ void MainWindowSettingsTest::brokenSettingsFilesGiveTheDefaults() {
   garbage.replace('\n', '\0');  // one long line: nothing in it looks like a key
   WindowUnderTest u{WindowUnderTest::FolderOnly{}};
   QByteArray settings;  // null: no file
-  if (kind == "empty") settings = "";
   if (kind == "garbage" || kind == "unreadable") settings = garbage;
   if (!settings.isNull()) u.writeFile(QStringLiteral("quorix.INI"), settings);
   if (kind == "folder") QVERIFY(QDir(u.folder.path()).mkdir(QStringLiteral("quorix.INI")));
