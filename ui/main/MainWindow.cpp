@@ -15,7 +15,6 @@
 #include "DiagnosticsPage.h"
 #include "FileEditorWindow.h"
 #include "FilePieceDialog.h"
-#include "IconSet.h"
 #include "Logbook.h"
 #include "PortOpening.h"
 #include "ProgramFiles.h"

@@ -1,17 +1,12 @@
 #pragma once
-#include <QAction>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QToolButton>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "AreaDisplay.h"
 #include "BackupFolder.h"

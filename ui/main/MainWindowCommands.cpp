@@ -145,11 +145,19 @@ constexpr CommandRow kCommands[] = {
 };
 // clang-format on
 
-static_assert(std::size(kCommands) == kCommandCount, "one row per command");
+// The window looks actions up by command: each needs its row, once.
+constexpr bool everyCommandHasOneRow() {
+  if (std::size(kCommands) != kCommandCount) return false;
+  for (int command = 0; command < kCommandCount; ++command) {
+    int rows = 0;
+    for (const CommandRow& row : kCommands) rows += indexOf(row.id) == command ? 1 : 0;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(everyCommandHasOneRow());
 
 }  // namespace
-
-std::span<const MenuRow> menuRows() { return kMenus; }
 
 const MenuRow& menuRow(MenuId id) {
   const auto* row = std::find_if(std::begin(kMenus), std::end(kMenus),
@@ -159,12 +167,5 @@ const MenuRow& menuRow(MenuId id) {
 }
 
 std::span<const CommandRow> commandRows() { return kCommands; }
-
-const CommandRow& commandRow(Command id) {
-  const auto* row = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                 [id](const CommandRow& command) { return command.id == id; });
-  if (row == std::end(kCommands)) throw std::logic_error("no such command");
-  return *row;
-}
 
 }  // namespace quorix

@@ -75,7 +75,6 @@ struct MenuRow {
   const char* hint;  // empty: none
   bool separatorBefore;
 };
-std::span<const MenuRow> menuRows();
 const MenuRow& menuRow(MenuId id);
 
 // What a control needs to be enabled (MainWindow::refreshCommands).
@@ -118,6 +117,5 @@ struct CommandRow {
 };
 // In menu order.
 std::span<const CommandRow> commandRows();
-const CommandRow& commandRow(Command id);
 
 }  // namespace quorix

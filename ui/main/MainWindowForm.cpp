@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 #include "AreaTableView.h"
 #include "ConsolePage.h"
@@ -97,15 +99,18 @@ public:
   FormBuilder(QMainWindow& window, const MainWindowModels& models)
       : window_(window), models_(models) {}
 
+  // In the order the focus goes through the controls: tool bar, pages, status bar.
   MainWindowForm build() {
-    buildClient();
+    buildToolBarStrip();
     buildCommands();
+    buildToolButtons();
+    buildPagesAndStatusBar();
     buildDefaultFilesMenu();
     return form_;
   }
 
 private:
-  void buildClient() {
+  void buildToolBarStrip() {
     using W = MainWindow;
     form_.client = new QWidget(&window_);
     form_.client->setFixedSize(W::kClientWidth, W::kClientHeight);
@@ -115,7 +120,21 @@ private:
     strip_ = new QWidget(form_.client);
     strip_->setGeometry(0, 1, W::kClientWidth, kToolBarHeight);
     horizontalLine(form_.client, 1 + kToolBarHeight);
+  }
 
+  // From left to right.
+  void buildToolButtons() {
+    std::vector<const CommandRow*> onToolBar;
+    for (const CommandRow& row : commandRows())
+      if (row.tool.x >= 0) onToolBar.push_back(&row);
+    std::sort(onToolBar.begin(), onToolBar.end(),
+              [](const CommandRow* a, const CommandRow* b) { return a->tool.x < b->tool.x; });
+    for (const CommandRow* row : onToolBar)
+      form_.toolButtons[indexOf(row->id)] = makeToolButton(*row, form_.action(row->id), strip_);
+  }
+
+  void buildPagesAndStatusBar() {
+    using W = MainWindow;
     const int panelTop = 2 + kToolBarHeight;
     const int statusTop = W::kClientHeight - kStatusBarHeight;
     auto* panel = new QWidget(form_.client);
@@ -146,7 +165,6 @@ private:
         window_.addAction(action);  // its shortcut works anywhere in the window
       else
         addToMenu(row, action);
-      if (row.tool.x >= 0) form_.toolButtons[indexOf(row.id)] = makeToolButton(row, action, strip_);
     }
   }
 
