@@ -164,14 +164,15 @@ std::optional<ChannelRecord> ChannelImage::recordOf(const ListRow& row) const {
   setChannelFlag(record, kFavouriteBit, favourite);
   setChannelFlag(record, kParentalBit, parental);
   setChannelFlag(record, kActiveBit, active);
-  const FieldNumber tp = readDecimal(lineColumns(line, 26, 28), 255);
-  if (!tp.problem.empty()) return std::nullopt;
-  record.tpIndex = static_cast<std::uint8_t>(tp.value);
+  const Outcome<std::uint32_t> tp = readDecimal(lineColumns(line, 26, 28), 255);
+  if (!tp) return std::nullopt;
+  record.tpIndex = static_cast<std::uint8_t>(*tp);
   for (int i = 0; i < ChannelEdit::kIdentifiers; ++i) {
     const int column = kIdentifierColumns[i];
-    const FieldNumber value = readIdentifier(lineColumns(line, column, column + 4), mode_);
-    if (!value.problem.empty()) return std::nullopt;
-    channelIdentifier(record, i) = static_cast<std::uint16_t>(value.value);
+    const Outcome<std::uint32_t> value =
+        readIdentifier(lineColumns(line, column, column + 4), mode_);
+    if (!value) return std::nullopt;
+    channelIdentifier(record, i) = static_cast<std::uint16_t>(*value);
   }
   return record;
 }

@@ -235,23 +235,15 @@ bool HexPage::shaded(int column, int row) const {
   return bit == evenRow;
 }
 
-std::string HexPage::applyBase(const std::string& baseText) {
-  const auto base = parseHexField(baseText);
-  if (!base) return editor_text::kInvalidBase;
-  workspace_.setBaseAddress(*base);
+void HexPage::applyBase(std::uint32_t base) {
+  workspace_.setBaseAddress(base);
   refresh();
-  return {};
 }
 
-std::string HexPage::jump(const std::string& baseText, const std::string& jumpText) {
-  const auto base = parseHexField(baseText);
-  if (!base) return editor_text::kInvalidBase;
-  workspace_.setBaseAddress(*base);
-  const auto target = parseHexField(jumpText);
-  if (!target) return editor_text::kInvalidJump;
-  if (*target < workspace_.baseAddress()) return editor_text::kJumpBelowBase;
-  const std::uint32_t d = *target - workspace_.baseAddress();
-  if (((d >> 4) & ~0xFu) > workspace_.scrollRange()) return editor_text::kJumpOutOfRange;
+Outcome<> HexPage::jumpTo(std::uint32_t address) {
+  if (address < workspace_.baseAddress()) return Failure{editor_text::kJumpBelowBase};
+  const std::uint32_t d = address - workspace_.baseAddress();
+  if (((d >> 4) & ~0xFu) > workspace_.scrollRange()) return Failure{editor_text::kJumpOutOfRange};
   const std::uint32_t line = d / 16;
   if (d >= pagePosition_ && std::uint64_t{d} < std::uint64_t{pagePosition_} + kBytes) {
     refresh();
@@ -262,7 +254,7 @@ std::string HexPage::jump(const std::string& baseText, const std::string& jumpTe
   }
   column_ = isCharColumn(column_) ? kFirstCharColumn + static_cast<int>(d % 16)
                                   : 2 * static_cast<int>(d % 16) + 1;
-  return {};
+  return succeeded();
 }
 
 bool HexPage::autoScrollTick() {

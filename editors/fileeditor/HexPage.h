@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Outcome.h"
 #include "Workspace.h"
 
 namespace quorix {
@@ -109,10 +110,12 @@ public:
   bool shaded(int column, int row) const;
 
   // --- base address and jump ---
-  // The "Base address:" field applied (low four bits cleared); refreshes.
-  std::string applyBase(const std::string& baseText);
-  // The base applied, then the cursor moved to the address `jumpText`.
-  std::string jump(const std::string& baseText, const std::string& jumpText);
+  // A new base address (low four bits cleared); refreshes.
+  void applyBase(std::uint32_t base);
+  // The cursor moved to `address` (base address included), the page scrolled
+  // only when the address is not on it. Refused below the base address and
+  // past the last page.
+  Outcome<> jumpTo(std::uint32_t address);
   // One tick of auto-scroll (a Page Down). False when the last page is
   // reached and auto-scroll stops.
   bool autoScrollTick();

@@ -9,6 +9,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include "EditorFields.h"
 #include "EditorGlyphs.h"
 #include "EditorTexts.h"
 #include "HexField.h"
@@ -399,6 +400,10 @@ void FileEditorWindow::warn(const QString& caption, const std::string& text) {
   prompts_->warning(caption, QString::fromStdString(text));
 }
 
+void FileEditorWindow::warnError(const std::string& text) {
+  warn(QString::fromLatin1(editor_text::kError), text);
+}
+
 void FileEditorWindow::plainMessage(const std::string& text) {
   prompts_->warning(QApplication::applicationName(), QString::fromStdString(text));
 }
@@ -434,14 +439,14 @@ void FileEditorWindow::showHistory() {
 void FileEditorWindow::openWorkspaceFile(const QString& name) {
   if (busy()) return;
   // A large file takes a while to copy: the copy runs beside the window.
-  auto message = std::make_shared<std::string>();
+  auto opened = std::make_shared<Outcome<>>();
   const std::string file = name.toStdString();
   runLong(
       QStringLiteral("Opening ") + name,
-      [this, message, file](const LongRun& run) { *message = workspace_.open(file, run); },
-      [this, message] {
-        if (!message->empty()) {
-          warn(QString::fromLatin1(editor_text::kError), *message);
+      [this, opened, file](const LongRun& run) { *opened = workspace_.open(file, run); },
+      [this, opened] {
+        if (!*opened) {
+          warnError(opened->message());
         } else {
           grid_->setWorkspaceOpen(true);
           page_.workspaceOpened();
@@ -476,23 +481,31 @@ void FileEditorWindow::openClicked() {
     if (QFileInfo(answer.file).isFile())
       openWorkspaceFile(answer.file);
     else
-      warn(QString::fromLatin1(editor_text::kError), fileNotFoundText(answer.file.toStdString()));
+      warnError(fileNotFoundText(answer.file.toStdString()));
     return;
   }
   page_.writeBack();
-  auto message = std::make_shared<std::string>();
-  const std::string file = answer.file.toStdString(), offset = answer.offset.toStdString(),
-                    length = answer.length.toStdString();
+  auto afterLoad = [this] {
+    showHistory();
+    refreshPage();
+    grid_->setFocus();
+  };
+  const Outcome<PieceRange> piece =
+      readPieceFields(answer.offset.toStdString(), answer.length.toStdString());
+  if (!piece) {
+    warnError(piece.message());
+    afterLoad();
+    return;
+  }
+  auto loaded = std::make_shared<Outcome<>>();
   runLong(
       QStringLiteral("Loading ") + answer.file,
-      [this, message, file, offset, length](const LongRun& run) {
-        *message = workspace_.loadPiece(file, offset, length, run);
+      [this, loaded, file = answer.file.toStdString(), range = *piece](const LongRun& run) {
+        *loaded = workspace_.loadPiece(file, range, run);
       },
-      [this, message] {
-        if (!message->empty()) warn(QString::fromLatin1(editor_text::kError), *message);
-        showHistory();
-        refreshPage();
-        grid_->setFocus();
+      [this, loaded, afterLoad] {
+        if (!*loaded) warnError(loaded->message());
+        afterLoad();
       });
 }
 
@@ -515,18 +528,28 @@ void FileEditorWindow::saveClicked() {
     return;
   }
   refreshPage();  // writes back what was typed
-  auto message = std::make_shared<std::string>();
-  const std::string file = answer.file.toStdString(), offset = answer.offset.toStdString(),
-                    length = answer.length.toStdString();
+  const std::string file = answer.file.toStdString();
+  auto afterSave = [this] {
+    refreshPage();
+    saveButton_->setEnabled(true);
+  };
+  const Outcome<PieceRange> piece =
+      readPieceFields(answer.offset.toStdString(), answer.length.toStdString());
+  if (!piece) {
+    workspace_.setEditedName(file);  // the next Save proposes it all the same
+    warnError(piece.message());
+    afterSave();
+    return;
+  }
+  auto saved = std::make_shared<Outcome<>>();
   runLong(
       QStringLiteral("Saving ") + answer.file,
-      [this, message, file, offset, length](const LongRun& run) {
-        *message = workspace_.save(file, offset, length, run);
+      [this, saved, file, range = *piece](const LongRun& run) {
+        *saved = workspace_.save(file, range, run);
       },
-      [this, message] {
-        if (!message->empty()) warn(QString::fromLatin1(editor_text::kError), *message);
-        refreshPage();
-        saveButton_->setEnabled(true);
+      [this, saved, afterSave] {
+        if (!*saved) warnError(saved->message());
+        afterSave();
       });
 }
 
@@ -687,8 +710,8 @@ void FileEditorWindow::hideFillPanel() {
   grid_->setFocus();
 }
 
-void FileEditorWindow::afterFill(const std::string& failure) {
-  if (!failure.empty()) warn(QString::fromLatin1(editor_text::kError), failure);
+void FileEditorWindow::afterFill(const Outcome<>& filled) {
+  if (!filled) warnError(filled.message());
   fillPanel_->hide();
   refreshPage();
   grid_->setFocus();
@@ -709,7 +732,7 @@ void FileEditorWindow::fillClicked(bool reload) {
       return;
     case FillPlan::Kind::NoWorkspace:
       warn(error, plan.message);
-      afterFill({});
+      afterFill(succeeded());
       return;
     case FillPlan::Kind::FirstDifference: {
       page_.writeBack();
@@ -739,7 +762,7 @@ void FileEditorWindow::fillClicked(bool reload) {
           },
           [this, outcome] {
             workspace_.markChanged();
-            afterFill(!outcome->status ? editor_text::kFillFailed : std::string());
+            afterFill(outcome->status ? succeeded() : Failure{editor_text::kFillFailed});
             // A cancelled fill changed the range only in part: say so.
             if (outcome->cancelled)
               status_->setText(
@@ -753,20 +776,17 @@ void FileEditorWindow::fillClicked(bool reload) {
 
 void FileEditorWindow::integrityCheck() {
   if (busy()) return;
-  const QString error = QString::fromLatin1(editor_text::kError);
-  const auto start = parseHexField(fillStart_->text().toStdString());
-  if (!start) return warn(error, notHexadecimalText(fillStart_->text().toStdString()));
-  const auto end = parseHexField(fillEnd_->text().toStdString());
-  if (!end) return warn(error, notHexadecimalText(fillEnd_->text().toStdString()));
+  const Outcome<AddressSpan> span =
+      readCheckSpan(fillStart_->text().toStdString(), fillEnd_->text().toStdString());
+  if (!span) return warnError(span.message());
   const std::uint32_t base = workspace_.baseAddress();
-  if (*start < base) return warn(error, editor_text::kStartBelowBase);
-  if (!workspace_.isOpen()) return warn(error, editor_text::kNoWorkspace);
+  const Outcome<CheckRange> range = planIntegrityCheck(*span, base, workspace_.isOpen());
+  if (!range) return warnError(range.message());
   page_.writeBack();
   auto collector = std::make_shared<ResultCollector>(static_cast<std::size_t>(results_->rowCount()),
                                                      ResultsModel::kCapacity);
   auto result = std::make_shared<IntegrityResult>();
-  const std::uint64_t s = *start - base;
-  const std::uint64_t e = *end >= base ? *end - base : 0;
+  const std::uint64_t s = range->start, e = range->end;
   runLong(
       QStringLiteral("Comparing with the opened file"),
       [this, collector, result, s, e, base](const LongRun& run) {
@@ -795,22 +815,30 @@ void FileEditorWindow::integrityCheck() {
 
 void FileEditorWindow::applyBaseClicked() {
   if (busy()) return;
-  const std::string message = page_.applyBase(baseEdit_->text().toStdString());
-  if (!message.empty()) warn(QString::fromLatin1(editor_text::kError), message);
+  const Outcome<std::uint32_t> base = readBaseAddress(baseEdit_->text().toStdString());
+  if (base)
+    page_.applyBase(*base);
+  else
+    warnError(base.message());
   pageChanged();
 }
 
 void FileEditorWindow::jumpClicked() {
   if (busy()) return;
-  const std::string message =
-      page_.jump(baseEdit_->text().toStdString(), jumpEdit_->text().toStdString());
-  if (!message.empty()) {
-    warn(QString::fromLatin1(editor_text::kError), message);
-    pageChanged();
-    return;
-  }
+  const Outcome<> jumped = jumpToTypedAddress();
+  if (!jumped) warnError(jumped.message());
   pageChanged();
-  grid_->setFocus();
+  if (jumped) grid_->setFocus();
+}
+
+// The base address is taken before the jump address is read, as Apply would.
+Outcome<> FileEditorWindow::jumpToTypedAddress() {
+  const Outcome<std::uint32_t> base = readBaseAddress(baseEdit_->text().toStdString());
+  if (!base) return Failure{base.message()};
+  workspace_.setBaseAddress(*base);
+  const Outcome<std::uint32_t> target = readJumpAddress(jumpEdit_->text().toStdString());
+  if (!target) return Failure{target.message()};
+  return page_.jumpTo(*target);
 }
 
 void FileEditorWindow::setGroupBytes(int bytes) {

@@ -125,6 +125,9 @@ private:
   void refreshPage();
   void showHistory();
   void warn(const QString& caption, const std::string& text);
+  // A refusal, in the box with the "Error" caption.
+  void warnError(const std::string& text);
+  Outcome<> jumpToTypedAddress();
   void plainMessage(const std::string& text);
   QString captionText() const;
   void selectResult(int row);
@@ -136,7 +139,7 @@ private:
   void lockControlsForLongRun();
   void unlockControlsAfterLongRun();
   void jumpTo(std::uint64_t fileOffset);
-  void afterFill(const std::string& failure);
+  void afterFill(const Outcome<>& filled);
 
   Prompts* prompts_;
   Workspace workspace_;

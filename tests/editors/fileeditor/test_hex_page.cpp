@@ -2,6 +2,7 @@
 
 #include "EditorTexts.h"
 #include "HexPage.h"
+#include "OutcomeAssertions.h"
 #include "ScratchFolder.h"
 
 namespace quorix {
@@ -14,7 +15,7 @@ struct PageTest : ::testing::Test {
   HexPage page{workspace};
 
   void open(const std::vector<std::uint8_t>& bytes) {
-    ASSERT_EQ(workspace.open(folder.write("image.bin", bytes)), "");
+    ASSERT_TRUE(Succeeded(workspace.open(folder.write("image.bin", bytes))));
     page.workspaceOpened();
   }
   void typeAll(const std::string& keys) {
@@ -36,13 +37,11 @@ TEST_F(PageTest, AFreshPageIsAllFFFromAddressZero) {
 
 TEST_F(PageTest, RowAddressesFollowTheBaseAndTheScrollPosition) {
   open(std::vector<std::uint8_t>(0x1000, 0xFF));
-  ASSERT_EQ(page.applyBase("00080000"), "");
+  page.applyBase(0x00080000);
   page.scrollTo(2);
   EXPECT_EQ(page.rowAddress(1), 0x00080020u);
   EXPECT_EQ(page.pagePosition(), 0x20u);
-  ASSERT_EQ(page.applyBase("1234567"), "");
-  EXPECT_EQ(workspace.baseAddress(), 0x01234560u);
-  EXPECT_EQ(page.applyBase("xyz"), editor_text::kInvalidBase);
+  page.applyBase(0x01234567);
   EXPECT_EQ(workspace.baseAddress(), 0x01234560u);
 }
 
@@ -165,19 +164,19 @@ TEST_F(PageTest, HomeAndEndKeysStayInTheZoneAndInsideTheFile) {
 
 TEST_F(PageTest, JumpsMoveThePageOnlyWhenTheTargetIsNotShown) {
   open(std::vector<std::uint8_t>(0x10000, 0xFF));  // scroll range 0xFF0
-  ASSERT_EQ(page.jump("00000000", "00000123"), "");
+  ASSERT_TRUE(Succeeded(page.jumpTo(0x123)));
   EXPECT_EQ(page.scrollPosition(), 0x12u);
   EXPECT_EQ(page.cursorRow(), 1);
   EXPECT_EQ(page.cursorColumn(), 7);  // byte 3, high nibble
 
   page.scrollTo(0);
-  ASSERT_EQ(page.jump("00000000", "00000045"), "");
+  ASSERT_TRUE(Succeeded(page.jumpTo(0x45)));
   EXPECT_EQ(page.scrollPosition(), 0u);
   EXPECT_EQ(page.cursorRow(), 5);
 
   // The last page: the scroll bar stops at the range, the cursor goes lower.
   page.selectCell(35, 1);
-  ASSERT_EQ(page.jump("00000000", "0000FF5A"), "");
+  ASSERT_TRUE(Succeeded(page.jumpTo(0xFF5A)));
   EXPECT_EQ(page.scrollPosition(), 0xFF0u);
   EXPECT_EQ(page.cursorRow(), 6);
   EXPECT_EQ(page.cursorColumn(), 34 + 0xA);  // stays in the character zone
@@ -188,15 +187,15 @@ TEST_F(PageTest, RefusedJumpsLeavePageAndCursorAlone) {
   page.scrollTo(0x20);
   page.selectCell(9, 4);
   const struct {
-    const char* base;
-    const char* target;
+    std::uint32_t base;
+    std::uint32_t target;
     const char* message;
-  } cases[] = {{"00001000", "00000FFF", editor_text::kJumpBelowBase},
-               {"00000000", "00010000", editor_text::kJumpOutOfRange},
-               {"00000000", "", editor_text::kInvalidJump},
-               {"G", "0", editor_text::kInvalidBase}};
+  } cases[] = {{0x1000, 0x0FFF, editor_text::kJumpBelowBase},
+               {0, 0x10000, editor_text::kJumpOutOfRange},
+               {0, 0xFFFFFFFF, editor_text::kJumpOutOfRange}};
   for (const auto& c : cases) {
-    EXPECT_EQ(page.jump(c.base, c.target), c.message) << c.target;
+    workspace.setBaseAddress(c.base);
+    EXPECT_TRUE(RefusedWith(page.jumpTo(c.target), c.message)) << std::hex << c.target;
     EXPECT_EQ(page.scrollPosition(), 0x20u);
     EXPECT_EQ(page.cursorRow(), 4);
     EXPECT_EQ(page.cursorColumn(), 9);
