@@ -89,8 +89,11 @@ QHeaderView* makeHeader(QWidget* parent, QStandardItemModel*& model,
   return header;
 }
 
+// The core's selection, focus and top row into the view. The selection
+// model repaints the rows whose selection changed; the rest of the view is
+// laid out and drawn again only when rows came or went.
 void pushSelection(EditorListView* view, RowListModel* model, RowList& list) {
-  view->doItemsLayout();
+  if (model->showEdits()) view->doItemsLayout();
   QItemSelection selection;
   for (int i = 0; i < list.size();) {
     if (!list.rows[i].selected) {
@@ -109,7 +112,6 @@ void pushSelection(EditorListView* view, RowListModel* model, RowList& list) {
   list.pageRows = view->pageRows();
   list.clampTop();
   view->setTopRow(list.top);
-  view->viewport()->update();
 }
 
 }  // namespace
@@ -557,8 +559,6 @@ void ChannelListEditor::run(Command command) {
 
 void ChannelListEditor::showCore() {
   syncing_ = true;
-  channelModel_->refresh();
-  transponderModel_->refresh();
   pushSelection(channelView_, channelModel_, core_.channels);
   pushSelection(transponderView_, transponderModel_, core_.transponders);
   const int page = core_.page == ChannelEditor::Page::Channels ? ChannelsPage : TranspondersPage;
@@ -627,7 +627,7 @@ void ChannelListEditor::applyEditPanel() {
   ListChange change{list.current, {old}, {row}};
   change.before.front().selected = false;
   row.selected = true;
-  list.rows[list.current] = row;
+  list.setRow(list.current, row);
   pushChange(QStringLiteral("Edit"), std::move(change));
   showCore();
 }

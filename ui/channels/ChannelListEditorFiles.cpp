@@ -158,7 +158,10 @@ void ChannelListEditor::importCsv() {
     return;
   }
   ListChange change = listChange(core_.channels.rows, imported.rows);
-  core_.channels.rows = imported.rows;
+  // Only the run that changed is written, with the rows' selection as it was.
+  const auto run = imported.rows.begin() + change.at;
+  core_.channels.replaceRun(change.at, static_cast<int>(change.before.size()),
+                            {run, run + static_cast<std::ptrdiff_t>(change.after.size())});
   pushChange(QStringLiteral("Import CSV"), std::move(change));
   showCore();
   showStatus(QStringLiteral("%1 channel(s) changed from %2.")
