@@ -123,12 +123,12 @@ public:
     result_.rows = std::move(rows);
   }
 
-  CsvImport read(std::string_view csv) {
+  Outcome<ImportedChannels> read(std::string_view csv) {
     std::size_t start = 0;
     int lineNumber = 0;
     bool header = true;
     std::vector<bool> seen(result_.rows.size(), false);
-    while (start < csv.size() && result_.ok()) {
+    while (start < csv.size() && !failure_) {
       std::size_t end = csv.find('\n', start);
       if (end == std::string_view::npos) end = csv.size();
       std::string_view line = csv.substr(start, end - start);
@@ -147,22 +147,22 @@ public:
         readRow(lineNumber, cells.cells, seen);
       }
     }
-    if (result_.ok() && header) result_.error = "The file holds no header row.";
-    if (!result_.ok()) result_.rows.clear();
+    if (!failure_ && header) failure_ = Failure{"The file holds no header row."};
+    if (failure_) return std::move(*failure_);
     return std::move(result_);
   }
 
 private:
   void fail(int line, const std::string& why) {
-    result_.error = "Line " + std::to_string(line) + ": " + why;
+    failure_ = Failure{"Line " + std::to_string(line) + ": " + why};
   }
   void failCell(int line, std::size_t cell, const std::string& why) {
-    result_.error = "Line " + std::to_string(line) + ", column " + std::to_string(cell + 1) + " (" +
-                    kChannelColumns[columns_[cell]] + "): " + why;
+    failure_ = Failure{"Line " + std::to_string(line) + ", column " + std::to_string(cell + 1) +
+                       " (" + kChannelColumns[columns_[cell]] + "): " + why};
   }
 
   void readHeader(int line, const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size() && result_.ok(); ++i) {
+    for (std::size_t i = 0; i < cells.size() && !failure_; ++i) {
       const std::string name = lowerTrimmed(cells[i]);
       const auto known = std::find(kChannelColumns.begin(), kChannelColumns.end(), name);
       if (known == kChannelColumns.end()) {
@@ -258,7 +258,8 @@ private:
   const ChannelImage& image_;
   const int transponders_;
   std::vector<Column> columns_;
-  CsvImport result_;
+  ImportedChannels result_;
+  std::optional<Failure> failure_;  // the first bad line or cell ends the reading
 };
 
 }  // namespace
@@ -310,8 +311,8 @@ std::string transpondersCsvName(const std::string& channelsCsvPath) {
   return nameWithSuffix(channelsCsvPath, "-transponders");
 }
 
-CsvImport importChannelsCsv(std::string_view csv, std::vector<ListRow> channels,
-                            const ChannelImage& image, int transponders) {
+Outcome<ImportedChannels> importChannelsCsv(std::string_view csv, std::vector<ListRow> channels,
+                                            const ChannelImage& image, int transponders) {
   return CsvReader(std::move(channels), image, transponders).read(csv);
 }
 
