@@ -222,8 +222,8 @@ void FileEditorWindow::buildEditorTab(QWidget* tab) {
   white.setColor(QPalette::Window, Qt::white);
   area->setPalette(white);
   grid_ = new HexGrid(page_, area);
-  grid_->setGeometry(1, 1, HexGrid::columnLeft(HexPage::kColumns),
-                     (HexPage::kRows + 1) * HexGrid::kRowPitch);
+  grid_->setGeometry(1, 1, HexGrid::columnLeft(hex_layout::kColumns),
+                     (hex_layout::kRows + 1) * HexGrid::kRowPitch);
   connect(grid_, &HexGrid::pageChanged, this, &FileEditorWindow::pageChanged);
   scrollBar_ = new QScrollBar(Qt::Vertical, area);
   scrollBar_->setGeometry(634 - 1 - 16, 1, 16, 274);
@@ -422,7 +422,7 @@ void FileEditorWindow::pageChanged() {
     scrollBar_->setValue(static_cast<int>(page_.scrollPosition()));
   }
   if (!busy()) status_->setText(QString::fromStdString(page_.status()));
-  grid_->update();
+  grid_->redrawChanges();
 }
 
 void FileEditorWindow::refreshPage() {
@@ -842,9 +842,9 @@ Outcome<> FileEditorWindow::jumpToTypedAddress() {
 }
 
 void FileEditorWindow::setGroupBytes(int bytes) {
-  page_.setGroupBytes(bytes);
+  page_.shading().setGroupBytes(bytes);
   for (int i = 0; i < 4; ++i) viewButtons_[i]->setChecked((2 << i) == bytes);
-  grid_->update();
+  grid_->redrawChanges();
 }
 
 void FileEditorWindow::setAutoScroll(bool on) {

@@ -73,7 +73,7 @@ private slots:
     editor->grid()->setFocus();
     QTest::keyClicks(editor->grid(), QStringLiteral("41"));
     QCOMPARE(editor->page().working(0), std::uint8_t{0x41});
-    QCOMPARE(editor->page().cursorColumn(), 3);
+    QCOMPARE(editor->page().cursor().column(), 3);
     const QRect low = editor->grid()->cellRect(2, 1);
     QCOMPARE(editor->grid()->grab().toImage().pixelColor(low.left() + 10, low.center().y()),
              QColor(0, 0, 255));
@@ -210,7 +210,7 @@ private slots:
     editor.applyBaseClicked();
     editor.openWorkspaceFile(image);
     QVERIFY(waitIdle(&editor));
-    QVERIFY(editor.page().selectCell(1, 2));  // file offset 0x10
+    QVERIFY(editor.page().cursor().selectCell(1, 2));  // file offset 0x10
 
     prompts.answerFile = piece;
     prompts.answerOffset = QStringLiteral("00080010");
@@ -279,7 +279,7 @@ private slots:
              QStringLiteral("COMPLETED OK - Found 1 matches."));
 
     // Row 3 lies past the end of the 0x20-byte working copy: grey, and typing is refused.
-    editor.page().selectCell(1, 3);
+    editor.page().cursor().selectCell(1, 3);
     QTest::keyClicks(editor.grid(), QStringLiteral("1"));
     QCOMPARE(editor.page().working(0x20), std::uint8_t{0xFF});
     QCOMPARE(editor.statusLine()->text(), QString::fromLatin1(editor_text::kPastTheEnd));
@@ -303,8 +303,8 @@ private slots:
     QTest::keyClick(editor->jumpEdit(), Qt::Key_Return);
     // The target is on the page shown: the page stays, the cursor goes there.
     QCOMPARE(editor->page().scrollPosition(), 0x10u);
-    QCOMPARE(editor->page().cursorRow(), 3);
-    QCOMPARE(editor->page().cursorColumn(), 7);
+    QCOMPARE(editor->page().cursor().row(), 3);
+    QCOMPARE(editor->page().cursor().column(), 7);
     editor->jumpEdit()->setText(QStringLiteral("00085000"));
     QTest::keyClick(editor->jumpEdit(), Qt::Key_Return);
     QCOMPARE(editor->page().scrollPosition(), 0x500u);
@@ -313,9 +313,9 @@ private slots:
     // Home, End and with Ctrl the ends of the file; Ctrl+G goes to "Jump to:".
     editor->grid()->setFocus();
     QTest::keyClick(editor->grid(), Qt::Key_End);
-    QCOMPARE(editor->page().cursorColumn(), 31);
+    QCOMPARE(editor->page().cursor().column(), 31);
     QTest::keyClick(editor->grid(), Qt::Key_Home);
-    QCOMPARE(editor->page().cursorColumn(), 1);
+    QCOMPARE(editor->page().cursor().column(), 1);
     QTest::keyClick(editor->grid(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0xFFFF});
     QCOMPARE(editor->scrollBar()->value(), 0xFF0);
