@@ -177,8 +177,11 @@ void ChannelListEditor::buildControlPanel() {
   // (no event filter sees them), so Enter is taken from the line edit's signal.
   connect(searchBox_->lineEdit(), &QLineEdit::returnPressed, this, &ChannelListEditor::runSearch);
   searchButton_ = button(248, EditorIcon::Search, "Search for information");
-  expandButton_ = button(280, EditorIcon::ExpandTable, "Expand transponder table");
-  collapseButton_ = button(304, EditorIcon::CollapseTable, "Collapse transponder table");
+  buildTransponderTableActions();
+  expandButton_ = button(280, EditorIcon::ExpandTable, "");
+  expandButton_->setDefaultAction(expandAllAction_);
+  collapseButton_ = button(304, EditorIcon::CollapseTable, "");
+  collapseButton_->setDefaultAction(collapseAllAction_);
   advancedButton_ = button(336, EditorIcon::AdvancedMode, "Switch to advanced mode");
   advancedButton_->setCheckable(true);
   advancedButton_->setChecked(true);
@@ -199,10 +202,6 @@ void ChannelListEditor::buildControlPanel() {
   connect(searchButton_, &QToolButton::clicked, this, &ChannelListEditor::runSearch);
   connect(searchBox_, qOverload<int>(&QComboBox::activated), this,
           &ChannelListEditor::pickSearchResult);
-  connect(expandButton_, &QToolButton::clicked, this,
-          [this] { run([this] { core_.expandAll(); }); });
-  connect(collapseButton_, &QToolButton::clicked, this,
-          [this] { run([this] { core_.collapseAll(); }); });
   connect(advancedButton_, &QToolButton::toggled, this, &ChannelListEditor::setAdvancedMode);
   connect(alignButton_, &QToolButton::clicked, this, &ChannelListEditor::alignEditor);
   connect(clearAllButton_, &QToolButton::clicked, this, [this] {
@@ -210,6 +209,31 @@ void ChannelListEditor::buildControlPanel() {
     runRecorded(QStringLiteral("Clear all"),
                 [this, flags] { return core_.clearAllChannels(flags); });
   });
+}
+
+// The commands that both the control panel and the transponder menu offer:
+// one action each, so text, hint, icon and enabled state are kept once. The
+// menu shows its entries without icons, as all its other entries.
+void ChannelListEditor::buildTransponderTableActions() {
+  const struct {
+    QAction*& action;
+    const char* text;
+    const char* hint;
+    EditorIcon icon;
+    void (ChannelEditor::*command)();
+  } commands[] = {
+      {expandAllAction_, "Expand all TP's", "Expand transponder table", EditorIcon::ExpandTable,
+       &ChannelEditor::expandAll},
+      {collapseAllAction_, "Collapse all TP's", "Collapse transponder table",
+       EditorIcon::CollapseTable, &ChannelEditor::collapseAll},
+  };
+  for (const auto& c : commands) {
+    c.action = new QAction(editorIcon(c.icon), QString::fromLatin1(c.text), this);
+    c.action->setToolTip(QString::fromLatin1(c.hint));
+    c.action->setIconVisibleInMenu(false);
+    connect(c.action, &QAction::triggered, this,
+            [this, command = c.command] { run([this, command] { (core_.*command)(); }); });
+  }
 }
 
 void ChannelListEditor::buildPages() {
@@ -424,8 +448,8 @@ void ChannelListEditor::buildMenus() {
   jumpToChannelAction_ = transponderEntry(
       "Jump to channel", [this] { run([this] { return core_.jumpToChannel(); }); });
   transponderMenu_->addSeparator();
-  transponderEntry("Expand all TP's", [this] { run([this] { core_.expandAll(); }); });
-  transponderEntry("Collapse all TP's", [this] { run([this] { core_.collapseAll(); }); });
+  transponderMenu_->addAction(expandAllAction_);
+  transponderMenu_->addAction(collapseAllAction_);
 
   // Undo and redo of the channel list's changes, from either page; Ctrl+Y
   // and Ctrl+Shift+Z both redo.
@@ -656,8 +680,8 @@ void ChannelListEditor::onPageShown(int index) {
     searchBox_->clear();
     searchBox_->setEditText({});
   }
-  expandButton_->setEnabled(page == ChannelEditor::Page::Transponders);
-  collapseButton_->setEnabled(page == ChannelEditor::Page::Transponders);
+  expandAllAction_->setEnabled(page == ChannelEditor::Page::Transponders);
+  collapseAllAction_->setEnabled(page == ChannelEditor::Page::Transponders);
   if (page == ChannelEditor::Page::Channels) refreshEditPanel();
 }
 

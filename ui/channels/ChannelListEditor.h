@@ -115,6 +115,7 @@ protected:
 
 private:
   void buildControlPanel();
+  void buildTransponderTableActions();
   void buildPages();
   void buildEditPanel(QWidget* page);
   void buildMenus();
@@ -172,6 +173,8 @@ private:
   QToolButton* searchButton_ = nullptr;
   QToolButton* expandButton_ = nullptr;
   QToolButton* collapseButton_ = nullptr;
+  QAction* expandAllAction_ = nullptr;
+  QAction* collapseAllAction_ = nullptr;
   QToolButton* advancedButton_ = nullptr;
   QToolButton* alignButton_ = nullptr;
   QToolButton* clearAllButton_ = nullptr;

@@ -291,6 +291,12 @@ void ChannelListEditorTest::popupMenusFollowTheRows() {
   QCOMPARE(editor.pages()->currentIndex(), int(ChannelListEditor::TranspondersPage));
   QCOMPARE(editor.transponderView()->currentIndex().row(), 4);
   QVERIFY(editor.expandButton()->isEnabled());
+  // The menu entry and the tool button are one command: one action, one hint, one state.
+  QAction* expandAll = editor.transponderAction(QStringLiteral("Expand all TP's"));
+  QCOMPARE(expandAll, editor.expandButton()->defaultAction());
+  QCOMPARE(editor.transponderAction(QStringLiteral("Collapse all TP's")),
+           editor.collapseButton()->defaultAction());
+  QCOMPARE(editor.expandButton()->toolTip(), QStringLiteral("Expand transponder table"));
 
   // The last row folded reads "View TP channels"; unfolded, "Hide TP channels".
   clickRow(editor.transponderView(), 6);
@@ -311,6 +317,7 @@ void ChannelListEditorTest::popupMenusFollowTheRows() {
   toChannel->trigger();
   QCOMPARE(editor.pages()->currentIndex(), int(ChannelListEditor::ChannelsPage));
   QVERIFY(!editor.expandButton()->isEnabled());
+  QVERIFY(!expandAll->isEnabled());
   QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(),
            33);  // the last empty slot
 
