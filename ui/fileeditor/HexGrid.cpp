@@ -1,6 +1,7 @@
 #include "HexGrid.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "HexText.h"
@@ -57,13 +58,15 @@ QSize HexGrid::sizeHint() const {
   return {columnLeft(hex_layout::kColumns), (hex_layout::kRows + 1) * kRowPitch};
 }
 
-void HexGrid::paintEvent(QPaintEvent*) {
+void HexGrid::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), Qt::white);
+  p.fillRect(event->rect(), Qt::white);
+  const int width = columnLeft(hex_layout::kColumns);
+  // Only the rows asked for are drawn: a typed byte repaints its row.
   for (int row = 0; row <= hex_layout::kRows; ++row) {
+    if (!event->region().intersects(QRect(0, row * kRowPitch, width, kRowPitch))) continue;
     for (int column = 0; column < hex_layout::kColumns; ++column) drawCell(p, column, row);
-    p.fillRect(QRect(0, row * kRowPitch + kRowHeight, columnLeft(hex_layout::kColumns), 1),
-               kGridLine);
+    p.fillRect(QRect(0, row * kRowPitch + kRowHeight, width, 1), kGridLine);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -462,7 +463,15 @@ void ChannelListEditorTest::okAppliesTheEditPanelAndUndoTakesItBack() {
   editor.nameField()->setText(QStringLiteral("Radio Zwei"));
   editor.identifierField(2)->setText(QStringLiteral("-"));
   editor.favouriteBox()->setChecked(false);
+  // The list redraws the one row, and is not reset.
+  QAbstractItemModel* model = editor.channelView()->model();
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
   QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  QCOMPARE(resets.count(), 0);
+  QCOMPARE(changes.count(), 1);
+  QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+  QCOMPARE(changes.first().at(1).toModelIndex().row(), 1);
   const std::string& after = editor.core().channels.rows[1].text;
   QCOMPARE(QString::fromStdString(after.substr(0, 24)), QStringLiteral("Radio Zwei      ;2;0;0;1"));
   QCOMPARE(editor.nameField()->text().trimmed(), QStringLiteral("Radio Zwei"));
