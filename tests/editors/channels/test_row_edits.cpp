@@ -72,6 +72,19 @@ void selectAndCopy(ChannelEditor& editor, std::initializer_list<int> rows) {
   editor.copy();
 }
 
+// Runs each command on a fresh sample and replays what it reported about
+// `list` against what it did.
+template <std::size_t N>
+void expectEveryChangeReported(const Command (&commands)[N], RowList ChannelEditor::*list) {
+  for (const Command& command : commands) {
+    SCOPED_TRACE(command.name);
+    ChannelEditor editor = sampleEditor();
+    const std::vector<ListRow> before = (editor.*list).rows;
+    command.run(editor);
+    EXPECT_EQ(replayProblem(before, (editor.*list).takeEdits(), (editor.*list).rows), "");
+  }
+}
+
 }  // namespace
 
 TEST(RowEdits, EveryCommandReportsEachRowItChanged) {
@@ -121,13 +134,7 @@ TEST(RowEdits, EveryCommandReportsEachRowItChanged) {
       {"select all", [](ChannelEditor& e) { (void)e.selectAll({}); }},
       {"search", [](ChannelEditor& e) { e.searchText = "C3", e.search(); }},
   };
-  for (const Command& command : commands) {
-    SCOPED_TRACE(command.name);
-    ChannelEditor editor = sampleEditor();
-    const std::vector<ListRow> before = editor.channels.rows;
-    command.run(editor);
-    EXPECT_EQ(replayProblem(before, editor.channels.takeEdits(), editor.channels.rows), "");
-  }
+  expectEveryChangeReported(commands, &ChannelEditor::channels);
 }
 
 TEST(RowEdits, TransponderCommandsReportTheRowsTheyUnfoldAndFold) {
@@ -143,13 +150,7 @@ TEST(RowEdits, TransponderCommandsReportTheRowsTheyUnfoldAndFold) {
       {"collapse all", [](ChannelEditor& e) { e.expandAll(), e.collapseAll(); }},
       {"expand twice", [](ChannelEditor& e) { e.expandAll(), e.expandAll(); }},
   };
-  for (const Command& command : commands) {
-    SCOPED_TRACE(command.name);
-    ChannelEditor editor = sampleEditor();
-    const std::vector<ListRow> before = editor.transponders.rows;
-    command.run(editor);
-    EXPECT_EQ(replayProblem(before, editor.transponders.takeEdits(), editor.transponders.rows), "");
-  }
+  expectEveryChangeReported(commands, &ChannelEditor::transponders);
 }
 
 // The reports name the rows and nothing more: a view redraws one row for a
