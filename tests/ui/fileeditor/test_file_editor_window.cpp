@@ -242,6 +242,26 @@ private slots:
     QVERIFY(waitIdle(&editor));
     QCOMPARE(prompts.last()->text, QString::fromLatin1(editor_text::kOpenNegative));
     QCOMPARE(editor.form().historyList->count(), 2);
+    // A field that is no number is refused as it is read, with its own message.
+    prompts.answerOffset = QStringLiteral("0008001G");
+    editor.openClicked();
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(prompts.last()->text, QString::fromLatin1(editor_text::kInvalidOffset));
+    QCOMPARE(editor.form().historyList->count(), 2);
+
+    // "Jump to:" the same way: read in the window, checked against the page in the core.
+    const struct {
+      const char* typed;
+      const char* refusal;
+    } jumps[] = {{"", editor_text::kInvalidJump}, {"0007FFFF", editor_text::kJumpBelowBase}};
+    for (const auto& jump : jumps) {
+      editor.form().jumpEdit->setText(QString::fromLatin1(jump.typed));
+      editor.jumpClicked();
+      QCOMPARE(prompts.last()->text, QString::fromLatin1(jump.refusal));
+    }
+    editor.form().jumpEdit->setText(QStringLiteral("00080123"));
+    editor.jumpClicked();
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x123});
   }
 
   // While the worker reopens the working copy, no control that reads or
