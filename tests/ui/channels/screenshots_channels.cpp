@@ -64,15 +64,15 @@ int main(int argc, char** argv) {
 
   // A search typed into the box and Enter: the first result is selected
   // and the edit panel shows it.
-  QTest::keyClicks(editor.searchBox(), QStringLiteral("Kino"));
-  QTest::keyClick(editor.searchBox(), Qt::Key_Return);
+  QTest::keyClicks(editor.form().searchBox, QStringLiteral("Kino"));
+  QTest::keyClick(editor.form().searchBox, Qt::Key_Return);
   if (!save("channels.png")) return 1;
 
   // The same channel renamed and made a favourite in the edit panel, after OK.
-  EditorListView* channels = editor.channelView();
-  editor.nameField()->setText(QStringLiteral("Kino Klassik HD"));
-  editor.favouriteBox()->setChecked(true);
-  QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  EditorListView* channels = editor.form().channelView;
+  editor.form().nameField->setText(QStringLiteral("Kino Klassik HD"));
+  editor.form().favouriteBox->setChecked(true);
+  QTest::mouseClick(editor.form().okButton, Qt::LeftButton);
   if (!save("channels-edited.png")) return 1;
 
   // The popup menu with the undo of that edit, over the window.
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
   if (!save("channels-written.png")) return 1;
 
   // Transponder 3 unfolded.
-  editor.pages()->setCurrentIndex(ChannelListEditor::TranspondersPage);
-  EditorListView* transponders = editor.transponderView();
+  editor.form().pages->setCurrentIndex(ChannelListEditor::TranspondersPage);
+  EditorListView* transponders = editor.form().transponderView;
   const QPoint third = transponders->visualRect(transponders->model()->index(2, 0)).center();
   QTest::mouseClick(transponders->viewport(), Qt::LeftButton, {}, third);
   QTest::mouseDClick(transponders->viewport(), Qt::LeftButton, {}, third);
