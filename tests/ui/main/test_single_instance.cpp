@@ -110,7 +110,11 @@ void SingleInstanceTest::longRuntimeFolderStillGivesOneInstance() {
   QVERIFY(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
-  const QString name = SingleInstance::serverName(MainWindow::caption());
+  // An abstract name is the same for every program of this user on the
+  // machine: a caption of this test's own keeps another build's test or a
+  // running window out of it.
+  const QString caption = MainWindow::caption() + QStringLiteral(" test %1").arg(getpid());
+  const QString name = SingleInstance::serverName(caption);
   qputenv("XDG_RUNTIME_DIR", saved);
 
   QVERIFY(SingleInstance::isAbstract(name));
