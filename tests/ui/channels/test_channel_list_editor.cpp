@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -24,6 +23,7 @@
 #include "ChannelListEditor.h"
 #include "DemoImage.h"
 #include "EditorListView.h"
+#include "ScratchFolder.h"
 #include "ScriptedPrompts.h"
 #include "TestImages.h"
 
@@ -31,9 +31,9 @@ using namespace quorix;
 
 namespace {
 
-QString writeImage(const QTemporaryDir& dir, const QString& name,
+QString writeImage(const ScratchFolder& dir, const QString& name,
                    const std::vector<uint8_t>& bytes) {
-  const QString path = dir.filePath(name);
+  const QString path = dir.file(name);
   std::ofstream out(path.toStdString(), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
@@ -85,7 +85,7 @@ private slots:
   void csvExportAndImportThroughTheWindow();
 
 private:
-  QTemporaryDir dir_;
+  ScratchFolder dir_;
 };
 
 void ChannelListEditorTest::opensEachImageInAWindowOfItsOwn() {
@@ -438,7 +438,7 @@ void ChannelListEditorTest::messagesOfTheWriteButtonAndOfBadFiles() {
   QVERIFY(prompts.last()->text.contains(QStringLiteral("nothing to write back")));
 
   // A file that cannot be read is named, not passed over in silence.
-  editor.load(dir_.filePath(QStringLiteral("missing.bin")));
+  editor.load(dir_.file(QStringLiteral("missing.bin")));
   QCOMPARE(prompts.last()->caption, QStringLiteral("Error"));
   QVERIFY(prompts.last()->text.contains(QStringLiteral("missing.bin")));
 }
@@ -522,7 +522,7 @@ void ChannelListEditorTest::writesTheEditedImageWhereTheUserSays() {
   QCOMPARE(prompts.last()->kind, QStringLiteral("question"));
 
   // Offered beside the loaded image, with -edited before the extension.
-  const QString edited = dir_.filePath(QStringLiteral("demo-edited.bin"));
+  const QString edited = dir_.file(QStringLiteral("demo-edited.bin"));
   prompts.files.push_back(edited);
   editor.form().writeButton->click();
   QCOMPARE(prompts.last()->kind, QStringLiteral("save"));
@@ -577,11 +577,11 @@ void ChannelListEditorTest::csvExportAndImportThroughTheWindow() {
   ChannelListEditor editor(NumberMode::Decimal, &prompts);
   editor.show();
   editor.load(image);
-  const QString csv = dir_.filePath(QStringLiteral("list.csv"));
+  const QString csv = dir_.file(QStringLiteral("list.csv"));
   prompts.files.push_back(csv);
   editor.exportCsv();
-  QCOMPARE(prompts.last()->start, dir_.filePath(QStringLiteral("demo.csv")));
-  QVERIFY(QFileInfo::exists(dir_.filePath(QStringLiteral("list-transponders.csv"))));
+  QCOMPARE(prompts.last()->start, dir_.file(QStringLiteral("demo.csv")));
+  QVERIFY(QFileInfo::exists(dir_.file(QStringLiteral("list-transponders.csv"))));
 
   QFile file(csv);
   QVERIFY(file.open(QIODevice::ReadOnly));

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "EditorTexts.h"
@@ -13,6 +12,7 @@
 #include "GuiTestSupport.h"
 #include "HexGrid.h"
 #include "ResultsModel.h"
+#include "ScratchFolder.h"
 
 namespace quorix {
 
@@ -209,12 +209,12 @@ private slots:
   }
 
   void openProposesTheCursorAddressAndLoadsThePieceThere() {
-    QTemporaryDir folder;
+    ScratchFolder folder;
     PiecePrompts prompts;
-    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
     editor.show();
-    const QString image = folder.filePath(QStringLiteral("image.bin"));
-    const QString piece = folder.filePath(QStringLiteral("piece.bin"));
+    const QString image = folder.file(QStringLiteral("image.bin"));
+    const QString piece = folder.file(QStringLiteral("piece.bin"));
     writeFile(image, QByteArray(0x1000, '\xFF'));
     writeFile(piece, QByteArray("\x01\x02\x03", 3));
     editor.form().baseEdit->setText(QStringLiteral("00080000"));
@@ -268,11 +268,11 @@ private slots:
   // changes the workspace (page, scroll bar, lists and their buttons, fields)
   // can be used; once it has ended they all work again.
   void controlsWaitWhileTheWorkerOwnsTheWorkspace() {
-    QTemporaryDir folder;
+    ScratchFolder folder;
     ScriptedPrompts prompts;
-    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
     editor.show();
-    const QString image = folder.filePath(QStringLiteral("image.bin"));
+    const QString image = folder.file(QStringLiteral("image.bin"));
     writeFile(image, QByteArray(0x40000, '\x5A'));
     editor.openWorkspaceFile(image);
     QVERIFY(waitIdle(&editor));
@@ -294,11 +294,11 @@ private slots:
   }
 
   void typedBytesAreSearchedAtOnceAndPastTheEndIsRefused() {
-    QTemporaryDir folder;
+    ScratchFolder folder;
     ScriptedPrompts prompts;
-    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
     editor.show();
-    const QString image = folder.filePath(QStringLiteral("short.bin"));
+    const QString image = folder.file(QStringLiteral("short.bin"));
     writeFile(image, QByteArray(0x20, '\0'));
     editor.openWorkspaceFile(image);
     QVERIFY(waitIdle(&editor));
@@ -322,12 +322,12 @@ private slots:
 
   // A typed digit repaints the row it is on, not the whole grid.
   void aTypedByteRepaintsItsRowOnly() {
-    QTemporaryDir folder;
+    ScratchFolder folder;
     ScriptedPrompts prompts;
-    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    const QString image = folder.filePath(QStringLiteral("page.bin"));
+    const QString image = folder.file(QStringLiteral("page.bin"));
     writeFile(image, QByteArray(0x100, '\0'));
     editor.openWorkspaceFile(image);
     QVERIFY(waitIdle(&editor));
