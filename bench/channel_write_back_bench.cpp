@@ -42,8 +42,8 @@ BENCHMARK(CopyImage)->Unit(benchmark::kMillisecond);
 void WriteBackUnchanged(benchmark::State& state) {
   const Loaded& loaded = fullImage();
   for (auto _ : state) {
-    WriteBackResult result = loaded.image.writeBack(loaded.editor.channels.rows);
-    benchmark::DoNotOptimize(result.image.data());
+    Outcome<WrittenImage> result = loaded.image.writeBack(loaded.editor.channels.rows);
+    benchmark::DoNotOptimize(result->image.data());
   }
   state.counters["channels"] = double(loaded.editor.channels.size());
   state.SetBytesProcessed(std::int64_t(state.iterations()) *
@@ -58,9 +58,9 @@ void WriteBackAllMoved(benchmark::State& state) {
   loaded.editor.deleteSelected();
   int changed = 0;
   for (auto _ : state) {
-    WriteBackResult result = loaded.image.writeBack(loaded.editor.channels.rows);
-    changed = result.changedRecords;
-    benchmark::DoNotOptimize(result.image.data());
+    Outcome<WrittenImage> result = loaded.image.writeBack(loaded.editor.channels.rows);
+    changed = result->changedRecords;
+    benchmark::DoNotOptimize(result->image.data());
   }
   state.counters["changed"] = double(changed);
 }

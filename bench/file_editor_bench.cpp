@@ -117,7 +117,7 @@ void OpenWorkspace(benchmark::State& state) {
   const Files& f = files();
   for (auto _ : state) {
     Workspace workspace((benchFolder() / "quorix.TBF").string());
-    if (!workspace.open(f.open.string()).empty()) state.SkipWithError("open failed");
+    if (!workspace.open(f.open.string()).ok()) state.SkipWithError("open failed");
   }
   bytesProcessed(state, f.openSize);
 }
@@ -276,7 +276,7 @@ void reportMemory() {
   const auto started = std::chrono::steady_clock::now();
   Workspace workspace((benchFolder() / "quorix.TBF").string());
   HexPage page(workspace);
-  if (!workspace.open(f.open.string()).empty()) std::fprintf(stderr, "open failed\n");
+  if (!workspace.open(f.open.string()).ok()) std::fprintf(stderr, "open failed\n");
   page.workspaceOpened();
   std::uint64_t pages = 0;
   while (page.scrollPosition() < workspace.scrollRange()) {

@@ -32,6 +32,12 @@ bool DifferenceConfirmation::confirm(Link& link, uint32_t start, std::vector<uin
     const uint32_t address = start + static_cast<uint32_t>(i);
     Readings readings;
     readings.add(first);
+    // A first reading the next one contradicts was noise itself: it may not
+    // settle the word by agreeing with a later reading that happens to carry
+    // the same flip, so the re-reads decide alone.
+    const uint32_t second = link.readWord(address);
+    if (second != first) readings = Readings();
+    readings.add(second);
     while (readings.wantsAnother() && !context.breakRaised()) readings.add(link.readWord(address));
     if (context.breakRaised()) return false;
     if (!readings.agreed()) {

@@ -85,8 +85,7 @@ void FastProgramming::leave() {
   if (interrupted) link.raiseBreak();
 }
 
-const UnlockBypass* chooseFastProgramming(GuardCore& core, Target& target) {
-  const SignatureNames chips = readChipSignature(target);
+const UnlockBypass* chooseFastProgramming(GuardCore& core, const SignatureNames& chips) {
   const std::string name = upperCase(chips.maker + " " + chips.chip);
   if (chips.unlockBypass)
     core.reply("FAST PROGRAMMING WITH UNLOCK BYPASS ON " + name);

@@ -50,9 +50,9 @@ private:
   FastProgramming& fast_;
 };
 
-// Reads the chips' signature and says on the console which algorithm the job
-// runs. Returns the chips' unlock bypass, or nullptr when they have none or
-// are not recognised: those are programmed with the full sequence.
-const UnlockBypass* chooseFastProgramming(GuardCore& core, Target& target);
+// Says on the console which algorithm the job runs on the chips whose
+// signature it read. Returns the chips' unlock bypass, or nullptr when they
+// have none or are not recognised: those are programmed with the full sequence.
+const UnlockBypass* chooseFastProgramming(GuardCore& core, const SignatureNames& chips);
 
 }  // namespace quorix

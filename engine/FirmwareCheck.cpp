@@ -49,6 +49,8 @@ bool FirmwareWriteJob::prepare() {
   }
   reportProgrammingFileSize();
   target_.linkInit();
+  chips_ = readChipSignature(target_);
+  sectors_.emplace(areas_.offsets(), chips_.bootSectors == BootSectors::Top);
   return true;
 }
 
@@ -93,7 +95,7 @@ bool FirmwareWriteJob::checkPass() {
 void FirmwareWriteJob::checkArea(int k) {
   core_.currentArea.store(k);
   areas_.keepOnly(k, ~kCheckVerdicts);
-  if (target_.isSectorProtected(areas_.start(k))) {
+  if (anySectorProtected(k)) {
     areas_.set(k, AreaBits::WriteProtected);
     core_.notification.value = 1;
     core_.notification.address = static_cast<uint32_t>(k);
@@ -109,6 +111,15 @@ void FirmwareWriteJob::checkArea(int k) {
   }
   if (!areas_.has(k, AreaBits::NeedsUpdate))
     core_.areaEvent(k, mode == AreaBits::Skip ? AreaEvent::AreaSkipped : AreaEvent::AreaUpToDate);
+}
+
+// Protection is per sector: an area is protected when any sector an erase of
+// it would clear is (on top-boot chips the last area spans several sectors,
+// and the first areas share one).
+bool FirmwareWriteJob::anySectorProtected(int k) {
+  for (uint32_t offset : sectors_->sectorsOf(k))
+    if (target_.isSectorProtected(areas_.busAddress(offset))) return true;
+  return false;
 }
 
 bool FirmwareWriteJob::readIntoImage(int k) {

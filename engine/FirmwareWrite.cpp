@@ -14,6 +14,13 @@ namespace quorix {
 
 namespace {
 
+// " 0 2 3": area numbers as the console lists them.
+std::string areaList(const std::vector<int>& areas) {
+  std::string text;
+  for (int k : areas) text += " " + std::to_string(k);
+  return text;
+}
+
 std::string completionTimeLine(double elapsedSeconds) {
   const long elapsed = static_cast<long>(elapsedSeconds);
   char line[64];
@@ -28,9 +35,50 @@ void FirmwareWriteJob::run(bool preview) {
   if (!requireAreaTable(core_) || !prepare()) return;
   if (!checkPass()) return reportCheckAborted();
   areas_.resetAll();
+  planSharedSectorErases();
   if (preview) return finishPreview();
   if (!backUpAreasBeforeErase(core_, areas_)) return;
   writePass();
+}
+
+// An area that needs an update takes the other areas of its sectors along:
+// PGM ones are programmed again from the file, CLR ones stay erased. When one
+// of them must keep its content (SKIP, write-protected, or the file ends
+// before it), the area is not erased at all and counts as an error.
+void FirmwareWriteJob::planSharedSectorErases() {
+  sectorHoldsKeptArea_.assign(areas_.count(), false);
+  for (int k = 0; k < areas_.count(); ++k) {
+    if (!areas_.has(k, AreaBits::NeedsUpdate) || areas_.has(k, AreaBits::WriteProtected)) continue;
+    const std::vector<int> erasedWith = sectors_->areasErasedWith(k);
+    if (erasedWith.size() == 1) continue;
+    const std::vector<int> kept = areasToKeep(k, erasedWith);
+    if (!kept.empty()) {
+      sectorHoldsKeptArea_[k] = true;
+      core_.reply("AREA " + std::to_string(k) +
+                  " IS NOT ERASED: ITS FLASH SECTOR ALSO HOLDS AREA(S)" + areaList(kept) +
+                  ", WHICH THIS WRITE MUST KEEP");
+      continue;
+    }
+    std::vector<int> along;
+    for (int j : erasedWith)
+      if (!areas_.has(j, AreaBits::NeedsUpdate)) along.push_back(j);
+    if (along.empty()) continue;
+    core_.reply("AREA(S)" + areaList(along) + " SHARE A FLASH SECTOR WITH AREA " +
+                std::to_string(k) + ": WRITTEN ALONG");
+    for (int j : along) markNeedsUpdate(j);
+  }
+}
+
+std::vector<int> FirmwareWriteJob::areasToKeep(int k, const std::vector<int>& erasedWith) {
+  std::vector<int> kept;
+  for (int j : erasedWith) {
+    if (j == k) continue;
+    const uint32_t mode = areas_.mode(j);
+    if (mode == AreaBits::Skip || areas_.has(j, AreaBits::WriteProtected) ||
+        (mode == AreaBits::Pgm && !wantedContent(j)))
+      kept.push_back(j);
+  }
+  return kept;
 }
 
 void FirmwareWriteJob::finishPreview() {
@@ -43,7 +91,7 @@ void FirmwareWriteJob::writePass() {
   // Monotonic: a pass may run past midnight or across a clock change.
   const auto started = std::chrono::steady_clock::now();
   FlashProgramming flash(core_, target_);
-  if (core_.fastProgramming.load()) unlockBypass_ = chooseFastProgramming(core_, target_);
+  if (core_.fastProgramming.load()) unlockBypass_ = chooseFastProgramming(core_, chips_);
   int errors = 0;
   for (int k = 0; k < areas_.count() && !core_.breakRaised(); ++k) {
     core_.currentArea.store(k);
@@ -66,6 +114,11 @@ void FirmwareWriteJob::writePass() {
 
 // Returns the number of errors the area adds.
 int FirmwareWriteJob::updateArea(int k, FlashProgramming& flash) {
+  if (sectorHoldsKeptArea_[k]) {
+    core_.areaEvent(k, AreaEvent::AreaProgramFailed);
+    core_.reply("ERROR PROGRAMMING AREA " + std::to_string(k));
+    return 1;
+  }
   const bool program = areas_.mode(k) != AreaBits::Clr;
   std::optional<std::vector<uint8_t>> wanted;
   if (program) {
@@ -79,7 +132,7 @@ int FirmwareWriteJob::updateArea(int k, FlashProgramming& flash) {
     }
   }
   core_.areaEvent(k, AreaEvent::AreaEraseStarted);
-  const bool erased = flash.eraseSector(areas_.start(k));
+  const bool erased = eraseSectorsOf(k, flash);
   int errors = 0;
   if (!erased) {
     core_.reply("ERROR ERASING AREA " + std::to_string(k));
@@ -92,6 +145,15 @@ int FirmwareWriteJob::updateArea(int k, FlashProgramming& flash) {
   }
   areas_.clear(k, AreaBits::Cached);  // the flash content has changed
   return errors;
+}
+
+bool FirmwareWriteJob::eraseSectorsOf(int k, FlashProgramming& flash) {
+  for (uint32_t offset : sectors_->sectorsOf(k)) {
+    if (erasedSectors_.contains(offset)) continue;  // erased for an area before this one
+    if (!flash.eraseSector(areas_.busAddress(offset))) return false;
+    erasedSectors_.insert(offset);
+  }
+  return true;
 }
 
 int FirmwareWriteJob::programWithChosenAlgorithm(int k, const std::vector<uint8_t>& wanted,

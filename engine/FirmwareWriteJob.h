@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "FileByteSource.h"
 #include "FlashAreas.h"
 #include "FlashProgramming.h"
+#include "FlashSectors.h"
 #include "GuardCore.h"
+#include "Signature.h"
 #include "TargetSetup.h"
 #include "TemporaryImage.h"
 
@@ -18,7 +21,9 @@ namespace quorix {
 // whether the flash already holds the wanted content (the programming file for
 // PGM areas, erased flash for CLR areas), reading the flash only where the
 // temporary image does not hold it yet. The preview stops there; the write
-// then erases and programs the areas that need it.
+// then erases and programs the areas that need it. Where the chips' sectors
+// are larger than some areas (top-boot chips), an erase clears whole sectors:
+// the areas sharing one are written together, or not at all.
 class FirmwareWriteJob {
 public:
   explicit FirmwareWriteJob(GuardCore& core);
@@ -31,6 +36,7 @@ private:
   void reportProgrammingFileSize();
   bool checkPass();
   void checkArea(int area);
+  bool anySectorProtected(int area);
   bool readIntoImage(int area);
   bool areaHoldsWantedContent(int area);
   bool linkUnreliable() const { return confirmation_.linkUnreliable(); }
@@ -39,9 +45,12 @@ private:
   void reportAborted();
 
   // FirmwareWrite.cpp
+  void planSharedSectorErases();
+  std::vector<int> areasToKeep(int area, const std::vector<int>& erasedWith);
   void finishPreview();
   void writePass();
   int updateArea(int area, FlashProgramming& flash);
+  bool eraseSectorsOf(int area, FlashProgramming& flash);
   int programWithChosenAlgorithm(int area, const std::vector<uint8_t>& wanted,
                                  FlashProgramming& flash);
   int programArea(int area, const std::vector<uint8_t>& wanted, WordProgrammer& flash);
@@ -62,6 +71,13 @@ private:
   bool readsDisagree_ = false;
   // Differences of the check pass are confirmed by re-reads before they count.
   DifferenceConfirmation confirmation_;
+  // Read when the job starts: the chips' sector layout and unlock bypass.
+  SignatureNames chips_;
+  std::optional<FlashSectors> sectors_;
+  // Areas not erased because their sector holds an area the write must keep.
+  std::vector<bool> sectorHoldsKeptArea_;
+  // Sectors the write pass has erased: a later area inside one is only programmed.
+  std::set<uint32_t> erasedSectors_;
   // Set for the write pass when fast programming is on and the chips have it.
   const UnlockBypass* unlockBypass_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
   uint32_t size(int area) const { return endOffset(area) - offset(area); }
   uint32_t start(int area) const { return core_.board().flashBase + offset(area); }  // bus address
   uint32_t end(int area) const { return core_.board().flashBase + endOffset(area); }
+  uint32_t busAddress(uint32_t offset) const { return core_.board().flashBase + offset; }
+  // Entries 0 to count: each area's first offset, then the end of the last.
+  std::span<const uint32_t> offsets() const {
+    return {core_.areaOffsets, static_cast<size_t>(count()) + 1};
+  }
   // AreaProgress comes whenever an address has these bits clear: 32 times
   // per area for power-of-two sizes.
   uint32_t progressMask(int area) const { return (size(area) >> 5) - 1; }

@@ -24,6 +24,10 @@ struct UnlockBypass {
   std::array<CommandCycle, 2> exit;
 };
 
+// Where a chip keeps its small boot sectors: at the bottom of its addresses
+// (the layout the area table follows) or at the top.
+enum class BootSectors { Bottom, Top };
+
 // Names the flash chips from their autoselect codes: m read at the chip base,
 // d at chip base + 4. The hardware type's own rows are searched first, then
 // the rows of chips found on either type. Unknown codes are named
@@ -35,6 +39,8 @@ struct SignatureNames {
   // The chip's unlock bypass; nullptr for a chip without one and for an
   // unknown chip, which are always programmed word by word in full.
   const UnlockBypass* unlockBypass = nullptr;
+  // Unknown chips are taken for the area table's own layout.
+  BootSectors bootSectors = BootSectors::Bottom;
 };
 
 SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d);
@@ -53,6 +59,7 @@ struct SignatureEntry {
   const char* maker;
   const char* chip;
   const UnlockBypass* unlockBypass;  // nullptr: the chip has none
+  BootSectors bootSectors;
 };
 std::span<const SignatureEntry> signatureTable();
 

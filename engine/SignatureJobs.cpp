@@ -24,12 +24,16 @@ constexpr UnlockBypass kAmdUnlockBypass{
 };
 
 constexpr std::array<SignatureEntry, 6> kSignatures{{
-    {0, 0x00800001, 0xFFFFFFFF, 0x44DA225B, "AMD", "AM29LV800BB", &kAmdUnlockBypass},
-    {0, 0x00800001, 0xFFFFFFFF, 0x445B22DA, "AMD", "AM29LV800BT", &kAmdUnlockBypass},
-    {1, 0x00010001, 0x0000FFFF, 0x000022AB, "AMD", "AM29F400BB", nullptr},
-    {1, 0x00010001, 0x0000FFFF, 0x00002223, "AMD", "AM29F800BT", nullptr},
-    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00DA005B, "SGS-THOMSON", "M29W800AB", nullptr},
-    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00EB00D7, "SGS-THOMSON", "M29W800AT", nullptr},
+    {0, 0x00800001, 0xFFFFFFFF, 0x44DA225B, "AMD", "AM29LV800BB", &kAmdUnlockBypass,
+     BootSectors::Bottom},
+    {0, 0x00800001, 0xFFFFFFFF, 0x445B22DA, "AMD", "AM29LV800BT", &kAmdUnlockBypass,
+     BootSectors::Top},
+    {1, 0x00010001, 0x0000FFFF, 0x000022AB, "AMD", "AM29F400BB", nullptr, BootSectors::Bottom},
+    {1, 0x00010001, 0x0000FFFF, 0x00002223, "AMD", "AM29F800BT", nullptr, BootSectors::Top},
+    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00DA005B, "SGS-THOMSON", "M29W800AB", nullptr,
+     BootSectors::Bottom},
+    {kEitherType, 0x00040020, 0xFFFFFFFF, 0x00EB00D7, "SGS-THOMSON", "M29W800AT", nullptr,
+     BootSectors::Top},
 }};
 
 const SignatureEntry* findSignature(int hardwareType, uint32_t m, uint32_t d) {
@@ -55,7 +59,7 @@ std::span<const SignatureEntry> signatureTable() { return kSignatures; }
 
 SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d) {
   if (const SignatureEntry* e = findSignature(hardwareType, m, d))
-    return {e->maker, e->chip, true, e->unlockBypass};
+    return {e->maker, e->chip, true, e->unlockBypass, e->bootSectors};
   return {unknownCode(m), unknownCode(d), false, nullptr};
 }
 

@@ -23,20 +23,20 @@ struct LoadedImage {
 
 LoadedImage loadImage(const std::string& path, std::ostream& err) {
   LoadedImage loaded;
-  ImageFileRead read = readChannelImage(path, NumberMode::Decimal);
-  if (!read.image) {
-    err << "Error: " << read.error << '\n';
+  Outcome<ChannelImage> read = readChannelImage(path, NumberMode::Decimal);
+  if (!read) {
+    err << "Error: " << read.message() << '\n';
     loaded.failure = 2;
     return loaded;
   }
-  loaded.tables = read.image->load();
+  loaded.tables = read->load();
   for (const std::string& warning : loaded.tables.warnings) err << "Warning: " << warning << '\n';
   if (!loaded.tables.ok()) {
     err << "Error: " << path << ": " << loaded.tables.error << '\n';
     loaded.failure = 1;
     return loaded;
   }
-  loaded.image = std::move(read.image);
+  loaded.image = std::move(read).value();
   return loaded;
 }
 
@@ -93,20 +93,20 @@ int applyChannelsCsv(const std::string& imagePath, const std::string& csvPath,
   if (loaded.failure) return loaded.failure;
   const std::optional<std::string> csv = readText(csvPath, err);
   if (!csv) return 2;
-  const CsvImport imported =
+  const Outcome<ImportedChannels> imported =
       importChannelsCsv(*csv, listRows(loaded.tables.channels), *loaded.image,
                         transponderCount(listRows(loaded.tables.transponders)));
-  if (!imported.ok()) {
-    err << "Error: " << csvPath << ": " << imported.error << "; nothing was applied.\n";
+  if (!imported) {
+    err << "Error: " << csvPath << ": " << imported.message() << "; nothing was applied.\n";
     return 1;
   }
-  const WriteBackResult written = loaded.image->writeBack(imported.rows);
-  if (!written.ok()) {
-    err << "Error: " << written.error << '\n';
+  const Outcome<WrittenImage> written = loaded.image->writeBack(imported->rows);
+  if (!written) {
+    err << "Error: " << written.message() << '\n';
     return 1;
   }
-  if (!save(outPath, written.image, err)) return 1;
-  out << imported.changedRows << " channels changed, " << written.changedRecords
+  if (!save(outPath, written->image, err)) return 1;
+  out << imported->changedRows << " channels changed, " << written->changedRecords
       << " channel records written anew to " << outPath << '\n';
   return 0;
 }

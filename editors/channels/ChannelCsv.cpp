@@ -83,23 +83,30 @@ std::string lowerTrimmed(std::string_view text) {
 }
 
 // A cell of a number column: decimal, or hexadecimal after "0x".
-FieldNumber readCellNumber(std::string_view text, std::uint32_t max) {
+Outcome<std::uint32_t> readCellNumber(std::string_view text, std::uint32_t max) {
   const std::string trimmedText = lowerTrimmed(text);
   if (trimmedText.rfind("0x", 0) == 0) {
-    FieldNumber number = readIdentifier(trimmedText.substr(2), NumberMode::Hexadecimal);
-    if (number.problem.empty() && number.value > max)
-      number.problem = trimmedText + " is out of range (0 to " + std::to_string(max) + ")";
     if (trimmedText.size() == 2 || trimmedText.substr(2) == "-")
-      number.problem = quoted(trimmedText) + " is not a number";
+      return Failure{quoted(trimmedText) + " is not a number"};
+    Outcome<std::uint32_t> number = readIdentifier(trimmedText.substr(2), NumberMode::Hexadecimal);
+    if (number && *number > max)
+      return Failure{trimmedText + " is out of range (0 to " + std::to_string(max) + ")"};
     return number;
   }
   return readDecimal(trimmedText, max);
 }
 
-FieldNumber readFlagCell(std::string_view text) {
-  FieldNumber number = readDecimal(text, 1);
-  if (!number.problem.empty()) number.problem = quoted(text) + " is not 0 or 1";
+Outcome<std::uint32_t> readFlagCell(std::string_view text) {
+  Outcome<std::uint32_t> number = readDecimal(text, 1);
+  if (!number) return Failure{quoted(text) + " is not 0 or 1"};
   return number;
+}
+
+// A cell of an identifier column: empty or "-" for none.
+Outcome<std::uint32_t> readIdentifierCell(std::string_view text) {
+  const std::string value = lowerTrimmed(text);
+  if (value.empty() || value == "-") return std::uint32_t{kNoValue};
+  return readCellNumber(value, 0xFFFF);
 }
 
 // The column of the field an edit refusal names.
@@ -116,12 +123,12 @@ public:
     result_.rows = std::move(rows);
   }
 
-  CsvImport read(std::string_view csv) {
+  Outcome<ImportedChannels> read(std::string_view csv) {
     std::size_t start = 0;
     int lineNumber = 0;
     bool header = true;
     std::vector<bool> seen(result_.rows.size(), false);
-    while (start < csv.size() && result_.ok()) {
+    while (start < csv.size() && !failure_) {
       std::size_t end = csv.find('\n', start);
       if (end == std::string_view::npos) end = csv.size();
       std::string_view line = csv.substr(start, end - start);
@@ -140,22 +147,22 @@ public:
         readRow(lineNumber, cells.cells, seen);
       }
     }
-    if (result_.ok() && header) result_.error = "The file holds no header row.";
-    if (!result_.ok()) result_.rows.clear();
+    if (!failure_ && header) failure_ = Failure{"The file holds no header row."};
+    if (failure_) return std::move(*failure_);
     return std::move(result_);
   }
 
 private:
   void fail(int line, const std::string& why) {
-    result_.error = "Line " + std::to_string(line) + ": " + why;
+    failure_ = Failure{"Line " + std::to_string(line) + ": " + why};
   }
   void failCell(int line, std::size_t cell, const std::string& why) {
-    result_.error = "Line " + std::to_string(line) + ", column " + std::to_string(cell + 1) + " (" +
-                    kChannelColumns[columns_[cell]] + "): " + why;
+    failure_ = Failure{"Line " + std::to_string(line) + ", column " + std::to_string(cell + 1) +
+                       " (" + kChannelColumns[columns_[cell]] + "): " + why};
   }
 
   void readHeader(int line, const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size() && result_.ok(); ++i) {
+    for (std::size_t i = 0; i < cells.size() && !failure_; ++i) {
       const std::string name = lowerTrimmed(cells[i]);
       const auto known = std::find(kChannelColumns.begin(), kChannelColumns.end(), name);
       if (known == kChannelColumns.end()) {
@@ -211,33 +218,36 @@ private:
       edit.name = text;
       return true;
     }
-    FieldNumber number;
+    const Outcome<std::uint32_t> number = readNumberCell(column, text);
+    if (!number) {
+      failCell(line, cell, number.message());
+      return false;
+    }
     if (column == Item) {
-      number = readDecimal(text, static_cast<std::uint32_t>(result_.rows.size()));
-      if (number.problem.empty() && number.value == 0) number.problem = "items count from 1";
-      if (!number.problem.empty() && result_.rows.size() > 0)
-        number.problem += " (the list has " + std::to_string(result_.rows.size()) + " channels)";
-      item = static_cast<int>(number.value);
+      item = static_cast<int>(*number);
     } else if (column == Favorite || column == Parental || column == Active) {
-      number = readFlagCell(text);
       std::optional<bool>& flag = column == Favorite   ? edit.favourite
                                   : column == Parental ? edit.parental
                                                        : edit.active;
-      flag = number.value == 1;
+      flag = *number == 1;
     } else if (column == Tp) {
-      number = readCellNumber(text, 255);
-      edit.tpIndex = static_cast<int>(number.value);
+      edit.tpIndex = static_cast<int>(*number);
     } else {
-      const std::string value = lowerTrimmed(text);
-      number =
-          value.empty() || value == "-" ? FieldNumber{kNoValue, {}} : readCellNumber(value, 0xFFFF);
-      edit.identifiers[column - Sid] = static_cast<std::uint16_t>(number.value);
-    }
-    if (!number.problem.empty()) {
-      failCell(line, cell, number.problem);
-      return false;
+      edit.identifiers[column - Sid] = static_cast<std::uint16_t>(*number);
     }
     return true;
+  }
+
+  Outcome<std::uint32_t> readNumberCell(Column column, std::string_view text) const {
+    if (column == Favorite || column == Parental || column == Active) return readFlagCell(text);
+    if (column == Tp) return readCellNumber(text, 255);
+    if (column != Item) return readIdentifierCell(text);
+    const std::size_t count = result_.rows.size();
+    Outcome<std::uint32_t> number = readDecimal(text, static_cast<std::uint32_t>(count));
+    if (number && *number == 0) number = Failure{"items count from 1"};
+    if (!number && count > 0)
+      number = Failure{number.message() + " (the list has " + std::to_string(count) + " channels)"};
+    return number;
   }
 
   std::size_t itemCell() const {
@@ -248,7 +258,8 @@ private:
   const ChannelImage& image_;
   const int transponders_;
   std::vector<Column> columns_;
-  CsvImport result_;
+  ImportedChannels result_;
+  std::optional<Failure> failure_;  // the first bad line or cell ends the reading
 };
 
 }  // namespace
@@ -300,8 +311,8 @@ std::string transpondersCsvName(const std::string& channelsCsvPath) {
   return nameWithSuffix(channelsCsvPath, "-transponders");
 }
 
-CsvImport importChannelsCsv(std::string_view csv, std::vector<ListRow> channels,
-                            const ChannelImage& image, int transponders) {
+Outcome<ImportedChannels> importChannelsCsv(std::string_view csv, std::vector<ListRow> channels,
+                                            const ChannelImage& image, int transponders) {
   return CsvReader(std::move(channels), image, transponders).read(csv);
 }
 

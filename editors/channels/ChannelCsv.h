@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ChannelWriteBack.h"
+#include "Outcome.h"
 #include "RowList.h"
 
 namespace quorix {
@@ -25,14 +26,11 @@ std::string transpondersCsvName(const std::string& channelsCsvPath);
 // number (1-based list position), and every field it gives becomes an edit
 // of that channel; columns left out and channels not named stay as they
 // are. The first bad cell (by line and column) refuses the whole file.
-struct CsvImport {
+struct ImportedChannels {
   std::vector<ListRow> rows;  // the list with the edits applied
   int changedRows = 0;
-  std::string error;
-
-  bool ok() const { return error.empty(); }
 };
-CsvImport importChannelsCsv(std::string_view csv, std::vector<ListRow> channels,
-                            const ChannelImage& image, int transponders);
+Outcome<ImportedChannels> importChannelsCsv(std::string_view csv, std::vector<ListRow> channels,
+                                            const ChannelImage& image, int transponders);
 
 }  // namespace quorix

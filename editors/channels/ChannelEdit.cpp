@@ -66,36 +66,32 @@ std::optional<EditRefusal> checkChannelName(std::string_view name) {
   return std::nullopt;
 }
 
-FieldNumber readDecimal(std::string_view text, std::uint32_t max) {
+Outcome<std::uint32_t> readDecimal(std::string_view text, std::uint32_t max) {
   const std::string_view digits = withoutBlanks(text);
-  if (digits.empty()) return {0, "no number given"};
+  if (digits.empty()) return Failure{"no number given"};
   std::uint64_t value = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') return {0, quoted(digits) + " is not a number"};
+    if (c < '0' || c > '9') return Failure{quoted(digits) + " is not a number"};
     value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(c - '0'), 1ull << 40);
   }
   if (value > max)
-    return {0, std::string(digits) + " is out of range (0 to " + std::to_string(max) + ")"};
-  return {static_cast<std::uint32_t>(value), {}};
+    return Failure{std::string(digits) + " is out of range (0 to " + std::to_string(max) + ")"};
+  return static_cast<std::uint32_t>(value);
 }
 
-FieldNumber readIdentifier(std::string_view text, NumberMode mode) {
+Outcome<std::uint32_t> readIdentifier(std::string_view text, NumberMode mode) {
   const std::string_view digits = withoutBlanks(text);
-  if (digits == "-") return {kNoValue, {}};
-  if (mode == NumberMode::Decimal) {
-    FieldNumber number = readDecimal(digits, 0xFFFF);
-    if (digits.empty()) number.problem = "no number given (- for none)";
-    return number;
-  }
-  if (digits.empty()) return {0, "no number given (- for none)"};
+  if (digits == "-") return std::uint32_t{kNoValue};
+  if (digits.empty()) return Failure{"no number given (- for none)"};
+  if (mode == NumberMode::Decimal) return readDecimal(digits, 0xFFFF);
   std::uint64_t value = 0;
   for (const char c : digits) {
     const int digit = hexDigitValue(c);
-    if (digit < 0) return {0, quoted(digits) + " is not a hexadecimal number"};
+    if (digit < 0) return Failure{quoted(digits) + " is not a hexadecimal number"};
     value = std::min<std::uint64_t>(value * 16 + static_cast<std::uint64_t>(digit), 1ull << 40);
   }
-  if (value > 0xFFFF) return {0, std::string(digits) + " is out of range (0 to FFFF)"};
-  return {static_cast<std::uint32_t>(value), {}};
+  if (value > 0xFFFF) return Failure{std::string(digits) + " is out of range (0 to FFFF)"};
+  return static_cast<std::uint32_t>(value);
 }
 
 PanelEdit readEditPanel(const EditPanelContents& panel, NumberMode mode) {
@@ -105,21 +101,21 @@ PanelEdit readEditPanel(const EditPanelContents& panel, NumberMode mode) {
   edit.favourite = panel.favourite;
   edit.parental = panel.parental;
   edit.active = panel.active;
-  const FieldNumber tp = readDecimal(panel.tp, 255);
-  if (!tp.problem.empty()) {
-    result.refusal = EditRefusal{"TP (index)", tp.problem};
+  const Outcome<std::uint32_t> tp = readDecimal(panel.tp, 255);
+  if (!tp) {
+    result.refusal = EditRefusal{"TP (index)", tp.message()};
     return result;
   }
-  edit.tpIndex = static_cast<int>(tp.value);
+  edit.tpIndex = static_cast<int>(*tp);
   const std::string* texts[] = {&panel.sid,  &panel.vpid, &panel.apid,
                                 &panel.vecm, &panel.aecm, &panel.pcr};
   for (int i = 0; i < ChannelEdit::kIdentifiers; ++i) {
-    const FieldNumber number = readIdentifier(*texts[i], mode);
-    if (!number.problem.empty()) {
-      result.refusal = EditRefusal{kIdentifierLabels[i], number.problem};
+    const Outcome<std::uint32_t> number = readIdentifier(*texts[i], mode);
+    if (!number) {
+      result.refusal = EditRefusal{kIdentifierLabels[i], number.message()};
       return result;
     }
-    edit.identifiers[i] = static_cast<std::uint16_t>(number.value);
+    edit.identifiers[i] = static_cast<std::uint16_t>(*number);
   }
   return result;
 }

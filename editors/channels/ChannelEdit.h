@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ChannelLines.h"
+#include "Outcome.h"
 
 namespace quorix {
 
@@ -30,15 +31,11 @@ struct EditRefusal {
 
 // A number typed into a field or read from a line: its value, or why it is
 // not one. Blanks around it are allowed.
-struct FieldNumber {
-  std::uint32_t value = 0;
-  std::string problem;  // empty when the text is a number within range
-};
 // An identifier as the lines and the edit panel show it in `mode`: "-" for
 // none (0xFFFF), else decimal or hexadecimal digits up to 65535 / FFFF.
-FieldNumber readIdentifier(std::string_view text, NumberMode mode);
+Outcome<std::uint32_t> readIdentifier(std::string_view text, NumberMode mode);
 // A decimal number from 0 to `max`.
-FieldNumber readDecimal(std::string_view text, std::uint32_t max);
+Outcome<std::uint32_t> readDecimal(std::string_view text, std::uint32_t max);
 
 // The edit panel's fields as an edit, or the first field that is not a
 // number in range (TP is decimal, the identifiers in the window's mode).

@@ -54,7 +54,7 @@ void ChannelEditor::cut() {
   int before = 0;  // rows leaving in front of the current row
   for (int i = 0; i < channels.current && i < channels.size(); ++i)
     before += channels.rows[i].selected;
-  std::erase_if(channels.rows, [](const ListRow& row) { return row.selected; });
+  channels.eraseWhere([](const ListRow& row) { return row.selected; });
   if (currentGoes)
     channels.current = first < channels.size() ? first : channels.size() - 1;
   else if (channels.current >= 0)
@@ -68,7 +68,7 @@ void ChannelEditor::insertClipboard(int at, bool select) {
   std::vector<ListRow> inserted;
   inserted.reserve(clipboard->size());
   for (const TableRow& row : *clipboard) inserted.push_back(ListRow::of(row, select));
-  channels.rows.insert(channels.rows.begin() + at, inserted.begin(), inserted.end());
+  channels.insertRows(at, inserted);
   if (channels.current >= at) channels.current += static_cast<int>(inserted.size());
 }
 
@@ -84,14 +84,14 @@ void ChannelEditor::pasteAfter() {
 }
 
 void ChannelEditor::clear() {
-  for (ListRow& row : channels.rows)
-    if (row.selected) row = clearedChannel();
+  for (int i = 0; i < channels.size(); ++i)
+    if (channels.rows[i].selected) channels.setRow(i, clearedChannel());
 }
 
 void ChannelEditor::deleteSelected() {
   const int first = channels.firstSelected();
   if (first < 0) return;
-  std::erase_if(channels.rows, [](const ListRow& row) { return row.selected; });
+  channels.eraseWhere([](const ListRow& row) { return row.selected; });
   channels.current = -1;
   if (first < channels.size()) channels.selectOnly(first);
   channels.clampTop();
@@ -134,11 +134,11 @@ MaybeMessage ChannelEditor::replace() {
       if (holdsChannel(channels.rows[p])) {
         ListRow displaced = channels.rows[p];
         displaced.selected = false;
-        channels.rows.push_back(std::move(displaced));
+        channels.appendRow(std::move(displaced));
       }
-      channels.rows[p] = ListRow::of(incoming, true);
+      channels.setRow(p, ListRow::of(incoming, true));
     } else {
-      channels.rows.push_back(ListRow::of(incoming, true));
+      channels.appendRow(ListRow::of(incoming, true));
       k = channels.size();
     }
   }
@@ -232,7 +232,7 @@ DropOutcome ChannelEditor::drop(DropTarget target) {
   if (!onRow) {
     ListRow copyOfRow = list.rows[dragged];
     copyOfRow.selected = false;
-    list.rows.push_back(std::move(copyOfRow));
+    list.appendRow(std::move(copyOfRow));
     return {};
   }
   int r = target.row;
@@ -243,9 +243,10 @@ DropOutcome ChannelEditor::drop(DropTarget target) {
     return {};
   }
   if (advancedDragDrop) {
-    std::swap(list.rows[dragged].tag, list.rows[r].tag);
-    std::swap(list.rows[dragged].text, list.rows[r].text);
-    std::swap(list.rows[dragged].origin, list.rows[r].origin);
+    ListRow toTarget = list.rows[dragged], toDragged = list.rows[r];
+    std::swap(toTarget.selected, toDragged.selected);
+    list.setRow(dragged, std::move(toDragged));
+    list.setRow(r, std::move(toTarget));
     list.selectOnly(r);
     return {};
   }
@@ -255,11 +256,11 @@ DropOutcome ChannelEditor::drop(DropTarget target) {
     outcome.pointerUpOneRow = true;
   }
   ListRow moving = list.rows[dragged];
-  list.rows.erase(list.rows.begin() + dragged);
+  list.eraseRows(dragged, 1);
   if (r < list.size() && list.rows[r].tag == kEmptySlotTag)
-    list.rows[r] = std::move(moving);
+    list.setRow(r, std::move(moving));
   else
-    list.rows.insert(list.rows.begin() + std::min(r, list.size()), std::move(moving));
+    list.insertRows(std::min(r, list.size()), {std::move(moving)});
   list.selectOnly(r);
   list.clampTop();
   return outcome;

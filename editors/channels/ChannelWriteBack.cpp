@@ -67,29 +67,18 @@ int transponderCount(const std::vector<ListRow>& transponders) {
   }));
 }
 
-ImageFileRead readChannelImage(const std::string& path, NumberMode mode) {
-  ImageFileRead read;
+Outcome<ChannelImage> readChannelImage(const std::string& path, NumberMode mode) {
   FileByteSource file;
-  if (const IoStatus opened = file.openForReading(path); !opened) {
-    read.error = "Cannot open " + path + ": " + opened.message();
-    return read;
-  }
+  if (const IoStatus opened = file.openForReading(path); !opened)
+    return Failure{"Cannot open " + path + ": " + opened.message()};
   const std::optional<std::uint64_t> size = file.size();
-  if (!size) {
-    read.error = "Cannot read the size of " + path + ".";
-    return read;
-  }
-  if (*size > kMaxEditableImage) {
-    read.error = path + " is larger than 64 MiB; it is no firmware image.";
-    return read;
-  }
+  if (!size) return Failure{"Cannot read the size of " + path + "."};
+  if (*size > kMaxEditableImage)
+    return Failure{path + " is larger than 64 MiB; it is no firmware image."};
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
-  if (const Transfer got = file.readAt(0, bytes.data(), bytes.size()); !got) {
-    read.error = "Cannot read " + path + ": " + got.describe(bytes.size());
-    return read;
-  }
-  read.image.emplace(std::move(bytes), mode);
-  return read;
+  if (const Transfer got = file.readAt(0, bytes.data(), bytes.size()); !got)
+    return Failure{"Cannot read " + path + ": " + got.describe(bytes.size())};
+  return ChannelImage(std::move(bytes), mode);
 }
 
 ChannelImage::ChannelImage(std::vector<std::uint8_t> bytes, NumberMode mode)
@@ -164,14 +153,15 @@ std::optional<ChannelRecord> ChannelImage::recordOf(const ListRow& row) const {
   setChannelFlag(record, kFavouriteBit, favourite);
   setChannelFlag(record, kParentalBit, parental);
   setChannelFlag(record, kActiveBit, active);
-  const FieldNumber tp = readDecimal(lineColumns(line, 26, 28), 255);
-  if (!tp.problem.empty()) return std::nullopt;
-  record.tpIndex = static_cast<std::uint8_t>(tp.value);
+  const Outcome<std::uint32_t> tp = readDecimal(lineColumns(line, 26, 28), 255);
+  if (!tp) return std::nullopt;
+  record.tpIndex = static_cast<std::uint8_t>(*tp);
   for (int i = 0; i < ChannelEdit::kIdentifiers; ++i) {
     const int column = kIdentifierColumns[i];
-    const FieldNumber value = readIdentifier(lineColumns(line, column, column + 4), mode_);
-    if (!value.problem.empty()) return std::nullopt;
-    channelIdentifier(record, i) = static_cast<std::uint16_t>(value.value);
+    const Outcome<std::uint32_t> value =
+        readIdentifier(lineColumns(line, column, column + 4), mode_);
+    if (!value) return std::nullopt;
+    channelIdentifier(record, i) = static_cast<std::uint16_t>(*value);
   }
   return record;
 }
@@ -212,24 +202,21 @@ std::optional<EditRefusal> ChannelImage::edit(ListRow& row, int position, const 
   return std::nullopt;
 }
 
-WriteBackResult ChannelImage::writeBack(const std::vector<ListRow>& rows) const {
-  WriteBackResult result;
-  if (!tableStart_) {
-    result.error =
+Outcome<WrittenImage> ChannelImage::writeBack(const std::vector<ListRow>& rows) const {
+  if (!tableStart_)
+    return Failure{
         "No channel list was loaded from this image (it needs a channel table and a "
-        "transponder table); there is nothing to write back.";
-    return result;
-  }
+        "transponder table); there is nothing to write back."};
   const int rowCount = static_cast<int>(rows.size());
   for (int i = slotCount_; i < rowCount; ++i) {
     if (!holdsChannel(rows[i])) continue;
-    result.error = "The channel list has " + std::to_string(rowCount) +
+    return Failure{"The channel list has " + std::to_string(rowCount) +
                    " rows, but the channel table at " + offsetText(*tableStart_) + " holds " +
                    std::to_string(slotCount_) + " records: channel " + std::to_string(i + 1) +
                    " (" + std::string(withoutBlanks(lineColumns(rows[i].text, 1, 16))) +
-                   ") would fall past its end. Delete or clear rows to make room.";
-    return result;
+                   ") would fall past its end. Delete or clear rows to make room."};
   }
+  WrittenImage result;
   result.emptyRowsLeftOut = std::max(0, rowCount - slotCount_);
 
   std::vector<std::uint8_t> image = bytes_;
@@ -243,8 +230,7 @@ WriteBackResult ChannelImage::writeBack(const std::vector<ListRow>& rows) const 
     } else if (const std::optional<ChannelRecord> record = recordOf(row)) {
       encodeChannelRecord(*record, out);
     } else {
-      result.error = "Channel " + std::to_string(slot + 1) + " does not read as a channel line.";
-      return result;
+      return Failure{"Channel " + std::to_string(slot + 1) + " does not read as a channel line."};
     }
     if (!std::equal(out.begin(), out.end(), bytes_.begin() + slotOffset(slot)))
       ++result.changedRecords;

@@ -9,17 +9,15 @@
 #include "ChannelEdit.h"
 #include "ChannelLines.h"
 #include "ChannelTables.h"
+#include "Outcome.h"
 #include "RowList.h"
 
 namespace quorix {
 
-struct WriteBackResult {
-  std::vector<std::uint8_t> image;  // empty when refused
+struct WrittenImage {
+  std::vector<std::uint8_t> image;
   int changedRecords = 0;
   int emptyRowsLeftOut = 0;  // empty slots past the table's end, not written
-  std::string error;
-
-  bool ok() const { return error.empty(); }
 };
 
 // The firmware image an editor works on, kept whole so that the edited
@@ -57,7 +55,7 @@ public:
   // The image with the channel table rebuilt from `rows`: a row per record
   // in list order, empty slots after the last row. Refused (with the reason)
   // when a row holding a channel falls past the table's last record.
-  WriteBackResult writeBack(const std::vector<ListRow>& rows) const;
+  Outcome<WrittenImage> writeBack(const std::vector<ListRow>& rows) const;
 
 private:
   const std::uint8_t* unchangedRecord(const ListRow& row) const;
@@ -81,11 +79,7 @@ int transponderCount(const std::vector<ListRow>& transponders);
 // Reads a whole image file for editing. Files above kMaxEditableImage are
 // refused: no receiver's flash is near that size.
 inline constexpr std::uint64_t kMaxEditableImage = 64ull << 20;
-struct ImageFileRead {
-  std::optional<ChannelImage> image;
-  std::string error;
-};
-ImageFileRead readChannelImage(const std::string& path, NumberMode mode);
+Outcome<ChannelImage> readChannelImage(const std::string& path, NumberMode mode);
 
 // `path` with `suffix` put in front of its extension: "NAME.EXT" gives
 // "NAME-edited.EXT" for "-edited" (".../NAME-edited" without an extension).

@@ -8,9 +8,7 @@ namespace {
 
 void putBack(RowList& list, int at, std::size_t removed, const std::vector<ListRow>& rows) {
   list.deselectAll();
-  const auto from = list.rows.begin() + at;
-  list.rows.erase(from, from + static_cast<std::ptrdiff_t>(removed));
-  list.rows.insert(list.rows.begin() + at, rows.begin(), rows.end());
+  list.replaceRun(at, static_cast<int>(removed), rows);
   for (std::size_t i = 0; i < rows.size(); ++i) list.rows[at + i].selected = true;
   list.current = list.empty() ? -1 : std::min(at, list.size() - 1);
   if (list.current >= 0) list.scrollTo(list.current);

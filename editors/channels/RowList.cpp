@@ -1,6 +1,7 @@
 #include "RowList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorix {
 
@@ -25,6 +26,7 @@ void RowList::assign(const std::vector<TableRow>& table) {
   for (const TableRow& row : table) rows.push_back(ListRow::of(row, false));
   current = -1;
   top = 0;
+  note({RowEdit::Kind::Reset, 0, size()});
 }
 
 void RowList::assign(std::vector<TableRow>&& table) {
@@ -34,7 +36,53 @@ void RowList::assign(std::vector<TableRow>&& table) {
   table.clear();
   current = -1;
   top = 0;
+  note({RowEdit::Kind::Reset, 0, size()});
 }
+
+void RowList::setRow(int row, ListRow value) {
+  ListRow& old = rows[row];
+  if (!old.sameContent(value)) note({RowEdit::Kind::Changed, row, 1});
+  old = std::move(value);
+}
+
+void RowList::insertRows(int at, const std::vector<ListRow>& inserted) {
+  if (inserted.empty()) return;
+  rows.insert(rows.begin() + at, inserted.begin(), inserted.end());
+  note({RowEdit::Kind::Inserted, at, static_cast<int>(inserted.size())});
+}
+
+void RowList::appendRow(ListRow row) {
+  rows.push_back(std::move(row));
+  note({RowEdit::Kind::Inserted, size() - 1, 1});
+}
+
+void RowList::eraseRows(int at, int count) {
+  if (count <= 0) return;
+  rows.erase(rows.begin() + at, rows.begin() + at + count);
+  note({RowEdit::Kind::Removed, at, count});
+}
+
+void RowList::replaceRun(int at, int removed, const std::vector<ListRow>& inserted) {
+  const int kept = std::min(removed, static_cast<int>(inserted.size()));
+  for (int i = 0; i < kept; ++i) setRow(at + i, inserted[i]);
+  eraseRows(at + kept, removed - kept);
+  insertRows(at + kept, std::vector<ListRow>(inserted.begin() + kept, inserted.end()));
+}
+
+void RowList::note(RowEdit edit) {
+  if (edit.kind == RowEdit::Kind::Reset) edits.clear();
+  // Neighbouring changed rows make one run.
+  if (!edits.empty() && edit.kind == RowEdit::Kind::Changed) {
+    RowEdit& last = edits.back();
+    if (last.kind == RowEdit::Kind::Changed && last.first + last.count == edit.first) {
+      last.count += edit.count;
+      return;
+    }
+  }
+  edits.push_back(edit);
+}
+
+std::vector<RowEdit> RowList::takeEdits() { return std::exchange(edits, {}); }
 
 void RowList::deselectAll() {
   for (ListRow& row : rows) row.selected = false;

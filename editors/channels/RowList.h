@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,9 +26,26 @@ struct ListRow {
   }
 };
 
+// One step of what a command did to a list's rows, for the views that show
+// them: rows whose line, tag or origin changed, rows inserted or removed (at
+// `first` as the list stood at that step), or every row replaced. Selection,
+// focus and scrolling are not reported here: the views take them whole.
+struct RowEdit {
+  enum class Kind { Changed, Inserted, Removed, Reset };
+  Kind kind = Kind::Changed;
+  int first = 0;
+  int count = 0;
+
+  bool operator==(const RowEdit&) const = default;
+};
+
 // A list as the editor's owner-drawn list boxes hold it: rows with their
 // selection, the row with the focus and the first visible row. The view only
 // mirrors this state; every command changes it here.
+//
+// The rows' content (not their selection) changes only through the calls
+// below, which note each change in order, so that a view redraws the rows
+// a command touched and no others.
 struct RowList {
   std::vector<ListRow> rows;
   int current = -1;  // the row with the focus; -1 when there is none
@@ -41,8 +59,25 @@ struct RowList {
   int firstSelected() const;  // -1 when nothing is selected
   bool allSelected() const;   // an empty list counts as all selected
 
+  // A new list: noted as a reset.
   void assign(const std::vector<TableRow>& table);
   void assign(std::vector<TableRow>&& table);
+
+  // Row `row` becomes `value` (its selection included); noted when the
+  // content differs.
+  void setRow(int row, ListRow value);
+  void insertRows(int at, const std::vector<ListRow>& inserted);
+  void appendRow(ListRow row);
+  void eraseRows(int at, int count);
+  // Removes every row `doomed` says so of; noted run by run.
+  template <class Predicate>
+  void eraseWhere(Predicate doomed);
+  // The `removed` rows from `at` on give way to `inserted`.
+  void replaceRun(int at, int removed, const std::vector<ListRow>& inserted);
+  // For a command that rebuilt `rows` itself: what it did, in order.
+  void note(RowEdit edit);
+  // The changes noted since the last call, oldest first.
+  std::vector<RowEdit> takeEdits();
   void deselectAll();
   // Selects `row` alone and gives it the focus.
   void selectOnly(int row);
@@ -51,6 +86,25 @@ struct RowList {
   // Makes `row` the top row as far as the list can scroll.
   void scrollTo(int row);
   void clampTop();
+
+  std::vector<RowEdit> edits;
 };
+
+template <class Predicate>
+void RowList::eraseWhere(Predicate doomed) {
+  // Noted from the last run to the first, so that each run's place is
+  // still right when a view applies it in order.
+  for (int end = size(); end > 0;) {
+    if (!doomed(rows[end - 1])) {
+      --end;
+      continue;
+    }
+    int first = end - 1;
+    while (first > 0 && doomed(rows[first - 1])) --first;
+    note({RowEdit::Kind::Removed, first, end - first});
+    end = first;
+  }
+  std::erase_if(rows, doomed);
+}
 
 }  // namespace quorix

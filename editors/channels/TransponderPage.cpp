@@ -69,7 +69,7 @@ MaybeMessage ChannelEditor::viewTpChannels() {
            !isTransponderRow(list.rows[end]))
       ++end;
     if (end < list.size() && list.rows[end].tag == kCountRowTag) ++end;
-    list.rows.erase(list.rows.begin() + r + 1, list.rows.begin() + end);
+    list.eraseRows(r + 1, end - (r + 1));
     list.clampTop();
     return std::nullopt;
   }
@@ -77,7 +77,7 @@ MaybeMessage ChannelEditor::viewTpChannels() {
   if (block.empty())
     return EditorMessage{"Message",
                          "This transponder did not have any (active) channels connected."};
-  list.rows.insert(list.rows.begin() + r + 1, block.begin(), block.end());
+  list.insertRows(r + 1, block);
   return std::nullopt;
 }
 
@@ -85,14 +85,12 @@ void ChannelEditor::collapseAll() {
   RowList& list = transponders;
   if (list.empty()) return;
   int current = -1;
-  std::vector<ListRow> kept;
-  kept.reserve(list.rows.size());
-  for (int i = 0; i < list.size(); ++i) {
+  for (int i = 0, kept = 0; i < list.size(); ++i) {
     if (!isTransponderRow(list.rows[i])) continue;
-    if (i == list.current) current = static_cast<int>(kept.size());
-    kept.push_back(std::move(list.rows[i]));
+    if (i == list.current) current = kept;
+    ++kept;
   }
-  list.rows = std::move(kept);
+  list.eraseWhere([](const ListRow& row) { return !isTransponderRow(row); });
   list.current = current;
   list.clampTop();
 }
@@ -114,6 +112,10 @@ void ChannelEditor::expandAll() {
     std::vector<ListRow> block =
         expansion(number >= 0 && number < static_cast<int>(groups.size()) ? groups[number] : none);
     expanded.push_back(std::move(list.rows[i]));
+    // In place in the final list is in place after the blocks in front.
+    if (!block.empty())
+      list.note({RowEdit::Kind::Inserted, static_cast<int>(expanded.size()),
+                 static_cast<int>(block.size())});
     std::move(block.begin(), block.end(), std::back_inserter(expanded));
   }
   list.rows = std::move(expanded);

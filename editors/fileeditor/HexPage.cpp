@@ -7,20 +7,16 @@
 
 namespace quorix {
 
-namespace {
+using namespace hex_layout;
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return c - 'a' + 10;
-}
+namespace {
 
 // Reads up to 256 bytes at `offset`; the rest of the buffer is FF. Returns
 // how many bytes the source has there.
 int readPage(ByteSource& source, std::uint64_t offset, std::uint8_t* page) {
-  std::fill(page, page + HexPage::kBytes, 0xFF);
-  const Transfer got = source.readAt(offset, page, HexPage::kBytes);
-  std::fill(page + got.count, page + HexPage::kBytes, 0xFF);
+  std::fill(page, page + kBytes, 0xFF);
+  const Transfer got = source.readAt(offset, page, kBytes);
+  std::fill(page + got.count, page + kBytes, 0xFF);
   return static_cast<int>(got.count);
 }
 
@@ -44,6 +40,7 @@ void HexPage::writeBack() {
 }
 
 void HexPage::refresh() {
+  redraw_.addAll();
   if (!workspace_.isOpen()) {
     workingBytes_ = kBytes;
     return;
@@ -67,26 +64,16 @@ void HexPage::scrollTo(std::int64_t position) {
   refresh();
 }
 
+void HexPage::scrollBy(int lines) {
+  if (lines != 0) scrollTo(std::int64_t{scrollPosition_} + lines);
+}
+
 std::uint32_t HexPage::rowAddress(int row) const {
   return workspace_.baseAddress() + scrollPosition_ * 16 + static_cast<std::uint32_t>(row - 1) * 16;
 }
 
-bool HexPage::selectCell(int column, int row) {
-  if (row < 1 || row > kRows) return false;
-  if (!isDigitColumn(column) && !isCharColumn(column)) return false;
-  column_ = column;
-  row_ = row;
-  return true;
-}
-
-bool HexPage::inSelection(int column, int row) const {
-  if (anchorColumn_ < 0) return false;
-  return column >= std::min(anchorColumn_, column_) && column <= std::max(anchorColumn_, column_) &&
-         row >= std::min(anchorRow_, row_) && row <= std::max(anchorRow_, row_);
-}
-
 std::uint64_t HexPage::cursorFileOffset() const {
-  return std::uint64_t{pagePosition_} + static_cast<std::uint64_t>(byteIndex());
+  return std::uint64_t{pagePosition_} + static_cast<std::uint64_t>(cursor_.byteIndex());
 }
 
 std::uint32_t HexPage::cursorAddress() const {
@@ -105,104 +92,57 @@ bool HexPage::editable(int k) {
 void HexPage::setByte(int k, std::uint8_t value) {
   working_[k] = value;
   pending_ = true;
+  redraw_.add(rowOfByte(k));
 }
 
 bool HexPage::typeCharacter(char character) {
   if (character == '\r' || character == '\n' || character == '\t') return true;
-  const int k = byteIndex();
-  if (isDigitColumn(column_)) {
+  const int k = cursor_.byteIndex();
+  if (cursor_.inDigits() && character != '\b') {
     if (character == ' ') {
-      advance();
-      return true;
-    }
-    if (character == '\b') {
+      scrollBy(cursor_.right());
+    } else if (isHexDigitKey(character)) {  // anything else is ignored
       if (!editable(k)) return false;
-      setByte(k, reference_[k]);
-      moveLeft();
-      return true;
+      typeDigit(k, character);
     }
-    if (!isHexDigitKey(character)) return true;  // ignored
-    if (!editable(k)) return false;
-    const int nibble = hexValue(character);
-    const bool high = column_ % 2 == 1;
-    const std::uint8_t old = working_[k];
-    setByte(k,
-            static_cast<std::uint8_t>(high ? (old & 0x0F) | (nibble << 4) : (old & 0xF0) | nibble));
-    advance();
     return true;
   }
   if (!editable(k)) return false;
-  setByte(k, character == '\b' ? reference_[k] : static_cast<std::uint8_t>(character));
-  if (character == '\b')
-    moveLeft();
-  else
-    advance();
+  // Backspace puts the byte of the opened file back, in either zone.
+  if (character == '\b') {
+    setByte(k, reference_[k]);
+    scrollBy(cursor_.left());
+  } else {
+    setByte(k, static_cast<std::uint8_t>(character));
+    scrollBy(cursor_.right());
+  }
   return true;
 }
 
-void HexPage::nextLine(int firstColumn) {
-  column_ = firstColumn;
-  if (row_ < kRows)
-    ++row_;
-  else
-    scrollTo(std::int64_t{scrollPosition_} + 1);
-}
-
-void HexPage::advance() {
-  const bool digits = isDigitColumn(column_);
-  const int last = digits ? kLastDigitColumn : kLastCharColumn;
-  if (column_ < last) {
-    ++column_;
-    return;
-  }
-  nextLine(digits ? kFirstDigitColumn : kFirstCharColumn);
-}
-
-void HexPage::moveLeft() {
-  const bool digits = isDigitColumn(column_);
-  const int first = digits ? kFirstDigitColumn : kFirstCharColumn;
-  if (column_ > first) {
-    --column_;
-    return;
-  }
-  column_ = digits ? kLastDigitColumn : kLastCharColumn;
-  if (row_ > 1)
-    --row_;
-  else
-    scrollTo(std::int64_t{scrollPosition_} - 1);
+void HexPage::typeDigit(int k, char character) {
+  const int nibble = hexDigitValue(character);
+  const bool high = cursor_.column() % 2 == 1;
+  const std::uint8_t old = working_[k];
+  setByte(k,
+          static_cast<std::uint8_t>(high ? (old & 0x0F) | (nibble << 4) : (old & 0xF0) | nibble));
+  scrollBy(cursor_.right());
 }
 
 bool HexPage::pressKey(GridKey key) {
   switch (key) {
-    case GridKey::Tab:
-      column_ = isDigitColumn(column_) ? kFirstCharColumn + (column_ - 1) / 2
-                                       : 2 * (column_ - kFirstCharColumn) + 1;
-      return true;
-    case GridKey::Down:
-      if (row_ == kRows)
-        scrollTo(std::int64_t{scrollPosition_} + 1);
-      else
-        ++row_;
-      return true;
-    case GridKey::Up:
-      if (row_ == 1)
-        scrollTo(std::int64_t{scrollPosition_} - 1);
-      else
-        --row_;
-      return true;
-    case GridKey::Enter:
-      nextLine(isDigitColumn(column_) ? kFirstDigitColumn : kFirstCharColumn);
-      return true;
-    case GridKey::Right: advance(); return true;
-    case GridKey::Left: moveLeft(); return true;
+    case GridKey::Tab: cursor_.switchZone(); return true;
+    case GridKey::Down: scrollBy(cursor_.down()); return true;
+    case GridKey::Up: scrollBy(cursor_.up()); return true;
+    case GridKey::Enter: scrollBy(cursor_.nextLine()); return true;
+    case GridKey::Right: scrollBy(cursor_.right()); return true;
+    case GridKey::Left: scrollBy(cursor_.left()); return true;
     case GridKey::PageUp: scrollTo(std::int64_t{scrollPosition_} - 16); return true;
     case GridKey::PageDown: scrollTo(std::int64_t{scrollPosition_} + 16); return true;
-    case GridKey::LineStart: column_ = columnOfByte(0); return true;
+    case GridKey::LineStart: cursor_.toByteOfLine(0); return true;
     case GridKey::LineEnd: toLineEnd(); return true;
     case GridKey::FileStart:
       scrollTo(0);
-      row_ = 1;
-      column_ = columnOfByte(0);
+      cursor_.toByte(0);
       return true;
     case GridKey::FileEnd: toFileEnd(); return true;
   }
@@ -211,63 +151,70 @@ bool HexPage::pressKey(GridKey key) {
 
 void HexPage::toLineEnd() {
   // On the last line of a file the line ends where the working copy does.
-  const int lineStart = (row_ - 1) * 16;
-  const int lastByte = std::clamp(workingBytes_ - 1 - lineStart, 0, 15);
-  column_ = columnOfByte(lastByte);
+  const int lineStart = (cursor_.row() - 1) * kBytesPerRow;
+  cursor_.toByteOfLine(std::clamp(workingBytes_ - 1 - lineStart, 0, kBytesPerRow - 1));
 }
 
 void HexPage::toFileEnd() {
   scrollTo(workspace_.scrollRange());
-  const int last = std::max(workingBytes_ - 1, 0);
-  row_ = last / 16 + 1;
-  column_ = columnOfByte(last % 16);
+  cursor_.toByte(std::max(workingBytes_ - 1, 0));
 }
 
-void HexPage::setGroupBytes(int bytes) {
-  hexMask_ = 2 * bytes;
-  charMask_ = bytes;
-}
-
-bool HexPage::shaded(int column, int row) const {
-  const bool bit =
-      isCharColumn(column) ? ((column - 34) & charMask_) != 0 : ((column - 1) & hexMask_) != 0;
-  const bool evenRow = row % 2 == 0;
-  return bit == evenRow;
-}
-
-std::string HexPage::applyBase(const std::string& baseText) {
-  const auto base = parseHexField(baseText);
-  if (!base) return editor_text::kInvalidBase;
-  workspace_.setBaseAddress(*base);
+void HexPage::applyBase(std::uint32_t base) {
+  workspace_.setBaseAddress(base);
   refresh();
-  return {};
 }
 
-std::string HexPage::jump(const std::string& baseText, const std::string& jumpText) {
-  const auto base = parseHexField(baseText);
-  if (!base) return editor_text::kInvalidBase;
-  workspace_.setBaseAddress(*base);
-  const auto target = parseHexField(jumpText);
-  if (!target) return editor_text::kInvalidJump;
-  if (*target < workspace_.baseAddress()) return editor_text::kJumpBelowBase;
-  const std::uint32_t d = *target - workspace_.baseAddress();
-  if (((d >> 4) & ~0xFu) > workspace_.scrollRange()) return editor_text::kJumpOutOfRange;
-  const std::uint32_t line = d / 16;
-  if (d >= pagePosition_ && std::uint64_t{d} < std::uint64_t{pagePosition_} + kBytes) {
+Outcome<> HexPage::jumpTo(std::uint32_t address) {
+  if (address < workspace_.baseAddress()) return Failure{editor_text::kJumpBelowBase};
+  const std::uint32_t d = address - workspace_.baseAddress();
+  if (((d >> 4) & ~0xFu) > workspace_.scrollRange()) return Failure{editor_text::kJumpOutOfRange};
+  // Shown on this page: the page stays; otherwise its line goes to the top
+  // as far as the scroll range lets it.
+  if (d >= pagePosition_ && std::uint64_t{d} < std::uint64_t{pagePosition_} + kBytes)
     refresh();
-    row_ = 1 + static_cast<int>(line - pagePosition_ / 16);
-  } else {
-    scrollTo(line);
-    row_ = 1 + static_cast<int>(line - scrollPosition_);
-  }
-  column_ = isCharColumn(column_) ? kFirstCharColumn + static_cast<int>(d % 16)
-                                  : 2 * static_cast<int>(d % 16) + 1;
-  return {};
+  else
+    scrollTo(d / 16);
+  cursor_.toByte(static_cast<int>(d - pagePosition_));
+  return succeeded();
 }
 
 bool HexPage::autoScrollTick() {
   pressKey(GridKey::PageDown);
   return scrollPosition_ != workspace_.scrollRange();
+}
+
+HexPage::Look HexPage::look() const {
+  Look now;
+  now.pagePosition = scrollPosition_ * 16;
+  now.baseAddress = workspace_.baseAddress();
+  now.groupBytes = shading_.groupBytes();
+  now.cursorColumn = cursor_.column();
+  now.cursorRow = cursor_.row();
+  now.selection = cursor_.hasSelection();
+  now.firstSelectedRow = cursor_.firstSelectedRow();
+  now.lastSelectedRow = cursor_.lastSelectedRow();
+  return now;
+}
+
+RedrawRows HexPage::takeRedraw() {
+  RedrawRows redraw = std::exchange(redraw_, {});
+  const Look now = look();
+  if (!drawnOnce_ || now.pagePosition != drawn_.pagePosition ||
+      now.baseAddress != drawn_.baseAddress || now.groupBytes != drawn_.groupBytes) {
+    redraw.addAll();
+  } else if (now.cursorColumn != drawn_.cursorColumn || now.cursorRow != drawn_.cursorRow ||
+             now.selection != drawn_.selection) {
+    // The cursor's cells, and every row a selection between anchor and
+    // cursor covered or covers now.
+    redraw.add(drawn_.cursorRow);
+    redraw.add(now.cursorRow);
+    redraw.addRange(drawn_.firstSelectedRow, drawn_.lastSelectedRow);
+    redraw.addRange(now.firstSelectedRow, now.lastSelectedRow);
+  }
+  drawn_ = now;
+  drawnOnce_ = true;
+  return redraw;
 }
 
 }  // namespace quorix

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "HexCursor.h"
+#include "HexLayout.h"
+#include "Outcome.h"
 #include "Workspace.h"
 
 namespace quorix {
@@ -23,36 +26,31 @@ enum class GridKey {
   FileEnd,    // last byte of the working copy
 };
 
+// The rows of the grid a view must draw again: each one a change touched,
+// or all of them when the page scrolled or its look changed.
+class RedrawRows {
+public:
+  void add(int row) { rows_ |= 1u << row; }
+  void addRange(int first, int last) {
+    for (int row = first; row <= last; ++row) add(row);
+  }
+  void addAll() { all_ = true; }
+  bool all() const { return all_; }
+  bool contains(int row) const { return all_ || (rows_ & (1u << row)) != 0; }
+  bool empty() const { return !all_ && rows_ == 0; }
+
+private:
+  std::uint32_t rows_ = 0;  // bit r: row r (0 the header, 1..16 the lines)
+  bool all_ = false;
+};
+
 // One page of the workspace, 16 lines of 16 bytes, as the hex grid shows it:
 // the working bytes with the user's typing applied, the reference bytes they
-// are marked against, the cursor and every editing and moving rule.
-//
-// The grid's cells: column 0 the line address, 1..32 one hex digit each (byte
-// k of a line is columns 2k+1 and 2k+2), 33 a gap, 34..49 the characters, 50
-// empty; row 0 the header, rows 1..16 the lines.
+// are marked against, and the editing rules. The cursor and selection are a
+// HexCursor, the cells' places are in hex_layout.
 class HexPage {
 public:
-  static constexpr int kBytes = 256;
-  static constexpr int kRows = 16;
-  static constexpr int kFirstDigitColumn = 1;
-  static constexpr int kLastDigitColumn = 32;
-  static constexpr int kGapColumn = 33;
-  static constexpr int kFirstCharColumn = 34;
-  static constexpr int kLastCharColumn = 49;
-  static constexpr int kEmptyColumn = 50;
-  static constexpr int kColumns = 51;
-
-  static bool isDigitColumn(int column) { return column >= 1 && column <= 32; }
-  static bool isCharColumn(int column) { return column >= 34 && column <= 49; }
-  // The byte of its line that a digit or character column shows.
-  static int byteOfColumn(int column) {
-    return isCharColumn(column) ? column - 34 : (column - 1) / 2;
-  }
-
-  // The character cell of a byte: 21..7E as itself, everything else ".".
-  static char shownCharacter(std::uint8_t byte) {
-    return byte >= 0x21 && byte <= 0x7E ? static_cast<char>(byte) : '.';
-  }
+  static constexpr int kBytes = hex_layout::kBytes;
 
   explicit HexPage(Workspace& workspace);
 
@@ -79,18 +77,10 @@ public:
   std::uint32_t rowAddress(int row) const;
 
   // --- the cursor ---
-  int cursorColumn() const { return column_; }
-  int cursorRow() const { return row_; }
-  // A cell chosen by the grid itself (a click): the address column, the
-  // header, the gap and the last column are refused.
-  bool selectCell(int column, int row);
-  // A range selection (Shift with the arrow keys, or the mouse dragged): the
-  // cells between the anchor and the cursor. Only drawn; nothing acts on it.
-  void anchorSelection() {
-    if (anchorColumn_ < 0) anchorColumn_ = column_, anchorRow_ = row_;
-  }
-  void clearSelection() { anchorColumn_ = anchorRow_ = -1; }
-  bool inSelection(int column, int row) const;
+  HexCursor& cursor() { return cursor_; }
+  // A cell chosen by a click; see HexCursor::selectCell.
+  bool selectCell(int column, int row) { return cursor_.selectCell(column, row); }
+  const HexCursor& cursor() const { return cursor_; }
   std::uint64_t cursorFileOffset() const;
   std::uint32_t cursorAddress() const;
 
@@ -102,49 +92,54 @@ public:
   const std::string& status() const { return status_; }
 
   // --- the view ---
-  // Bytes per shaded group: 2, 4, 8 (at start) or 16.
-  void setGroupBytes(int bytes);
-  int groupBytes() const { return hexMask_ / 2; }
-  // Whether a byte cell has the light group shade (before a changed mark).
-  bool shaded(int column, int row) const;
+  GroupShading& shading() { return shading_; }
+  const GroupShading& shading() const { return shading_; }
+  // The rows whose look changed since the last call: the bytes typed, the
+  // cursor's and the selection's rows before and after, or all rows when the
+  // page scrolled, was read again, or the base address or shading changed.
+  RedrawRows takeRedraw();
 
   // --- base address and jump ---
-  // The "Base address:" field applied (low four bits cleared); refreshes.
-  std::string applyBase(const std::string& baseText);
-  // The base applied, then the cursor moved to the address `jumpText`.
-  std::string jump(const std::string& baseText, const std::string& jumpText);
+  // A new base address (low four bits cleared); refreshes.
+  void applyBase(std::uint32_t base);
+  // The cursor moved to `address` (base address included), the page scrolled
+  // only when the address is not on it. Refused below the base address and
+  // past the last page.
+  Outcome<> jumpTo(std::uint32_t address);
   // One tick of auto-scroll (a Page Down). False when the last page is
   // reached and auto-scroll stops.
   bool autoScrollTick();
 
 private:
+  // What the grid shows besides the bytes, as it was last drawn.
+  struct Look {
+    std::uint32_t pagePosition = 0, baseAddress = 0;
+    int groupBytes = 0, cursorColumn = 0, cursorRow = 0;
+    int firstSelectedRow = 0, lastSelectedRow = -1;
+    bool selection = false;
+  };
+  Look look() const;
+
   void setByte(int k, std::uint8_t value);
   bool editable(int k);
-  void advance();
-  void moveLeft();
-  void nextLine(int firstColumn);
+  void typeDigit(int k, char character);
+  void scrollBy(int lines);
   void toLineEnd();
   void toFileEnd();
-  // The digit or character column of byte `k` of a line, in the cursor's zone.
-  int columnOfByte(int k) const {
-    return isDigitColumn(column_) ? 2 * k + 1 : kFirstCharColumn + k;
-  }
-  int byteIndex() const { return (row_ - 1) * 16 + byteOfColumn(column_); }
 
   Workspace& workspace_;
+  HexCursor cursor_;
+  GroupShading shading_;
   std::array<std::uint8_t, kBytes> working_{};
   std::array<std::uint8_t, kBytes> reference_{};
   int workingBytes_ = kBytes;
   std::uint32_t scrollPosition_ = 0;
   std::uint32_t pagePosition_ = 0;
   bool pending_ = false;
-  int column_ = 1;
-  int row_ = 1;
-  int anchorColumn_ = -1;
-  int anchorRow_ = -1;
-  int hexMask_ = 16;
-  int charMask_ = 8;
   std::string status_;
+  RedrawRows redraw_;
+  Look drawn_;
+  bool drawnOnce_ = false;
 };
 
 }  // namespace quorix

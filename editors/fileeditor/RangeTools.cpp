@@ -73,6 +73,14 @@ FillPlan planFill(const FillFields& fields, std::uint32_t baseAddress, std::uint
   return plan;
 }
 
+Outcome<CheckRange> planIntegrityCheck(AddressSpan span, std::uint32_t baseAddress,
+                                       bool workspaceOpen) {
+  if (span.first < baseAddress) return Failure{editor_text::kStartBelowBase};
+  if (!workspaceOpen) return Failure{editor_text::kNoWorkspace};
+  return CheckRange{span.first - baseAddress,
+                    span.last >= baseAddress ? span.last - baseAddress : 0};
+}
+
 StreamResult fillBytes(ByteSource& target, std::uint64_t start, std::uint64_t count,
                        std::uint8_t value, const LongRun& run) {
   StreamResult result;

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "ByteSource.h"
+#include "EditorFields.h"
 #include "FastCopy.h"
+#include "Outcome.h"
 
 namespace quorix {
 
@@ -38,6 +40,16 @@ struct FillPlan {
 // the last byte of the last page, and finally whether a workspace is open.
 FillPlan planFill(const FillFields& fields, std::uint32_t baseAddress, std::uint32_t scrollRange,
                   bool workspaceOpen);
+
+// The file offsets the integrity check runs between for the Start and End
+// of the fill panel (base address taken off; an End below the base is 0).
+// Refused when Start lies below the base address or no workspace is open.
+struct CheckRange {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+Outcome<CheckRange> planIntegrityCheck(AddressSpan span, std::uint32_t baseAddress,
+                                       bool workspaceOpen);
 
 // Writes `count` bytes of `value` into `target` from `start`.
 StreamResult fillBytes(ByteSource& target, std::uint64_t start, std::uint64_t count,

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "EditorFields.h"
 #include "FastCopy.h"
 #include "FileByteSource.h"
+#include "Outcome.h"
 
 namespace quorix {
 
@@ -13,7 +15,7 @@ namespace quorix {
 // goes there, and only Save writes a user file. The opened file stays open
 // read-only as the reference that changed bytes are marked against.
 //
-// Every operation returns the message to show, empty when it worked.
+// Every operation that can be refused says why in its Outcome.
 class Workspace {
 public:
   // Addresses are 32-bit: a file of more than 4 GiB cannot be shown.
@@ -27,22 +29,19 @@ public:
   // Copies `name` over the working copy and opens both. An empty file and a
   // file of more than 4 GiB are refused before anything is copied. A second
   // open replaces the first.
-  std::string open(const std::string& name, const LongRun& run = {});
+  Outcome<> open(const std::string& name, const LongRun& run = {});
 
   // Writes the file `name`, from its first byte, into the open workspace at
-  // the address `offsetText` (hexadecimal, base address included); at most
-  // `lengthText` bytes, the whole file when that is 0 or empty. The working
-  // copy itself is refused.
-  std::string loadPiece(const std::string& name, const std::string& offsetText,
-                        const std::string& lengthText, const LongRun& run = {});
+  // the piece's address; at most its length in bytes, the whole file when
+  // that is 0. The working copy itself is refused.
+  Outcome<> loadPiece(const std::string& name, PieceRange piece, const LongRun& run = {});
 
-  // Writes the working copy from the address `offsetText`, `lengthText`
-  // bytes (0 or empty: to its end), into `target` from the target's first
-  // byte. An existing target keeps what lies past the written range. An
-  // address at or past the end of the working copy is refused before the
-  // target is created or opened.
-  std::string save(const std::string& target, const std::string& offsetText,
-                   const std::string& lengthText, const LongRun& run = {});
+  // Writes the working copy from the piece's address, its length in bytes
+  // (0: to its end), into `target` from the target's first byte. An existing
+  // target keeps what lies past the written range. An address at or past
+  // the end of the working copy is refused before the target is created or
+  // opened.
+  Outcome<> save(const std::string& target, PieceRange piece, const LongRun& run = {});
 
   std::uint32_t baseAddress() const { return baseAddress_; }
   // Always a multiple of 16: the low four bits are cleared.
@@ -57,7 +56,10 @@ public:
   FileByteSource& reference() { return reference_; }
   const std::string& sourceName() const { return sourceName_; }
   void setSourceName(const std::string& name) { sourceName_ = name; }
+  // The file the Save dialog proposes: the one opened, or the last one the
+  // user chose to save to (even when that save was refused).
   const std::string& editedName() const { return editedName_; }
+  void setEditedName(const std::string& name) { editedName_ = name; }
 
   const std::vector<std::string>& history() const { return history_; }
   void clearHistory() { history_.clear(); }

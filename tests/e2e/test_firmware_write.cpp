@@ -112,6 +112,49 @@ TEST_F(FirmwareWriteTest, WriteOfOneChangedAreaErasesAndProgramsOnlyThatArea) {
   EXPECT_TRUE(has(0, AreaBits::Cached) && has(1, AreaBits::Cached) && has(3, AreaBits::Cached));
 }
 
+// Top-boot chips: the first four areas share one large sector and the last
+// area spans the four small ones. An erase clears whole sectors, so the areas
+// of a shared sector are written together, and every sector of an area is
+// erased before it is programmed.
+TEST_F(FirmwareWriteTest, TopBootChipsWriteTheAreasOfASharedSectorTogether) {
+  for (const char* chip : {"bt", "m29at"}) {
+    SCOPED_TRACE(chip);
+    // The last area's small sectors hold data, so its new content needs all four erased.
+    Bytes initial = makeSimulator("")->flash().image();
+    const Bytes top = randomBytes(table.offsets[19] - table.offsets[18], 18);
+    std::copy(top.begin(), top.end(), initial.begin() + table.offsets[18]);
+    writeFile(path("initial.bin"), initial);
+    start(std::string("chip=") + chip + ",protect=none,flash=" + path("initial.bin"));
+    Bytes wanted = flashWithChangedArea(1);
+    const Bytes lastArea = flashWithChangedArea(18);
+    std::copy(lastArea.begin() + table.offsets[18], lastArea.end(),
+              wanted.begin() + table.offsets[18]);
+    const auto replies = write("WFW", wanted);
+
+    EXPECT_EQ(flash(), wanted);
+    EXPECT_THAT(areasWith(AreaEvent::AreaProgrammedOK), ElementsAre(0, 1, 2, 3, 18));
+    EXPECT_EQ(sim->flash().eraseCount(), 1u + 4u);  // the shared sector once, the four small ones
+    EXPECT_THAT(replies, Contains("AREA(S) 0 2 3 SHARE A FLASH SECTOR WITH AREA 1: WRITTEN ALONG"));
+    expectEnd(replies, "\"Write Firmware\" function completed successful.");
+    stop();
+  }
+}
+
+// A shared sector is not erased while one of its areas must keep its content.
+TEST_F(FirmwareWriteTest, TopBootSectorHoldingAnAreaToKeepIsNotErased) {
+  start("chip=bt,protect=none");
+  const Bytes before = flash();
+  selectAreas("SPPP");
+  const auto replies = write("WFW", flashWithChangedArea(1));
+
+  EXPECT_EQ(flash(), before);
+  EXPECT_EQ(sim->flash().eraseCount(), 0u);
+  EXPECT_THAT(replies, Contains("AREA 1 IS NOT ERASED: ITS FLASH SECTOR ALSO HOLDS AREA(S) 0, "
+                                "WHICH THIS WRITE MUST KEEP"));
+  EXPECT_THAT(areasWith(AreaEvent::AreaProgramFailed), ElementsAre(1));
+  expectEnd(replies, "\"Write Firmware\" function completed with 1 error(s).");
+}
+
 TEST_F(FirmwareWriteTest, ClrAreaAlreadyErasedIsNotErasedAgain) {
   start();
   // Area 17 of the demo receiver is erased, area 16 holds code.

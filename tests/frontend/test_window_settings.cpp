@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WindowSettings.h"
 
 namespace quorix {
@@ -22,6 +24,26 @@ TEST(WindowSettings, AnEmptyFileGivesTheDefaults) {
   EXPECT_FALSE(settings.verifyReads);
   EXPECT_FALSE(settings.fastProgramming) << "older files know nothing of it";
   for (uint32_t word : settings.areaModes) EXPECT_EQ(word, AreaBits::Skip);
+}
+
+// Bytes that hold no key (a file something else wrote over) give the
+// defaults, and a rewrite puts our keys after them, leaving them as they were.
+TEST(WindowSettings, BytesWithoutAKeyGiveTheDefaultsAndStayAheadOfOurKeys) {
+  std::string garbage(4096, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 2654435761u) >> 13);
+  std::replace(garbage.begin(), garbage.end(), '\n', '\0');  // one line: no key in it
+  IniDocument ini = IniDocument::parse(garbage);
+  const WindowSettings settings = readWindowSettings(ini);
+  const WindowSettings defaults = readText("");
+  EXPECT_EQ(settings.defaultFiles, defaults.defaultFiles);
+  EXPECT_EQ(settings.lastPaths, defaults.lastPaths);
+  EXPECT_EQ(settings.timeoutControl, defaults.timeoutControl);
+  EXPECT_EQ(settings.stopOnError, defaults.stopOnError);
+  EXPECT_EQ(settings.areaModes, defaults.areaModes);
+  writeWindowSettings(ini, settings);
+  const std::string text = ini.text();
+  EXPECT_EQ(text.compare(0, garbage.size(), garbage), 0);
+  EXPECT_NE(text.find("\n[Areas]\nArea00=00000002\n", garbage.size()), std::string::npos);
 }
 
 TEST(WindowSettings, OnlyExactlyOneSwitchesAnOptionOn) {

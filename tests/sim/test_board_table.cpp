@@ -8,6 +8,7 @@
 
 #include "AreaTable.h"
 #include "Boards.h"
+#include "FlashSectors.h"
 #include "Signature.h"
 #include "Simulator.h"
 
@@ -19,8 +20,8 @@ std::string receiverOption(const Board& board) {
   return "type=" + std::to_string(board.hardwareType);
 }
 
-// The areas of a board tile its flash exactly, one chip sector per area, so
-// that erasing an area never touches its neighbour.
+// The areas of a board tile its flash exactly, one sector of its bottom-boot
+// chips per area, so that erasing an area never touches its neighbour there.
 TEST(BoardTable, AreasTileTheFlashSectorBySector) {
   for (int selection = 0; const Board* board = boardForSelection(selection); ++selection) {
     SCOPED_TRACE(std::string(board->name));
@@ -35,6 +36,38 @@ TEST(BoardTable, AreasTileTheFlashSectorBySector) {
   }
   EXPECT_EQ(boardForSelection(3), nullptr);
   EXPECT_EQ(boardForSelection(-1), nullptr);
+}
+
+// The guard's idea of the sectors behind the areas is the chips' own, with
+// the boot sectors at either end: an area's erase clears exactly the sectors
+// that hold it, and the areas sharing a sector are known.
+TEST(BoardTable, GuardKnowsTheSectorsOfEveryChipKind) {
+  struct Chip {
+    const char* option;
+    BootSectors bootSectors;
+  };
+  const Chip chips[] = {{"bb", BootSectors::Bottom},
+                        {"bt", BootSectors::Top},
+                        {"m29ab", BootSectors::Bottom},
+                        {"m29at", BootSectors::Top}};
+  for (int selection = 0; const Board* board = boardForSelection(selection); ++selection) {
+    const std::span<const uint32_t> offsets(kAreaStartOffsets.data(), board->areaCount + 1);
+    for (const Chip& chip : chips) {
+      SCOPED_TRACE(std::string(board->name) + " chip=" + chip.option);
+      auto sim = makeSimulator(receiverOption(*board) + ",chip=" + chip.option);
+      const FlashSectors sectors(offsets, chip.bootSectors == BootSectors::Top);
+      EXPECT_EQ(sectors.sectorOffsets(), sim->flash().sectorOffsets());
+      const int last = board->areaCount - 1;
+      if (chip.bootSectors == BootSectors::Bottom) {
+        EXPECT_EQ(sectors.areasErasedWith(1), std::vector<int>{1});
+        EXPECT_EQ(sectors.sectorsOf(last).size(), 1u);
+      } else {
+        EXPECT_EQ(sectors.areasErasedWith(1), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(sectors.areasErasedWith(last), std::vector<int>{last});
+        EXPECT_EQ(sectors.sectorsOf(last).size(), 4u);
+      }
+    }
+  }
 }
 
 // The chips answer at the board's chip base; jobs address the flash there or
@@ -69,7 +102,11 @@ TEST(ChipTable, EveryRowIsFoundByItsOwnCodes) {
       EXPECT_TRUE(names.recognised);
       EXPECT_EQ(names.maker, row.maker);
       EXPECT_EQ(names.chip, row.chip);
+      EXPECT_EQ(names.bootSectors, row.bootSectors);
     }
+    // The part number's last letter says where the boot sectors are.
+    const char where = std::string_view(row.chip).back();
+    EXPECT_EQ(row.bootSectors, where == 'T' ? BootSectors::Top : BootSectors::Bottom);
   }
 }
 

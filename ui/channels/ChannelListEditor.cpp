@@ -25,6 +25,7 @@
 #include <QUndoStack>
 #include <type_traits>
 
+#include "ChannelListEditorForm.h"
 #include "EditorIcons.h"
 #include "EditorListView.h"
 #include "ListChangeCommand.h"
@@ -37,9 +38,9 @@ namespace quorix {
 
 namespace {
 
-constexpr int kControlPanelHeight = 41;
-constexpr int kEditPanelHeight = 68;
-constexpr int kHeaderHeight = 20;
+constexpr int kControlPanelHeight = ChannelListEditorForm::kControlPanelHeight;
+constexpr int kEditPanelHeight = ChannelListEditorForm::kEditPanelHeight;
+constexpr int kHeaderHeight = ChannelListEditorForm::kHeaderHeight;
 
 const QString kInitialCaption = QStringLiteral("Channellist Editor");
 const QString kFirmwareFilter = QStringLiteral("Binary firmware files|*.BIN");
@@ -57,40 +58,8 @@ struct Hourglass {
   Hourglass& operator=(const Hourglass&) = delete;
 };
 
-QHeaderView* makeHeader(QWidget* parent, QStandardItemModel*& model,
-                        std::initializer_list<std::pair<const char*, int>> sections) {
-  model = new QStandardItemModel(0, int(sections.size()), parent);
-  int column = 0;
-  for (const auto& [title, width] : sections) {
-    model->setHeaderData(column, Qt::Horizontal, QString::fromLatin1(title));
-    ++column;
-  }
-  auto* header = new QHeaderView(Qt::Horizontal, parent);
-  header->setModel(model);
-  header->setDefaultAlignment(Qt::AlignCenter);
-  header->setSectionResizeMode(QHeaderView::Fixed);
-  header->setHighlightSections(false);
-  header->setSectionsClickable(true);
-  header->setFont(dialogFont());
-  // A heading wider than its fixed section is set smaller: the header would
-  // otherwise cut it.
-  const int margins =
-      2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
-  column = 0;
-  for (const auto& [title, width] : sections) {
-    QFont font = header->font();
-    const QString text = QString::fromLatin1(title);
-    while (QFontMetrics(font).horizontalAdvance(text) + margins > width && font.pointSizeF() > 6)
-      font.setPointSizeF(font.pointSizeF() - 0.5);
-    if (font != header->font()) model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
-    header->resizeSection(column++, width);
-  }
-  header->setStretchLastSection(true);
-  return header;
-}
-
 void pushSelection(EditorListView* view, RowListModel* model, RowList& list) {
-  view->doItemsLayout();
+  if (model->showEdits()) view->doItemsLayout();
   QItemSelection selection;
   for (int i = 0; i < list.size();) {
     if (!list.rows[i].selected) {
@@ -109,7 +78,6 @@ void pushSelection(EditorListView* view, RowListModel* model, RowList& list) {
   list.pageRows = view->pageRows();
   list.clampTop();
   view->setTopRow(list.top);
-  view->viewport()->update();
 }
 
 }  // namespace
@@ -129,8 +97,10 @@ ChannelListEditor::ChannelListEditor(NumberMode mode, Prompts* prompts, QWidget*
   setFont(dialogFont());
   setFixedSize(kClientWidth, kClientHeight);
 
-  buildControlPanel();
-  buildPages();
+  form_ = buildChannelListEditorForm(this, kClientWidth);
+  connectControlPanel();
+  connectPages();
+  connectEditPanel();
   buildMenus();
 
   autoScrollTimer_ = new QTimer(this);
@@ -146,140 +116,73 @@ ChannelListEditor::ChannelListEditor(NumberMode mode, Prompts* prompts, QWidget*
 
 ChannelListEditor::~ChannelListEditor() = default;
 
-QWidget* ChannelListEditor::controlPanel() const { return controlPanel_; }
-QWidget* ChannelListEditor::editPanel() const { return editPanel_; }
-
 // --- building -------------------------------------------------------------
 
-void ChannelListEditor::buildControlPanel() {
-  controlPanel_ = new QFrame(this);
-  controlPanel_->setFrameShape(QFrame::StyledPanel);
-  controlPanel_->setFrameShadow(QFrame::Raised);
-  auto button = [this](int x, EditorIcon icon, const char* hint) {
-    auto* b = new QToolButton(controlPanel_);
-    b->setGeometry(x, 9, 23, 22);
-    b->setIcon(editorIcon(icon));
-    b->setIconSize(QSize(16, 16));
-    b->setToolTip(QString::fromLatin1(hint));
-    b->setAutoRaise(true);
-    return b;
-  };
-  loadButton_ = button(8, EditorIcon::LoadFirmware, "Load firmware from disk");
-  writeButton_ = button(32, EditorIcon::WriteFirmware, "Write firmware to disk");
-  searchBox_ = new QComboBox(controlPanel_);
-  searchBox_->setEditable(true);
-  searchBox_->setInsertPolicy(QComboBox::NoInsert);
-  searchBox_->setFont(monospaceFont(13));
-  searchBox_->setGeometry(64, 9, 185, 23);
+void ChannelListEditor::connectControlPanel() {
+  buildTransponderTableActions();
+  form_.expandButton->setDefaultAction(expandAllAction_);
+  form_.collapseButton->setDefaultAction(collapseAllAction_);
   // The combo box has the focus and hands its keys to the line edit directly
   // (no event filter sees them), so Enter is taken from the line edit's signal.
-  connect(searchBox_->lineEdit(), &QLineEdit::returnPressed, this, &ChannelListEditor::runSearch);
-  searchButton_ = button(248, EditorIcon::Search, "Search for information");
-  expandButton_ = button(280, EditorIcon::ExpandTable, "Expand transponder table");
-  collapseButton_ = button(304, EditorIcon::CollapseTable, "Collapse transponder table");
-  advancedButton_ = button(336, EditorIcon::AdvancedMode, "Switch to advanced mode");
-  advancedButton_->setCheckable(true);
-  advancedButton_->setChecked(true);
-  alignButton_ = button(360, EditorIcon::AlignEditor, "Align editor");
-  clearAllButton_ = button(384, EditorIcon::ClearAll, "Clear all channels in table");
-  exportButton_ = button(416, EditorIcon::ExportCsv, "Export both lists to CSV");
-  importButton_ = button(440, EditorIcon::ImportCsv, "Import channels from CSV");
-  statusLine_ = new QLabel(controlPanel_);
-  // Two lines fit the panel; the whole text is in the tool tip too.
-  statusLine_->setGeometry(472, 2, kClientWidth - 478, kControlPanelHeight - 4);
-  statusLine_->setTextFormat(Qt::PlainText);
-  statusLine_->setWordWrap(true);
-
-  connect(loadButton_, &QToolButton::clicked, this, &ChannelListEditor::chooseAndLoad);
-  connect(writeButton_, &QToolButton::clicked, this, &ChannelListEditor::writeFirmware);
-  connect(exportButton_, &QToolButton::clicked, this, &ChannelListEditor::exportCsv);
-  connect(importButton_, &QToolButton::clicked, this, &ChannelListEditor::importCsv);
-  connect(searchButton_, &QToolButton::clicked, this, &ChannelListEditor::runSearch);
-  connect(searchBox_, qOverload<int>(&QComboBox::activated), this,
+  connect(form_.searchBox->lineEdit(), &QLineEdit::returnPressed, this,
+          &ChannelListEditor::runSearch);
+  connect(form_.loadButton, &QToolButton::clicked, this, &ChannelListEditor::chooseAndLoad);
+  connect(form_.writeButton, &QToolButton::clicked, this, &ChannelListEditor::writeFirmware);
+  connect(form_.exportButton, &QToolButton::clicked, this, &ChannelListEditor::exportCsv);
+  connect(form_.importButton, &QToolButton::clicked, this, &ChannelListEditor::importCsv);
+  connect(form_.searchButton, &QToolButton::clicked, this, &ChannelListEditor::runSearch);
+  connect(form_.searchBox, qOverload<int>(&QComboBox::activated), this,
           &ChannelListEditor::pickSearchResult);
-  connect(expandButton_, &QToolButton::clicked, this,
-          [this] { run([this] { core_.expandAll(); }); });
-  connect(collapseButton_, &QToolButton::clicked, this,
-          [this] { run([this] { core_.collapseAll(); }); });
-  connect(advancedButton_, &QToolButton::toggled, this, &ChannelListEditor::setAdvancedMode);
-  connect(alignButton_, &QToolButton::clicked, this, &ChannelListEditor::alignEditor);
-  connect(clearAllButton_, &QToolButton::clicked, this, [this] {
-    const FlagFilter flags{favourite_->isChecked(), parental_->isChecked(), active_->isChecked()};
+  connect(form_.advancedButton, &QToolButton::toggled, this, &ChannelListEditor::setAdvancedMode);
+  connect(form_.alignButton, &QToolButton::clicked, this, &ChannelListEditor::alignEditor);
+  connect(form_.clearAllButton, &QToolButton::clicked, this, [this] {
+    const FlagFilter flags = panelFlags();
     runRecorded(QStringLiteral("Clear all"),
                 [this, flags] { return core_.clearAllChannels(flags); });
   });
 }
 
-void ChannelListEditor::buildPages() {
-  pages_ = new QTabWidget(this);
-  pages_->setTabPosition(QTabWidget::East);
-  channelPage_ = new QWidget;
-  transponderPage_ = new QWidget;
-  pages_->addTab(channelPage_, QStringLiteral("Channels"));
-  pages_->addTab(transponderPage_, QStringLiteral("Transponders"));
-  channelPage_->installEventFilter(this);
-  transponderPage_->installEventFilter(this);
+// The commands that both the control panel and the transponder menu offer:
+// one action each, so text, hint, icon and enabled state are kept once. The
+// menu shows its entries without icons, as all its other entries.
+void ChannelListEditor::buildTransponderTableActions() {
+  const struct {
+    QAction*& action;
+    const char* text;
+    const char* hint;
+    EditorIcon icon;
+    void (ChannelEditor::*command)();
+  } commands[] = {
+      {expandAllAction_, "Expand all TP's", "Expand transponder table", EditorIcon::ExpandTable,
+       &ChannelEditor::expandAll},
+      {collapseAllAction_, "Collapse all TP's", "Collapse transponder table",
+       EditorIcon::CollapseTable, &ChannelEditor::collapseAll},
+  };
+  for (const auto& c : commands) {
+    c.action = new QAction(editorIcon(c.icon), QString::fromLatin1(c.text), this);
+    c.action->setToolTip(QString::fromLatin1(c.hint));
+    c.action->setIconVisibleInMenu(false);
+    connect(c.action, &QAction::triggered, this,
+            [this, command = c.command] { run([this, command] { (core_.*command)(); }); });
+  }
+}
 
-  channelHeader_ = makeHeader(channelPage_, channelHeaderModel_,
-                              {{"Item", 50},
-                               {"Channel Name", 170},
-                               {"Favorite", 50},
-                               {"Parental", 60},
-                               {"Active", 45},
-                               {"TP", 50},
-                               {"SID", 55},
-                               {"VPID", 55},
-                               {"APID", 55},
-                               {"VECM", 55},
-                               {"AECM", 55},
-                               {"PCR", 55},
-                               {"", 10}});
-  transponderHeader_ = makeHeader(transponderPage_, transponderHeaderModel_,
-                                  {{"Item TP", 50},
-                                   {"Transponder freqency (Mhz)", 153},
-                                   {"Transponder ID", 90},
-                                   {"Network ID", 65},
-                                   {"Channels", 60},
-                                   {"Symbolrate", 70},
-                                   {"FEC", 50},
-                                   {"22 Khz", 70},
-                                   {"Pol.", 30},
-                                   {"Band", 38},
-                                   {"LNB", 50},
-                                   {"Extra", 50}});
-  transponderHeader_->setStretchLastSection(false);
-  connect(channelHeader_, &QHeaderView::sectionClicked, this, [this](int section) {
+void ChannelListEditor::connectPages() {
+  form_.channelPage->installEventFilter(this);
+  form_.transponderPage->installEventFilter(this);
+  connect(form_.channelHeader, &QHeaderView::sectionClicked, this, [this](int section) {
     if (section == 0) setControlPanelVisible(!controlPanelVisible_);
   });
-  connect(transponderHeader_, &QHeaderView::sectionClicked, this, [this](int section) {
+  connect(form_.transponderHeader, &QHeaderView::sectionClicked, this, [this](int section) {
     if (section == 0) setControlPanelVisible(!controlPanelVisible_);
   });
-
-  channelView_ = new EditorListView(true, channelPage_);
   channelModel_ = new RowListModel(core_.channels, this);
-  channelView_->setModel(channelModel_);
-  channelView_->setItemDelegate(new ChannelRowDelegate(channelView_));
-  channelView_->setFont(monospaceFont(13));
-  QPalette listPalette = channelView_->palette();
-  listPalette.setColor(QPalette::Base, listPalette.color(QPalette::Button));
-  channelView_->setPalette(listPalette);
-
-  transponderView_ = new EditorListView(false, transponderPage_);
+  form_.channelView->setModel(channelModel_);
   transponderModel_ = new RowListModel(core_.transponders, this);
-  transponderView_->setModel(transponderModel_);
-  transponderView_->setItemDelegate(new TransponderRowDelegate(transponderView_));
-  transponderView_->setFont(monospaceFont(13));
-  transponderView_->setPalette(listPalette);
-
-  buildEditPanel(channelPage_);
-  lockedPanel_ =
-      new QLabel(QStringLiteral("At this moment this table can not be edited"), transponderPage_);
-  lockedPanel_->setAlignment(Qt::AlignCenter);
-  lockedPanel_->setFrameShape(QFrame::StyledPanel);
-  lockedPanel_->setAutoFillBackground(true);
+  form_.transponderView->setModel(transponderModel_);
 
   // The core is the list's truth: the views report what the user did to it.
-  connect(channelView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+  connect(form_.channelView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected, const QItemSelection& deselected) {
             if (syncing_) return;
             for (const QItemSelectionRange& range : deselected)
@@ -290,18 +193,18 @@ void ChannelListEditor::buildPages() {
                 core_.channels.rows[r].selected = true;
             onChannelSelectionChanged();
           });
-  connect(channelView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  connect(form_.channelView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (syncing_) return;
             core_.channels.current = current.isValid() ? current.row() : -1;
             onChannelSelectionChanged();
           });
-  connect(transponderView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  connect(form_.transponderView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (syncing_) return;
             core_.transponders.current = current.isValid() ? current.row() : -1;
           });
-  connect(transponderView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+  connect(form_.transponderView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected, const QItemSelection& deselected) {
             if (syncing_) return;
             for (const QItemSelectionRange& range : deselected)
@@ -311,54 +214,26 @@ void ChannelListEditor::buildPages() {
               for (int r = range.top(); r <= range.bottom() && r < core_.transponders.size(); ++r)
                 core_.transponders.rows[r].selected = true;
           });
-  connect(channelView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
+  connect(form_.channelView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
     if (!syncing_) core_.channels.top = top;
   });
-  connect(transponderView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
-    if (!syncing_) core_.transponders.top = top;
-  });
-  connect(transponderView_, &QListView::doubleClicked, this,
+  connect(form_.transponderView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int top) {
+            if (!syncing_) core_.transponders.top = top;
+          });
+  connect(form_.transponderView, &QListView::doubleClicked, this,
           [this] { run([this] { return core_.viewTpChannels(); }); });
-  connect(channelView_, &EditorListView::rowsDropped, this, &ChannelListEditor::onDrop);
-  connect(channelView_, &EditorListView::draggedOver, this, &ChannelListEditor::onDragOver);
-  connect(pages_, &QTabWidget::currentChanged, this, &ChannelListEditor::onPageShown);
+  connect(form_.channelView, &EditorListView::rowsDropped, this, &ChannelListEditor::onDrop);
+  connect(form_.channelView, &EditorListView::draggedOver, this, &ChannelListEditor::onDragOver);
+  connect(form_.pages, &QTabWidget::currentChanged, this, &ChannelListEditor::onPageShown);
 }
 
-void ChannelListEditor::buildEditPanel(QWidget* page) {
-  editPanel_ = new QFrame(page);
-  editPanel_->setFrameShape(QFrame::StyledPanel);
-  editPanel_->setFrameShadow(QFrame::Raised);
-  editPanel_->setAutoFillBackground(true);
-
-  auto* nameLabel = new QLabel(QStringLiteral("Channel name:"), editPanel_);
-  nameLabel->setGeometry(48, 5, 145, 16);
-  nameField_ = new QLineEdit(editPanel_);
-  nameField_->setGeometry(48, 22, 145, 22);
-  favourite_ = new QCheckBox(QStringLiteral("Favorite"), editPanel_);
-  favourite_->setGeometry(208, 3, 105, 19);
-  parental_ = new QCheckBox(QStringLiteral("Parental block"), editPanel_);
-  parental_->setGeometry(208, 23, 105, 19);
-  active_ = new QCheckBox(QStringLiteral("Active"), editPanel_);
-  active_->setGeometry(208, 43, 105, 19);
-  static constexpr const char* kLabels[] = {
-      "TP (index):", "SID:", "VPID:", "APID:", "VECM:", "AECM:", "PCR:"};
-  for (int i = 0; i < 7; ++i) {
-    const int x = 320 + 64 * i;
-    fieldLabels_[i] = new QLabel(QString::fromLatin1(kLabels[i]), editPanel_);
-    fieldLabels_[i]->setGeometry(x, 5, 62, 16);
-    fields_[i] = new QLineEdit(editPanel_);
-    fields_[i]->setGeometry(x, 22, 57, 22);
-  }
-  okButton_ = new QPushButton(QStringLiteral("OK"), editPanel_);
-  okButton_->setGeometry(16, 22, 28, 22);
-  connect(okButton_, &QPushButton::clicked, this, &ChannelListEditor::applyEditPanel);
-
-  QWidget* order[] = {nameField_, favourite_, parental_,  active_,    fields_[0], fields_[1],
-                      fields_[2], fields_[3], fields_[4], fields_[5], fields_[6], okButton_};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-    QWidget::setTabOrder(order[i], order[i + 1]);
-  for (QWidget* w : order)
-    if (w != okButton_) w->installEventFilter(this);
+void ChannelListEditor::connectEditPanel() {
+  connect(form_.okButton, &QPushButton::clicked, this, &ChannelListEditor::applyEditPanel);
+  QWidget* fields[] = {form_.nameField, form_.favouriteBox, form_.parentalBox, form_.activeBox,
+                       form_.fields[0], form_.fields[1],    form_.fields[2],   form_.fields[3],
+                       form_.fields[4], form_.fields[5],    form_.fields[6]};
+  for (QWidget* field : fields) field->installEventFilter(this);
 }
 
 void ChannelListEditor::buildMenus() {
@@ -368,14 +243,11 @@ void ChannelListEditor::buildMenus() {
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
-  auto flags = [this] {
-    return FlagFilter{favourite_->isChecked(), parental_->isChecked(), active_->isChecked()};
-  };
   channelEntry("Cut", [this] { runRecorded(QStringLiteral("Cut"), [this] { core_.cut(); }); });
   channelEntry("Copy", [this] { run([this] { core_.copy(); }); });
   channelEntry("Paste", [this] {
     runRecorded(QStringLiteral("Paste"), [this] { core_.paste(); });
-    channelView_->setFocus();
+    form_.channelView->setFocus();
   });
   channelEntry("Paste after", [this] {
     runRecorded(QStringLiteral("Paste after"), [this] { core_.pasteAfter(); });
@@ -386,13 +258,13 @@ void ChannelListEditor::buildMenus() {
   channelEntry("Delete", [this] {
     runRecorded(QStringLiteral("Delete"), [this] { core_.deleteSelected(); });
   });
-  channelEntry("Select All", [this, flags] {
-    const FlagFilter filter = flags();
+  channelEntry("Select All", [this] {
+    const FlagFilter filter = panelFlags();
     run([this, filter] { return core_.selectAll(filter); });
   });
   channelEntry("Replace", [this] {
     runRecorded(QStringLiteral("Replace"), [this] { return core_.replace(); });
-    channelView_->setFocus();
+    form_.channelView->setFocus();
   });
   channelEntry("Inverse selection", [this] { run([this] { core_.inverseSelection(); }); });
   channelEntry("Select category", [this] { run([this] { core_.selectCategory(); }); });
@@ -422,8 +294,8 @@ void ChannelListEditor::buildMenus() {
   jumpToChannelAction_ = transponderEntry(
       "Jump to channel", [this] { run([this] { return core_.jumpToChannel(); }); });
   transponderMenu_->addSeparator();
-  transponderEntry("Expand all TP's", [this] { run([this] { core_.expandAll(); }); });
-  transponderEntry("Collapse all TP's", [this] { run([this] { core_.collapseAll(); }); });
+  transponderMenu_->addAction(expandAllAction_);
+  transponderMenu_->addAction(collapseAllAction_);
 
   // Undo and redo of the channel list's changes, from either page; Ctrl+Y
   // and Ctrl+Shift+Z both redo.
@@ -450,12 +322,13 @@ void ChannelListEditor::buildMenus() {
             [this] { setEditPanelVisible(!editPanelVisible_); });
     connect(menus[i], &QMenu::aboutToShow, this, &ChannelListEditor::prepareMenus);
   }
-  connect(channelView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    channelMenu_->popup(channelView_->viewport()->mapToGlobal(at));
+  connect(form_.channelView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    channelMenu_->popup(form_.channelView->viewport()->mapToGlobal(at));
   });
-  connect(transponderView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    transponderMenu_->popup(transponderView_->viewport()->mapToGlobal(at));
-  });
+  connect(form_.transponderView, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) {
+            transponderMenu_->popup(form_.transponderView->viewport()->mapToGlobal(at));
+          });
 }
 
 QAction* ChannelListEditor::channelAction(const QString& text) const {
@@ -493,7 +366,7 @@ void ChannelListEditor::load(const QString& path) {
   setWindowTitle(QStringLiteral("Channel List Editor - [") + path + QLatin1Char(']'));
   loadedFile_ = path;
   undoStack_->clear();
-  statusLine_->clear();
+  form_.statusLine->clear();
   image_.reset();
   heldBytes_.clear();
   imageProblem_ = QStringLiteral("No firmware image is loaded.");
@@ -557,21 +430,20 @@ void ChannelListEditor::run(Command command) {
 
 void ChannelListEditor::showCore() {
   syncing_ = true;
-  channelModel_->refresh();
-  transponderModel_->refresh();
-  pushSelection(channelView_, channelModel_, core_.channels);
-  pushSelection(transponderView_, transponderModel_, core_.transponders);
+  pushSelection(form_.channelView, channelModel_, core_.channels);
+  pushSelection(form_.transponderView, transponderModel_, core_.transponders);
   const int page = core_.page == ChannelEditor::Page::Channels ? ChannelsPage : TranspondersPage;
   syncing_ = false;
-  if (pages_->currentIndex() != page) pages_->setCurrentIndex(page);  // runs onPageShown
+  if (form_.pages->currentIndex() != page) form_.pages->setCurrentIndex(page);  // runs onPageShown
 
-  const QSignalBlocker block(searchBox_);
-  searchBox_->clear();
-  for (const SearchResult& result : core_.searchResults) searchBox_->addItem(latin1(result.text));
-  searchBox_->setEditText(latin1(core_.searchText));
+  const QSignalBlocker block(form_.searchBox);
+  form_.searchBox->clear();
+  for (const SearchResult& result : core_.searchResults)
+    form_.searchBox->addItem(latin1(result.text));
+  form_.searchBox->setEditText(latin1(core_.searchText));
   // A result line is wider than the box: show its start (the name), not its
   // end, which the line edit would scroll to.
-  searchBox_->lineEdit()->setCursorPosition(0);
+  form_.searchBox->lineEdit()->setCursorPosition(0);
   refreshEditPanel();
 }
 
@@ -604,13 +476,13 @@ void ChannelListEditor::applyEditPanel() {
     return;
   }
   EditPanelContents panel;
-  panel.name = nameField_->text().toStdString();
-  panel.favourite = favourite_->isChecked();
-  panel.parental = parental_->isChecked();
-  panel.active = active_->isChecked();
+  panel.name = form_.nameField->text().toStdString();
+  panel.favourite = form_.favouriteBox->isChecked();
+  panel.parental = form_.parentalBox->isChecked();
+  panel.active = form_.activeBox->isChecked();
   std::string* texts[] = {&panel.tp,   &panel.sid,  &panel.vpid, &panel.apid,
                           &panel.vecm, &panel.aecm, &panel.pcr};
-  for (int i = 0; i < 7; ++i) *texts[i] = fields_[i]->text().toStdString();
+  for (int i = 0; i < 7; ++i) *texts[i] = form_.fields[i]->text().toStdString();
 
   const PanelEdit read = readEditPanel(panel, mode_);
   ListRow row = list.rows[list.current];
@@ -627,14 +499,19 @@ void ChannelListEditor::applyEditPanel() {
   ListChange change{list.current, {old}, {row}};
   change.before.front().selected = false;
   row.selected = true;
-  list.rows[list.current] = row;
+  list.setRow(list.current, row);
   pushChange(QStringLiteral("Edit"), std::move(change));
   showCore();
 }
 
+FlagFilter ChannelListEditor::panelFlags() const {
+  return {form_.favouriteBox->isChecked(), form_.parentalBox->isChecked(),
+          form_.activeBox->isChecked()};
+}
+
 void ChannelListEditor::showStatus(const QString& text) {
-  statusLine_->setText(text);
-  statusLine_->setToolTip(text);
+  form_.statusLine->setText(text);
+  form_.statusLine->setToolTip(text);
 }
 
 void ChannelListEditor::showMessage(const MaybeMessage& message) {
@@ -652,12 +529,12 @@ void ChannelListEditor::onPageShown(int index) {
       index == TranspondersPage ? ChannelEditor::Page::Transponders : ChannelEditor::Page::Channels;
   if (core_.page != page) {
     core_.showPage(page);
-    const QSignalBlocker block(searchBox_);
-    searchBox_->clear();
-    searchBox_->setEditText({});
+    const QSignalBlocker block(form_.searchBox);
+    form_.searchBox->clear();
+    form_.searchBox->setEditText({});
   }
-  expandButton_->setEnabled(page == ChannelEditor::Page::Transponders);
-  collapseButton_->setEnabled(page == ChannelEditor::Page::Transponders);
+  expandAllAction_->setEnabled(page == ChannelEditor::Page::Transponders);
+  collapseAllAction_->setEnabled(page == ChannelEditor::Page::Transponders);
   if (page == ChannelEditor::Page::Channels) refreshEditPanel();
 }
 
@@ -666,23 +543,23 @@ void ChannelListEditor::onChannelSelectionChanged() { refreshEditPanel(); }
 void ChannelListEditor::refreshEditPanel() {
   if (!editPanelVisible_) return;
   for (int i = 0; i < 7; ++i) {
-    fieldLabels_[i]->setVisible(advanced_);
-    fields_[i]->setVisible(advanced_);
+    form_.fieldLabels[i]->setVisible(advanced_);
+    form_.fields[i]->setVisible(advanced_);
   }
   const EditPanelContents panel = core_.editPanel();
-  nameField_->setText(latin1(panel.name));
-  favourite_->setChecked(panel.favourite);
-  parental_->setChecked(panel.parental);
-  active_->setChecked(panel.active);
+  form_.nameField->setText(latin1(panel.name));
+  form_.favouriteBox->setChecked(panel.favourite);
+  form_.parentalBox->setChecked(panel.parental);
+  form_.activeBox->setChecked(panel.active);
   const std::string* values[] = {&panel.tp,   &panel.sid,  &panel.vpid, &panel.apid,
                                  &panel.vecm, &panel.aecm, &panel.pcr};
-  for (int i = 0; i < 7; ++i) fields_[i]->setText(latin1(*values[i]));
+  for (int i = 0; i < 7; ++i) form_.fields[i]->setText(latin1(*values[i]));
 }
 
 // --- search -----------------------------------------------------------------
 
 void ChannelListEditor::runSearch() {
-  const QString text = searchBox_->currentText();
+  const QString text = form_.searchBox->currentText();
   run([this, text] {
     core_.searchText = text.toLatin1().toStdString();
     core_.search();
@@ -718,19 +595,19 @@ void ChannelListEditor::onDragOver() {
 
 void ChannelListEditor::autoScrollTick() {
   DragAutoScroll::Pointer pointer;
-  const QPoint at = channelView_->viewport()->mapFromGlobal(QCursor::pos());
+  const QPoint at = form_.channelView->viewport()->mapFromGlobal(QCursor::pos());
   pointer.windowActive = isActiveWindow();
-  pointer.listDragging = channelView_->dragging();
+  pointer.listDragging = form_.channelView->dragging();
   pointer.x = at.x();
   pointer.y = at.y();
-  pointer.width = channelView_->viewport()->width();
-  pointer.height = channelView_->viewport()->height();
-  pointer.topRow = channelView_->topRow();
+  pointer.width = form_.channelView->viewport()->width();
+  pointer.height = form_.channelView->viewport()->height();
+  pointer.topRow = form_.channelView->topRow();
   pointer.rowCount = core_.channels.size();
   switch (autoScroll_.tick(pointer)) {
     case DragAutoScroll::Step::StopTimer: autoScrollTimer_->stop(); break;
-    case DragAutoScroll::Step::ScrollUp: channelView_->setTopRow(pointer.topRow - 1); break;
-    case DragAutoScroll::Step::ScrollDown: channelView_->setTopRow(pointer.topRow + 1); break;
+    case DragAutoScroll::Step::ScrollUp: form_.channelView->setTopRow(pointer.topRow - 1); break;
+    case DragAutoScroll::Step::ScrollDown: form_.channelView->setTopRow(pointer.topRow + 1); break;
     case DragAutoScroll::Step::Wait:
     case DragAutoScroll::Step::Nothing: break;
   }
@@ -760,8 +637,8 @@ void ChannelListEditor::setEditPanelVisible(bool visible) {
 void ChannelListEditor::setAdvancedMode(bool on) {
   advanced_ = on;
   {
-    const QSignalBlocker block(advancedButton_);
-    advancedButton_->setChecked(on);
+    const QSignalBlocker block(form_.advancedButton);
+    form_.advancedButton->setChecked(on);
   }
   const QRect screen = screenArea();
   if (!isMaximized()) applyPlace(switchedWindowPlace(on, screen.width(), screen.height()));
@@ -801,31 +678,33 @@ void ChannelListEditor::resizeEvent(QResizeEvent* event) {
 }
 
 void ChannelListEditor::layoutClient() {
-  if (!pages_) return;
+  if (!form_.pages) return;
   int y = 0;
-  controlPanel_->setVisible(controlPanelVisible_);
+  form_.controlPanel->setVisible(controlPanelVisible_);
   if (controlPanelVisible_) {
-    controlPanel_->setGeometry(0, 0, width(), kControlPanelHeight);
+    form_.controlPanel->setGeometry(0, 0, width(), kControlPanelHeight);
     y = kControlPanelHeight;
   }
-  pages_->setGeometry(0, y, width(), height() - y);
-  for (QWidget* page : {channelPage_, transponderPage_}) {
+  form_.pages->setGeometry(0, y, width(), height() - y);
+  for (QWidget* page : {form_.channelPage, form_.transponderPage}) {
     const int w = page->width(), h = page->height();
     const int bottom = editPanelVisible_ ? kEditPanelHeight : 0;
-    QHeaderView* header = page == channelPage_ ? channelHeader_ : transponderHeader_;
-    EditorListView* view = page == channelPage_ ? channelView_ : transponderView_;
-    QWidget* panel = page == channelPage_ ? static_cast<QWidget*>(editPanel_) : lockedPanel_;
+    QHeaderView* header = page == form_.channelPage ? form_.channelHeader : form_.transponderHeader;
+    EditorListView* view = page == form_.channelPage ? form_.channelView : form_.transponderView;
+    QWidget* panel =
+        page == form_.channelPage ? static_cast<QWidget*>(form_.editPanel) : form_.lockedPanel;
     header->setGeometry(0, 0, w, kHeaderHeight);
     view->setGeometry(0, kHeaderHeight, w, std::max(0, h - kHeaderHeight - bottom));
     panel->setGeometry(0, h - kEditPanelHeight, w, kEditPanelHeight);
     panel->setVisible(editPanelVisible_);
   }
-  core_.channels.pageRows = channelView_->pageRows();
-  core_.transponders.pageRows = transponderView_->pageRows();
+  core_.channels.pageRows = form_.channelView->pageRows();
+  core_.transponders.pageRows = form_.transponderView->pageRows();
 }
 
 bool ChannelListEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize && (watched == channelPage_ || watched == transponderPage_)) {
+  if (event->type() == QEvent::Resize &&
+      (watched == form_.channelPage || watched == form_.transponderPage)) {
     layoutClient();
     return false;
   }
@@ -835,13 +714,13 @@ bool ChannelListEditor::eventFilter(QObject* watched, QEvent* event) {
   // Enter moves on to the next field the edit panel shows (the narrow mode
   // hides the identifiers), and after the last one back to the name.
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || widget->parent() != editPanel_) return false;
+  if (widget == nullptr || widget->parent() != form_.editPanel) return false;
   QWidget* next = widget->nextInFocusChain();
   auto isField = [this](QWidget* w) {
-    return w->parent() == editPanel_ && w != okButton_ && w->isVisible() &&
+    return w->parent() == form_.editPanel && w != form_.okButton && w->isVisible() &&
            (w->focusPolicy() & Qt::TabFocus);
   };
-  while (next != nameField_ && !isField(next)) next = next->nextInFocusChain();
+  while (next != form_.nameField && !isField(next)) next = next->nextInFocusChain();
   next->setFocus();
   return true;
 }

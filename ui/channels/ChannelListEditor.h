@@ -6,6 +6,7 @@
 
 #include "ChannelEditor.h"
 #include "ChannelLines.h"
+#include "ChannelListEditorForm.h"
 #include "ChannelWriteBack.h"
 #include "EditorWindowRules.h"
 #include "ListChange.h"
@@ -79,24 +80,12 @@ public:
   NumberMode numberMode() const { return mode_; }
   const QString& fileName() const { return fileName_; }
   bool advancedMode() const { return advanced_; }
-  EditorListView* channelView() const { return channelView_; }
-  EditorListView* transponderView() const { return transponderView_; }
-  QTabWidget* pages() const { return pages_; }
-  QWidget* controlPanel() const;
-  QWidget* editPanel() const;
-  QLineEdit* nameField() const { return nameField_; }
-  QLineEdit* identifierField(int i) const { return fields_[i]; }
-  QCheckBox* favouriteBox() const { return favourite_; }
-  QCheckBox* activeBox() const { return active_; }
-  QComboBox* searchBox() const { return searchBox_; }
-  QToolButton* expandButton() const { return expandButton_; }
-  QToolButton* collapseButton() const { return collapseButton_; }
+  const ChannelListEditorForm& form() const { return form_; }
+  // The list the main window's tests look at.
+  EditorListView* channelView() const { return form_.channelView; }
   QMenu* channelMenu() const { return channelMenu_; }
   QMenu* transponderMenu() const { return transponderMenu_; }
-  QPushButton* okButton() const { return okButton_; }
-  QToolButton* writeButton() const { return writeButton_; }
   QUndoStack* undoStack() const { return undoStack_; }
-  QLabel* statusLine() const { return statusLine_; }
   // The entry of either popup menu with this text ("&&" as in the menu).
   QAction* channelAction(const QString& text) const;
   QAction* transponderAction(const QString& text) const;
@@ -114,9 +103,10 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void buildControlPanel();
-  void buildPages();
-  void buildEditPanel(QWidget* page);
+  void connectControlPanel();
+  void buildTransponderTableActions();
+  void connectPages();
+  void connectEditPanel();
   void buildMenus();
   void layoutClient();
   void refreshEditPanel();
@@ -142,6 +132,8 @@ private:
   // then work on the lines alone).
   const ChannelImage& editImage() const;
   void showStatus(const QString& text);
+  // The edit panel's three check boxes.
+  FlagFilter panelFlags() const;
   // True when the list holds no change since the load or the last write, or
   // the user agrees to drop it.
   bool mayDropChanges();
@@ -165,42 +157,12 @@ private:
   std::optional<QRect> screenArea_;
   DragAutoScroll autoScroll_;
 
-  QFrame* controlPanel_ = nullptr;
-  QToolButton* loadButton_ = nullptr;
-  QToolButton* writeButton_ = nullptr;
-  QComboBox* searchBox_ = nullptr;
-  QToolButton* searchButton_ = nullptr;
-  QToolButton* expandButton_ = nullptr;
-  QToolButton* collapseButton_ = nullptr;
-  QToolButton* advancedButton_ = nullptr;
-  QToolButton* alignButton_ = nullptr;
-  QToolButton* clearAllButton_ = nullptr;
-  QToolButton* exportButton_ = nullptr;
-  QToolButton* importButton_ = nullptr;
-  QLabel* statusLine_ = nullptr;
+  ChannelListEditorForm form_;
   QUndoStack* undoStack_ = nullptr;
-
-  QTabWidget* pages_ = nullptr;
-  QWidget* channelPage_ = nullptr;
-  QWidget* transponderPage_ = nullptr;
-  QHeaderView* channelHeader_ = nullptr;
-  QHeaderView* transponderHeader_ = nullptr;
-  QStandardItemModel* channelHeaderModel_ = nullptr;
-  QStandardItemModel* transponderHeaderModel_ = nullptr;
-  EditorListView* channelView_ = nullptr;
-  EditorListView* transponderView_ = nullptr;
+  QAction* expandAllAction_ = nullptr;
+  QAction* collapseAllAction_ = nullptr;
   RowListModel* channelModel_ = nullptr;
   RowListModel* transponderModel_ = nullptr;
-
-  QFrame* editPanel_ = nullptr;
-  QLineEdit* nameField_ = nullptr;
-  QCheckBox* favourite_ = nullptr;
-  QCheckBox* parental_ = nullptr;
-  QCheckBox* active_ = nullptr;
-  std::array<QLabel*, 7> fieldLabels_{};
-  std::array<QLineEdit*, 7> fields_{};
-  QPushButton* okButton_ = nullptr;
-  QLabel* lockedPanel_ = nullptr;
 
   QMenu* channelMenu_ = nullptr;
   QMenu* transponderMenu_ = nullptr;

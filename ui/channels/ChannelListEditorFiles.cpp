@@ -55,13 +55,13 @@ int changedRecords(const ChannelImage& layout, const std::vector<std::uint8_t>& 
 
 ChannelTables ChannelListEditor::readTables(const QString& path) {
   const std::string name = fileSystemName(path);
-  ImageFileRead read = readChannelImage(name, mode_);
-  if (!read.image) {
+  Outcome<ChannelImage> read = readChannelImage(name, mode_);
+  if (!read) {
     // Listed as far as the reader gets, but nothing can be written back.
-    imageProblem_ = QString::fromStdString(read.error);
+    imageProblem_ = QString::fromStdString(read.message());
     return loadChannelTables(name, mode_);
   }
-  image_ = std::move(read.image);
+  image_ = std::move(read).value();
   heldBytes_ = image_->bytes();
   imageProblem_.clear();
   return image_->load();
@@ -74,12 +74,13 @@ void ChannelListEditor::writeFirmware() {
     prompts_->warning(kWriteCaption, imageProblem_);
     return;
   }
-  WriteBackResult result = image_->writeBack(core_.channels.rows);
-  if (!result.ok()) {
-    prompts_->warning(kWriteCaption, QString::fromStdString(result.error) +
+  Outcome<WrittenImage> written = image_->writeBack(core_.channels.rows);
+  if (!written) {
+    prompts_->warning(kWriteCaption, QString::fromStdString(written.message()) +
                                          QStringLiteral("\rNothing was written."));
     return;
   }
+  WrittenImage result = std::move(written).value();
   const QString path = prompts_->saveFile(
       kWriteCaption, kFirmwareFilter, fromFileSystem(editedImageName(fileSystemName(loadedFile_))));
   if (path.isEmpty()) return;
@@ -148,17 +149,21 @@ void ChannelListEditor::importCsv() {
     return;
   }
   const QByteArray text = file.readAll();
-  const CsvImport imported = importChannelsCsv(
+  const Outcome<ImportedChannels> read = importChannelsCsv(
       std::string_view(text.constData(), std::size_t(text.size())), core_.channels.rows,
       editImage(), transponderCount(core_.transponders.rows));
-  if (!imported.ok()) {
+  if (!read) {
     prompts_->warning(kImportCaption, QFileInfo(path).fileName() + QStringLiteral(": ") +
-                                          QString::fromStdString(imported.error) +
+                                          QString::fromStdString(read.message()) +
                                           QStringLiteral("\rNothing was applied."));
     return;
   }
+  const ImportedChannels& imported = *read;
   ListChange change = listChange(core_.channels.rows, imported.rows);
-  core_.channels.rows = imported.rows;
+  // Only the run that changed is written, with the rows' selection as it was.
+  const auto run = imported.rows.begin() + change.at;
+  core_.channels.replaceRun(change.at, static_cast<int>(change.before.size()),
+                            {run, run + static_cast<std::ptrdiff_t>(change.after.size())});
   pushChange(QStringLiteral("Import CSV"), std::move(change));
   showCore();
   showStatus(QStringLiteral("%1 channel(s) changed from %2.")

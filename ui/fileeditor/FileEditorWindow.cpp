@@ -2,17 +2,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
-#include <QStandardItemModel>
-#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
 
-#include "EditorGlyphs.h"
+#include "EditorFields.h"
 #include "EditorTexts.h"
 #include "HexField.h"
-#include "HexFieldEdit.h"
 #include "HexGrid.h"
 #include "HexText.h"
 #include "Prompts.h"
@@ -21,63 +26,6 @@
 #include "UiLook.h"
 
 namespace quorix {
-
-namespace {
-
-const QColor kLightGrey(0xE0, 0xE0, 0xE0);
-
-QLabel* label(QWidget* parent, const char* text, int left, int top) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
-  l->move(left, top);
-  l->adjustSize();
-  return l;
-}
-
-QLineEdit* hexEdit(QWidget* parent, const QRect& rect, int digits) {
-  auto* edit = new QLineEdit(parent);
-  edit->setGeometry(rect);
-  edit->setFont(monospaceFont(12));
-  makeHexField(edit, digits, false);
-  return edit;
-}
-
-// Rows as high as the list's own item height, not as the font and the
-// style would make them: the lists show as many lines as they always did.
-class FixedRowDelegate : public QStyledItemDelegate {
-public:
-  FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-  }
-
-private:
-  int height_;
-};
-
-void greyList(QAbstractItemView* list, int pixelSize, int rowHeight) {
-  QPalette palette = list->palette();
-  palette.setColor(QPalette::Base, kLightGrey);
-  list->setPalette(palette);
-  list->setFont(monospaceFont(pixelSize));
-  list->setItemDelegate(new FixedRowDelegate(rowHeight, list));
-}
-
-QHeaderView* header(QWidget* parent, const QRect& rect, const QStringList& sections,
-                    const std::vector<int>& widths) {
-  auto* model = new QStandardItemModel(0, static_cast<int>(sections.size()), parent);
-  model->setHorizontalHeaderLabels(sections);
-  auto* view = new QHeaderView(Qt::Horizontal, parent);
-  view->setModel(model);
-  view->setGeometry(rect);
-  view->setSectionsClickable(false);
-  for (std::size_t i = 0; i < widths.size(); ++i)
-    view->resizeSection(static_cast<int>(i), widths[i]);
-  view->setStretchLastSection(true);
-  view->setDefaultAlignment(Qt::AlignCenter);
-  return view;
-}
-
-}  // namespace
 
 FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
@@ -88,17 +36,12 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   setWindowTitle(QString::fromLatin1(editor_text::kCaption));
   setFixedSize(kClientWidth, kClientHeight);
   setFont(dialogFont());
-  pages_ = new QTabWidget(this);
-  pages_->setGeometry(8, 8, 660, 441);
-  auto* editorTab = new QWidget;
-  auto* resultsTab = new QWidget;
-  auto* historyTab = new QWidget;
-  pages_->addTab(editorTab, QStringLiteral("Editor"));
-  pages_->addTab(resultsTab, QStringLiteral("Search Results"));
-  pages_->addTab(historyTab, QStringLiteral("History workspace"));
-  buildEditorTab(editorTab);
-  buildResultsTab(resultsTab);
-  buildHistoryTab(historyTab);
+  form_ = buildFileEditorForm(this, page_);
+  results_ = new ResultsModel(this);
+  form_.resultsView->setModel(results_);
+  connectEditorTab();
+  connectFillPanel();
+  connectListTabs();
   addShortcuts();
 
   autoScrollTimer_.setInterval(200);
@@ -110,7 +53,8 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   progressTimer_.setInterval(100);
   connect(&progressTimer_, &QTimer::timeout, this, [this] {
     const std::uint64_t total = progressTotal_.load();
-    progress_->setValue(total == 0 ? 0 : static_cast<int>(progressDone_.load() * 1000 / total));
+    form_.progress->setValue(total == 0 ? 0
+                                        : static_cast<int>(progressDone_.load() * 1000 / total));
   });
   page_.refresh();
   pageChanged();
@@ -125,7 +69,7 @@ FileEditorWindow::~FileEditorWindow() {
 
 void FileEditorWindow::addShortcuts() {
   auto focusField = [this](QWidget* field) {
-    pages_->setCurrentIndex(0);
+    form_.pages->setCurrentIndex(0);
     field->setFocus(Qt::ShortcutFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
   };
@@ -134,236 +78,81 @@ void FileEditorWindow::addShortcuts() {
     std::function<void()> action;
   } shortcuts[] = {
       // The keys do what their buttons do, and only while the buttons may be used.
-      {QKeySequence::Open, [this] { openButton_->click(); }},
-      {QKeySequence::Save, [this] { saveButton_->click(); }},
-      {QKeySequence::Find, [=, this] { focusField(patternBox_->lineEdit()); }},
+      {QKeySequence::Open, [this] { form_.openButton->click(); }},
+      {QKeySequence::Save, [this] { form_.saveButton->click(); }},
+      {QKeySequence::Find, [=, this] { focusField(form_.patternBox->lineEdit()); }},
       {QKeySequence(Qt::Key_F3), [this] { nextResult(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_G), [=, this] { focusField(jumpEdit_); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_G), [=, this] { focusField(form_.jumpEdit); }},
   };
   for (const auto& s : shortcuts)
     connect(new QShortcut(s.keys, this), &QShortcut::activated, this, s.action);
 }
 
-QToolButton* FileEditorWindow::toolButton(QWidget* parent, int left, int top, int glyph,
-                                          const QString& tip) {
-  auto* button = new QToolButton(parent);
-  button->setGeometry(left, top, 23, 22);
-  button->setIcon(editorGlyph(static_cast<EditorGlyph>(glyph)));
-  button->setIconSize(QSize(16, 16));
-  button->setAutoRaise(true);
-  button->setToolTip(tip);
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
-
-void FileEditorWindow::buildEditorTab(QWidget* tab) {
-  label(tab, "File action:", 8, 16);
-  patternModeLabel_ = label(tab, "Pattern mode:", 72, 16);
-  patternModeLabel_->setCursor(Qt::PointingHandCursor);
-  patternModeLabel_->setToolTip(QStringLiteral("Integrity check against the opened file"));
-  patternModeLabel_->installEventFilter(this);
-  label(tab, "View mode:", 184, 16);
-  label(tab, "File Offset:", 320, 16);
-  label(tab, "Base address:", 416, 16);
-  label(tab, "Jump to:", 536, 16);
-
-  openButton_ = toolButton(tab, 8, 32, int(EditorGlyph::OpenFolder), QStringLiteral("Open"));
-  saveButton_ = toolButton(tab, 32, 32, int(EditorGlyph::Disk), QStringLiteral("Save"));
-  connect(openButton_, &QToolButton::clicked, this, &FileEditorWindow::openClicked);
-  connect(saveButton_, &QToolButton::clicked, this, &FileEditorWindow::saveClicked);
-  const EditorGlyph modeGlyphs[] = {EditorGlyph::SearchText, EditorGlyph::SearchHex,
-                                    EditorGlyph::SearchBinary};
+void FileEditorWindow::connectEditorTab() {
+  const FileEditorForm& f = form_;
+  f.patternModeLabel->installEventFilter(this);
+  connect(f.openButton, &QToolButton::clicked, this, &FileEditorWindow::openClicked);
+  connect(f.saveButton, &QToolButton::clicked, this, &FileEditorWindow::saveClicked);
   const PatternMode modes[] = {PatternMode::Text, PatternMode::Hexadecimal, PatternMode::Binary};
-  const char* modeTips[] = {"Text search", "Hexadecimal search", "Binary search"};
-  for (int i = 0; i < 3; ++i) {
-    modeButtons_[i] =
-        toolButton(tab, 72 + 24 * i, 32, int(modeGlyphs[i]), QString::fromLatin1(modeTips[i]));
-    modeButtons_[i]->setCheckable(true);
-    connect(modeButtons_[i], &QToolButton::clicked, this,
+  for (int i = 0; i < 3; ++i)
+    connect(f.modeButtons[i], &QToolButton::clicked, this,
             [this, mode = modes[i]] { setPatternMode(mode); });
-  }
-  auto* fill = toolButton(tab, 144, 32, int(EditorGlyph::PaintBucket), QStringLiteral("Fill"));
-  connect(fill, &QToolButton::clicked, this, &FileEditorWindow::showFillPanel);
-  const EditorGlyph viewGlyphs[] = {EditorGlyph::Groups2, EditorGlyph::Groups4,
-                                    EditorGlyph::Groups8, EditorGlyph::Groups16};
-  for (int i = 0; i < 4; ++i) {
-    const int bytes = 2 << i;
-    viewButtons_[i] = toolButton(tab, 184 + 24 * i, 32, int(viewGlyphs[i]),
-                                 QStringLiteral("Groups of %1 bytes").arg(bytes));
-    viewButtons_[i]->setCheckable(true);
-    connect(viewButtons_[i], &QToolButton::clicked, this, [this, bytes] { setGroupBytes(bytes); });
-  }
-  autoScroll_ = toolButton(tab, 280, 32, int(EditorGlyph::Clock), QStringLiteral("Auto-scroll"));
-  autoScroll_->setCheckable(true);
-  connect(autoScroll_, &QToolButton::toggled, this, &FileEditorWindow::setAutoScroll);
-
-  fileOffset_ = new QLabel(QStringLiteral("00000000"), tab);
-  fileOffset_->setGeometry(320, 32, 89, 23);
-  fileOffset_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  fileOffset_->setFont(monospaceFont(12));
-  baseEdit_ = hexEdit(tab, QRect(416, 32, 73, 23), 8);
-  baseEdit_->setText(QStringLiteral("00000000"));
-  connect(baseEdit_, &QLineEdit::returnPressed, this, &FileEditorWindow::applyBaseClicked);
-  auto* apply =
-      toolButton(tab, 496, 32, int(EditorGlyph::Apply), QStringLiteral("Apply base address"));
-  connect(apply, &QToolButton::clicked, this, &FileEditorWindow::applyBaseClicked);
-  jumpEdit_ = hexEdit(tab, QRect(536, 32, 73, 23), 8);
-  jumpEdit_->setText(QStringLiteral("00000000"));
-  connect(jumpEdit_, &QLineEdit::returnPressed, this, &FileEditorWindow::jumpClicked);
-  auto* jump = toolButton(tab, 616, 32, int(EditorGlyph::JumpArrow), QStringLiteral("Jump"));
-  connect(jump, &QToolButton::clicked, this, &FileEditorWindow::jumpClicked);
-
-  auto* area = new QFrame(tab);
-  area->setGeometry(8, 72, 634, 276);
-  area->setFrameStyle(QFrame::Box | QFrame::Plain);
-  area->setAutoFillBackground(true);
-  QPalette white = area->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  area->setPalette(white);
-  grid_ = new HexGrid(page_, area);
-  grid_->setGeometry(1, 1, HexGrid::columnLeft(HexPage::kColumns),
-                     (HexPage::kRows + 1) * HexGrid::kRowPitch);
-  connect(grid_, &HexGrid::pageChanged, this, &FileEditorWindow::pageChanged);
-  scrollBar_ = new QScrollBar(Qt::Vertical, area);
-  scrollBar_->setGeometry(634 - 1 - 16, 1, 16, 274);
-  scrollBar_->setRange(0, 0);
-  scrollBar_->setPageStep(16);
-  scrollBar_->setFocusPolicy(Qt::NoFocus);
-  connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
+  connect(f.fillButton, &QToolButton::clicked, this, &FileEditorWindow::showFillPanel);
+  for (int i = 0; i < 4; ++i)
+    connect(f.viewButtons[i], &QToolButton::clicked, this,
+            [this, bytes = 2 << i] { setGroupBytes(bytes); });
+  connect(f.autoScrollButton, &QToolButton::toggled, this, &FileEditorWindow::setAutoScroll);
+  connect(f.baseEdit, &QLineEdit::returnPressed, this, &FileEditorWindow::applyBaseClicked);
+  connect(f.applyBaseButton, &QToolButton::clicked, this, &FileEditorWindow::applyBaseClicked);
+  connect(f.jumpEdit, &QLineEdit::returnPressed, this, &FileEditorWindow::jumpClicked);
+  connect(f.jumpButton, &QToolButton::clicked, this, &FileEditorWindow::jumpClicked);
+  connect(f.grid, &HexGrid::pageChanged, this, &FileEditorWindow::pageChanged);
+  connect(f.scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
     if (static_cast<std::uint32_t>(value) == page_.scrollPosition()) return;
     page_.scrollTo(value);
     pageChanged();
   });
-  buildFillPanel(area);
-
-  searchModeLabel_ = label(tab, "Hexadecimal search pattern:", 8, 360);
-  patternBox_ = new QComboBox(tab);
-  patternBox_->setGeometry(8, 376, 553, 22);
-  patternBox_->setEditable(true);
-  patternBox_->setInsertPolicy(QComboBox::NoInsert);
   // The combo box has the focus and hands its keys to the line edit directly
   // (no event filter sees them), so Enter is taken from the line edit's signal.
-  connect(patternBox_->lineEdit(), &QLineEdit::returnPressed, this,
+  connect(f.patternBox->lineEdit(), &QLineEdit::returnPressed, this,
           &FileEditorWindow::searchClicked);
-  connect(patternBox_, &QComboBox::activated, this, [this] { searchClicked(); });
-  previousButton_ =
-      toolButton(tab, 568, 376, int(EditorGlyph::PreviousArrow), QStringLiteral("Previous result"));
-  searchButton_ = toolButton(tab, 592, 376, int(EditorGlyph::Binoculars), QStringLiteral("Search"));
-  nextButton_ =
-      toolButton(tab, 616, 376, int(EditorGlyph::NextArrow), QStringLiteral("Next result"));
-  connect(previousButton_, &QToolButton::clicked, this, &FileEditorWindow::previousResult);
-  connect(searchButton_, &QToolButton::clicked, this, &FileEditorWindow::searchClicked);
-  connect(nextButton_, &QToolButton::clicked, this, &FileEditorWindow::nextResult);
-
-  status_ = new QLabel(tab);
-  status_->setGeometry(8, 400, 470, 16);
-  progress_ = new QProgressBar(tab);
-  progress_->setGeometry(484, 400, 100, 16);
-  progress_->setRange(0, 1000);
-  progress_->setTextVisible(false);
-  progress_->hide();
-  cancelButton_ = new QPushButton(QStringLiteral("Cancel"), tab);
-  cancelButton_->setGeometry(588, 398, 53, 19);
-  cancelButton_->hide();
-  connect(cancelButton_, &QPushButton::clicked, this, &FileEditorWindow::cancelLongRun);
+  connect(f.patternBox, &QComboBox::activated, this, [this] { searchClicked(); });
+  connect(f.previousButton, &QToolButton::clicked, this, &FileEditorWindow::previousResult);
+  connect(f.searchButton, &QToolButton::clicked, this, &FileEditorWindow::searchClicked);
+  connect(f.nextButton, &QToolButton::clicked, this, &FileEditorWindow::nextResult);
+  connect(f.cancelButton, &QPushButton::clicked, this, &FileEditorWindow::cancelLongRun);
 
   setPatternMode(PatternMode::Text);
   setGroupBytes(8);
   updateNavigationButtons();
 }
 
-void FileEditorWindow::buildFillPanel(QWidget* parent) {
-  fillPanel_ = new QFrame(parent);
-  fillPanel_->setGeometry(160, 32, 337, 161);
-  fillPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  fillPanel_->setAutoFillBackground(true);
-  QPalette face = fillPanel_->palette();
-  face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-  fillPanel_->setPalette(face);
-  auto* title = new QLabel(QStringLiteral("Fill Pattern mode"), fillPanel_);
-  title->setGeometry(2, 2, 333, 20);
-  title->setAutoFillBackground(true);
-  QPalette navy = title->palette();
-  navy.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
-  navy.setColor(QPalette::WindowText, Qt::white);
-  title->setPalette(navy);
-  QFont bold = dialogFont();
-  bold.setPixelSize(12);
-  bold.setBold(true);
-  title->setFont(bold);
-  title->setIndent(6);
-  label(fillPanel_, "Start address:", 24, 46);
-  label(fillPanel_, "End address:", 136, 46);
-  label(fillPanel_, "Fill value:", 248, 46);
-  fillStart_ = hexEdit(fillPanel_, QRect(24, 64, 89, 23), 8);
-  fillEnd_ = hexEdit(fillPanel_, QRect(136, 64, 89, 23), 8);
-  fillValue_ = hexEdit(fillPanel_, QRect(248, 64, 41, 23), 2);
-  for (QLineEdit* edit : {fillStart_, fillEnd_, fillValue_})
+void FileEditorWindow::connectFillPanel() {
+  for (QLineEdit* edit : {form_.fillStart, form_.fillEnd, form_.fillValue})
     connect(edit, &QLineEdit::returnPressed, this, [this] { fillClicked(false); });
-  auto button = [this](const char* text, int left) {
-    auto* b = new QPushButton(QString::fromLatin1(text), fillPanel_);
-    b->setGeometry(left, 112, 75, 25);
-    return b;
-  };
-  connect(button("Reload", 24), &QPushButton::clicked, this, [this] { fillClicked(true); });
-  connect(button("Cancel", 152), &QPushButton::clicked, this, &FileEditorWindow::hideFillPanel);
-  connect(button("OK", 232), &QPushButton::clicked, this, [this] { fillClicked(false); });
-  fillPanel_->hide();
+  connect(form_.reloadButton, &QPushButton::clicked, this, [this] { fillClicked(true); });
+  connect(form_.fillCancelButton, &QPushButton::clicked, this, &FileEditorWindow::hideFillPanel);
+  connect(form_.fillOkButton, &QPushButton::clicked, this, [this] { fillClicked(false); });
 }
 
-void FileEditorWindow::buildResultsTab(QWidget* tab) {
-  auto* jump =
-      toolButton(tab, 8, 16, int(EditorGlyph::JumpArrow), QStringLiteral("Jump to the result"));
-  connect(jump, &QToolButton::clicked, this, &FileEditorWindow::jumpToResult);
-  label(tab, "You can also easily doubleclick these items ...", 48, 24);
-  auto* clear =
-      toolButton(tab, 592, 16, int(EditorGlyph::BlankPage), QStringLiteral("Clear the list"));
-  auto* remove = toolButton(tab, 616, 16, int(EditorGlyph::RedCross),
-                            QStringLiteral("Delete the selected lines"));
-  connect(clear, &QToolButton::clicked, this, &FileEditorWindow::clearResults);
-  connect(remove, &QToolButton::clicked, this, &FileEditorWindow::deleteResults);
-  header(tab, QRect(8, 48, 633, 20),
-         {QStringLiteral("Base + Offset"), QStringLiteral("File offset"),
-          QStringLiteral("Searched pattern")},
-         {80, 70});
-  results_ = new ResultsModel(this);
-  resultsView_ = new QListView(tab);
-  resultsView_->setGeometry(8, 68, 633, 333);
-  resultsView_->setModel(results_);
-  resultsView_->setUniformItemSizes(true);
-  resultsView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  resultsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  greyList(resultsView_, 12, kResultRowHeight);
-  connect(resultsView_, &QListView::doubleClicked, this, &FileEditorWindow::jumpToResult);
-}
-
-void FileEditorWindow::buildHistoryTab(QWidget* tab) {
-  label(tab, "Files loaded into workspace ...", 8, 24);
-  auto* clear =
-      toolButton(tab, 592, 16, int(EditorGlyph::BlankPage), QStringLiteral("Clear the list"));
-  auto* remove = toolButton(tab, 616, 16, int(EditorGlyph::RedCross),
-                            QStringLiteral("Delete the selected line"));
-  connect(clear, &QToolButton::clicked, this, [this] {
+void FileEditorWindow::connectListTabs() {
+  connect(form_.jumpToResultButton, &QToolButton::clicked, this, &FileEditorWindow::jumpToResult);
+  connect(form_.clearResultsButton, &QToolButton::clicked, this, &FileEditorWindow::clearResults);
+  connect(form_.deleteResultsButton, &QToolButton::clicked, this, &FileEditorWindow::deleteResults);
+  connect(form_.resultsView, &QListView::doubleClicked, this, &FileEditorWindow::jumpToResult);
+  connect(form_.clearHistoryButton, &QToolButton::clicked, this, [this] {
     workspace_.clearHistory();
     showHistory();
   });
-  connect(remove, &QToolButton::clicked, this, [this] {
-    const int row = history_->currentRow();
+  connect(form_.deleteHistoryButton, &QToolButton::clicked, this, [this] {
+    const int row = form_.historyList->currentRow();
     if (row < 0) return;
     workspace_.deleteHistoryLine(static_cast<std::size_t>(row));
     showHistory();
   });
-  header(tab, QRect(8, 48, 633, 20),
-         {QStringLiteral("Item"), QStringLiteral("Start"), QStringLiteral("End"),
-          QStringLiteral("Length"), QStringLiteral("Filename")},
-         {37, 70, 70, 70});
-  history_ = new QListWidget(tab);
-  history_->setGeometry(8, 68, 633, 333);
-  greyList(history_, 12, kHistoryRowHeight);
 }
-
 bool FileEditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == patternModeLabel_ && event->type() == QEvent::MouseButtonPress) {
+  if (watched == form_.patternModeLabel && event->type() == QEvent::MouseButtonPress) {
     integrityCheck();
     return true;
   }
@@ -372,7 +161,7 @@ bool FileEditorWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void FileEditorWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  grid_->setFocus();
+  form_.grid->setFocus();
 }
 
 void FileEditorWindow::closeEvent(QCloseEvent* event) {
@@ -399,6 +188,10 @@ void FileEditorWindow::warn(const QString& caption, const std::string& text) {
   prompts_->warning(caption, QString::fromStdString(text));
 }
 
+void FileEditorWindow::warnError(const std::string& text) {
+  warn(QString::fromLatin1(editor_text::kError), text);
+}
+
 void FileEditorWindow::plainMessage(const std::string& text) {
   prompts_->warning(QApplication::applicationName(), QString::fromStdString(text));
 }
@@ -410,14 +203,15 @@ QString FileEditorWindow::captionText() const {
 }
 
 void FileEditorWindow::pageChanged() {
-  fileOffset_->setText(QString::fromStdString(hex8(std::uint64_t{page_.scrollPosition()} * 16)));
+  form_.fileOffsetPanel->setText(
+      QString::fromStdString(hex8(std::uint64_t{page_.scrollPosition()} * 16)));
   {
-    const QSignalBlocker quiet(scrollBar_);
-    scrollBar_->setRange(0, static_cast<int>(workspace_.scrollRange()));
-    scrollBar_->setValue(static_cast<int>(page_.scrollPosition()));
+    const QSignalBlocker quiet(form_.scrollBar);
+    form_.scrollBar->setRange(0, static_cast<int>(workspace_.scrollRange()));
+    form_.scrollBar->setValue(static_cast<int>(page_.scrollPosition()));
   }
-  if (!busy()) status_->setText(QString::fromStdString(page_.status()));
-  grid_->update();
+  if (!busy()) form_.statusLine->setText(QString::fromStdString(page_.status()));
+  form_.grid->redrawChanges();
 }
 
 void FileEditorWindow::refreshPage() {
@@ -426,30 +220,30 @@ void FileEditorWindow::refreshPage() {
 }
 
 void FileEditorWindow::showHistory() {
-  history_->clear();
+  form_.historyList->clear();
   for (const std::string& line : workspace_.history())
-    history_->addItem(QString::fromStdString(line));
+    form_.historyList->addItem(QString::fromStdString(line));
 }
 
 void FileEditorWindow::openWorkspaceFile(const QString& name) {
   if (busy()) return;
   // A large file takes a while to copy: the copy runs beside the window.
-  auto message = std::make_shared<std::string>();
+  auto opened = std::make_shared<Outcome<>>();
   const std::string file = name.toStdString();
   runLong(
       QStringLiteral("Opening ") + name,
-      [this, message, file](const LongRun& run) { *message = workspace_.open(file, run); },
-      [this, message] {
-        if (!message->empty()) {
-          warn(QString::fromLatin1(editor_text::kError), *message);
+      [this, opened, file](const LongRun& run) { *opened = workspace_.open(file, run); },
+      [this, opened] {
+        if (!*opened) {
+          warnError(opened->message());
         } else {
-          grid_->setWorkspaceOpen(true);
+          form_.grid->setWorkspaceOpen(true);
           page_.workspaceOpened();
           setWindowTitle(captionText());
           showHistory();
         }
         pageChanged();
-        grid_->setFocus();
+        form_.grid->setFocus();
       });
 }
 
@@ -461,7 +255,7 @@ void FileEditorWindow::openClicked() {
   question.filter = QStringLiteral("Binary Files|*.BIN");
   question.folder = workspace_.sourceName().empty() ? QString() : source.absolutePath();
   question.fileName = source.fileName();
-  question.baseAddress = baseEdit_->text();
+  question.baseAddress = form_.baseEdit->text();
   question.offset = QString::fromStdString(hex8(page_.cursorAddress()));
   question.length = QStringLiteral("0");
   question.preferences = {QStringLiteral("User defined"),      QStringLiteral("Firmware"),
@@ -476,57 +270,75 @@ void FileEditorWindow::openClicked() {
     if (QFileInfo(answer.file).isFile())
       openWorkspaceFile(answer.file);
     else
-      warn(QString::fromLatin1(editor_text::kError), fileNotFoundText(answer.file.toStdString()));
+      warnError(fileNotFoundText(answer.file.toStdString()));
     return;
   }
   page_.writeBack();
-  auto message = std::make_shared<std::string>();
-  const std::string file = answer.file.toStdString(), offset = answer.offset.toStdString(),
-                    length = answer.length.toStdString();
+  auto afterLoad = [this] {
+    showHistory();
+    refreshPage();
+    form_.grid->setFocus();
+  };
+  const Outcome<PieceRange> piece =
+      readPieceFields(answer.offset.toStdString(), answer.length.toStdString());
+  if (!piece) {
+    warnError(piece.message());
+    afterLoad();
+    return;
+  }
+  auto loaded = std::make_shared<Outcome<>>();
   runLong(
       QStringLiteral("Loading ") + answer.file,
-      [this, message, file, offset, length](const LongRun& run) {
-        *message = workspace_.loadPiece(file, offset, length, run);
+      [this, loaded, file = answer.file.toStdString(), range = *piece](const LongRun& run) {
+        *loaded = workspace_.loadPiece(file, range, run);
       },
-      [this, message] {
-        if (!message->empty()) warn(QString::fromLatin1(editor_text::kError), *message);
-        showHistory();
-        refreshPage();
-        grid_->setFocus();
+      [this, loaded, afterLoad] {
+        if (!*loaded) warnError(loaded->message());
+        afterLoad();
       });
 }
 
 void FileEditorWindow::saveClicked() {
   if (busy()) return;
-  saveButton_->setEnabled(false);
+  form_.saveButton->setEnabled(false);
   FilePieceQuestion question;
   question.title = QStringLiteral("Save");
   question.filter = QStringLiteral("Binary Files|*.BIN");
   if (!workspace_.sourceName().empty())
     question.folder = QFileInfo(QString::fromStdString(workspace_.sourceName())).absolutePath();
   question.fileName = QFileInfo(QString::fromStdString(workspace_.editedName())).fileName();
-  question.baseAddress = baseEdit_->text();
+  question.baseAddress = form_.baseEdit->text();
   question.offset = QStringLiteral("0");
   question.length = QStringLiteral("0");
   question.preferences = {QStringLiteral("User defined")};
   const FilePieceAnswer answer = prompts_->saveFilePiece(question);
   if (answer.file.isEmpty()) {
-    saveButton_->setEnabled(true);
+    form_.saveButton->setEnabled(true);
     return;
   }
   refreshPage();  // writes back what was typed
-  auto message = std::make_shared<std::string>();
-  const std::string file = answer.file.toStdString(), offset = answer.offset.toStdString(),
-                    length = answer.length.toStdString();
+  const std::string file = answer.file.toStdString();
+  auto afterSave = [this] {
+    refreshPage();
+    form_.saveButton->setEnabled(true);
+  };
+  const Outcome<PieceRange> piece =
+      readPieceFields(answer.offset.toStdString(), answer.length.toStdString());
+  if (!piece) {
+    workspace_.setEditedName(file);  // the next Save proposes it all the same
+    warnError(piece.message());
+    afterSave();
+    return;
+  }
+  auto saved = std::make_shared<Outcome<>>();
   runLong(
       QStringLiteral("Saving ") + answer.file,
-      [this, message, file, offset, length](const LongRun& run) {
-        *message = workspace_.save(file, offset, length, run);
+      [this, saved, file, range = *piece](const LongRun& run) {
+        *saved = workspace_.save(file, range, run);
       },
-      [this, message] {
-        if (!message->empty()) warn(QString::fromLatin1(editor_text::kError), *message);
-        refreshPage();
-        saveButton_->setEnabled(true);
+      [this, saved, afterSave] {
+        if (!*saved) warnError(saved->message());
+        afterSave();
       });
 }
 
@@ -535,9 +347,9 @@ void FileEditorWindow::setPatternMode(PatternMode mode) {
   const char* texts[] = {
       "Text search pattern:", "Hexadecimal search pattern:", "Binary search pattern:"};
   const int index = static_cast<int>(mode);
-  for (int i = 0; i < 3; ++i) modeButtons_[i]->setChecked(i == index);
-  searchModeLabel_->setText(QString::fromLatin1(texts[index]));
-  searchModeLabel_->adjustSize();
+  for (int i = 0; i < 3; ++i) form_.modeButtons[i]->setChecked(i == index);
+  form_.searchModeLabel->setText(QString::fromLatin1(texts[index]));
+  form_.searchModeLabel->adjustSize();
 }
 
 void FileEditorWindow::searchClicked() {
@@ -546,7 +358,7 @@ void FileEditorWindow::searchClicked() {
     warn(QString::fromLatin1(editor_text::kInfo), editor_text::kNotImplemented);
     return;
   }
-  const QString text = patternBox_->currentText();
+  const QString text = form_.patternBox->currentText();
   const std::vector<std::uint8_t> pattern = buildPattern(mode_, text.toLatin1().toStdString());
   page_.writeBack();
   const int firstLine = results_->rowCount();
@@ -575,7 +387,7 @@ void FileEditorWindow::searchClicked() {
         }
         results_->append(std::move(collector->lines()));
         if (scan->cancelled || scan->readError != 0) {
-          status_->setText(
+          form_.statusLine->setText(
               scan->cancelled
                   ? QStringLiteral("Search cancelled after %1 matches.").arg(scan->matches)
                   : QStringLiteral("Search stopped: ") +
@@ -585,37 +397,37 @@ void FileEditorWindow::searchClicked() {
           return;
         }
         results_->append(ResultLine{searchStatusLine(scan->matches), 0});
-        resultsView_->clearSelection();
+        form_.resultsView->clearSelection();
         navigation_.searchEnded(first, results_->rowCount(), scan->matches);
         updateNavigationButtons();
         if (collector->emptiedList()) plainMessage(editor_text::kBufferFull);
         if (scan->matches > 0) {
           rememberPattern(patternHistory_, text.toStdString());
-          const QSignalBlocker quiet(patternBox_);
-          patternBox_->clear();
+          const QSignalBlocker quiet(form_.patternBox);
+          form_.patternBox->clear();
           for (const std::string& entry : patternHistory_)
-            patternBox_->addItem(QString::fromStdString(entry));
-          patternBox_->setCurrentIndex(0);
+            form_.patternBox->addItem(QString::fromStdString(entry));
+          form_.patternBox->setCurrentIndex(0);
           selectResult(navigation_.current());
           jumpToResult();
         }
         // The list's focus goes to the status line; the selection stays.
-        resultsView_->selectionModel()->setCurrentIndex(results_->index(results_->rowCount() - 1),
-                                                        QItemSelectionModel::NoUpdate);
+        form_.resultsView->selectionModel()->setCurrentIndex(
+            results_->index(results_->rowCount() - 1), QItemSelectionModel::NoUpdate);
       });
 }
 
 void FileEditorWindow::selectResult(int row) {
-  resultsView_->clearSelection();
+  form_.resultsView->clearSelection();
   if (row < 0 || row >= results_->rowCount()) return;
-  resultsView_->selectionModel()->setCurrentIndex(results_->index(row),
-                                                  QItemSelectionModel::ClearAndSelect);
-  resultsView_->scrollTo(results_->index(row));
+  form_.resultsView->selectionModel()->setCurrentIndex(results_->index(row),
+                                                       QItemSelectionModel::ClearAndSelect);
+  form_.resultsView->scrollTo(results_->index(row));
 }
 
 void FileEditorWindow::updateNavigationButtons() {
-  previousButton_->setEnabled(navigation_.canPrevious());
-  nextButton_->setEnabled(navigation_.canNext());
+  form_.previousButton->setEnabled(navigation_.canPrevious());
+  form_.nextButton->setEnabled(navigation_.canNext());
 }
 
 void FileEditorWindow::previousResult() {
@@ -633,12 +445,12 @@ void FileEditorWindow::nextResult() {
 }
 
 void FileEditorWindow::jumpToResult() {
-  const QModelIndexList selected = resultsView_->selectionModel()->selectedRows();
+  const QModelIndexList selected = form_.resultsView->selectionModel()->selectedRows();
   if (selected.size() >= 2) {
     warn(QString::fromLatin1(editor_text::kInfo), editor_text::kMultipleJump);
     return;
   }
-  QModelIndex current = resultsView_->currentIndex();
+  QModelIndex current = form_.resultsView->currentIndex();
   if (selected.size() == 1) current = selected.first();
   if (!current.isValid()) return;
   const auto offset = resultLineOffset(results_->line(current.row()).text);
@@ -646,21 +458,22 @@ void FileEditorWindow::jumpToResult() {
     warn(QString::fromLatin1(editor_text::kInfo), editor_text::kStatusLineJump);
     return;
   }
-  pages_->setCurrentIndex(0);
+  form_.pages->setCurrentIndex(0);
   jumpTo(*offset);
 }
 
 void FileEditorWindow::jumpTo(std::uint64_t fileOffset) {
-  jumpEdit_->setText(QString::fromStdString(
+  form_.jumpEdit->setText(QString::fromStdString(
       hex8(static_cast<std::uint32_t>(workspace_.baseAddress() + fileOffset))));
   jumpClicked();
 }
 
 void FileEditorWindow::deleteResults() {
-  const QModelIndexList selected = resultsView_->selectionModel()->selectedRows();
+  const QModelIndexList selected = form_.resultsView->selectionModel()->selectedRows();
   std::vector<int> rows;
   if (selected.size() < 2) {
-    if (resultsView_->currentIndex().isValid()) rows.push_back(resultsView_->currentIndex().row());
+    if (form_.resultsView->currentIndex().isValid())
+      rows.push_back(form_.resultsView->currentIndex().row());
   } else {
     for (const QModelIndex& index : selected) rows.push_back(index.row());
   }
@@ -676,40 +489,41 @@ void FileEditorWindow::clearResults() {
 }
 
 void FileEditorWindow::showFillPanel() {
-  fillStart_->setText(QString::fromStdString(hex8(page_.cursorAddress())));
-  fillPanel_->show();
-  fillPanel_->raise();
-  fillStart_->setFocus();
+  form_.fillStart->setText(QString::fromStdString(hex8(page_.cursorAddress())));
+  form_.fillPanel->show();
+  form_.fillPanel->raise();
+  form_.fillStart->setFocus();
 }
 
 void FileEditorWindow::hideFillPanel() {
-  fillPanel_->hide();
-  grid_->setFocus();
+  form_.fillPanel->hide();
+  form_.grid->setFocus();
 }
 
-void FileEditorWindow::afterFill(const std::string& failure) {
-  if (!failure.empty()) warn(QString::fromLatin1(editor_text::kError), failure);
-  fillPanel_->hide();
+void FileEditorWindow::afterFill(const Outcome<>& filled) {
+  if (!filled) warnError(filled.message());
+  form_.fillPanel->hide();
   refreshPage();
-  grid_->setFocus();
+  form_.grid->setFocus();
 }
 
 void FileEditorWindow::fillClicked(bool reload) {
   if (busy()) return;
-  const FillFields fields{fillStart_->text().toStdString(), fillEnd_->text().toStdString(),
-                          fillValue_->text().toStdString()};
+  const FillFields fields{form_.fillStart->text().toStdString(),
+                          form_.fillEnd->text().toStdString(),
+                          form_.fillValue->text().toStdString()};
   const FillPlan plan =
       planFill(fields, workspace_.baseAddress(), workspace_.scrollRange(), workspace_.isOpen());
   const QString error = QString::fromLatin1(editor_text::kError);
   switch (plan.kind) {
     case FillPlan::Kind::Refused: warn(error, plan.message); return;
     case FillPlan::Kind::EndRewritten:
-      fillEnd_->setText(QString::fromStdString(plan.endText));
+      form_.fillEnd->setText(QString::fromStdString(plan.endText));
       warn(error, plan.message);
       return;
     case FillPlan::Kind::NoWorkspace:
       warn(error, plan.message);
-      afterFill({});
+      afterFill(succeeded());
       return;
     case FillPlan::Kind::FirstDifference: {
       page_.writeBack();
@@ -720,9 +534,9 @@ void FileEditorWindow::fillClicked(bool reload) {
             *found = firstDifference(workspace_.workingCopy(), plan.start, plan.value, run);
           },
           [this, found] {
-            fillPanel_->hide();
+            form_.fillPanel->hide();
             if (found->has_value()) jumpTo(**found);
-            grid_->setFocus();
+            form_.grid->setFocus();
           });
       return;
     }
@@ -739,10 +553,10 @@ void FileEditorWindow::fillClicked(bool reload) {
           },
           [this, outcome] {
             workspace_.markChanged();
-            afterFill(!outcome->status ? editor_text::kFillFailed : std::string());
+            afterFill(outcome->status ? succeeded() : Failure{editor_text::kFillFailed});
             // A cancelled fill changed the range only in part: say so.
             if (outcome->cancelled)
-              status_->setText(
+              form_.statusLine->setText(
                   QStringLiteral("Cancelled: only the first %1 bytes of the range were written.")
                       .arg(outcome->count));
           });
@@ -753,20 +567,17 @@ void FileEditorWindow::fillClicked(bool reload) {
 
 void FileEditorWindow::integrityCheck() {
   if (busy()) return;
-  const QString error = QString::fromLatin1(editor_text::kError);
-  const auto start = parseHexField(fillStart_->text().toStdString());
-  if (!start) return warn(error, notHexadecimalText(fillStart_->text().toStdString()));
-  const auto end = parseHexField(fillEnd_->text().toStdString());
-  if (!end) return warn(error, notHexadecimalText(fillEnd_->text().toStdString()));
+  const Outcome<AddressSpan> span =
+      readCheckSpan(form_.fillStart->text().toStdString(), form_.fillEnd->text().toStdString());
+  if (!span) return warnError(span.message());
   const std::uint32_t base = workspace_.baseAddress();
-  if (*start < base) return warn(error, editor_text::kStartBelowBase);
-  if (!workspace_.isOpen()) return warn(error, editor_text::kNoWorkspace);
+  const Outcome<CheckRange> range = planIntegrityCheck(*span, base, workspace_.isOpen());
+  if (!range) return warnError(range.message());
   page_.writeBack();
   auto collector = std::make_shared<ResultCollector>(static_cast<std::size_t>(results_->rowCount()),
                                                      ResultsModel::kCapacity);
   auto result = std::make_shared<IntegrityResult>();
-  const std::uint64_t s = *start - base;
-  const std::uint64_t e = *end >= base ? *end - base : 0;
+  const std::uint64_t s = range->start, e = range->end;
   runLong(
       QStringLiteral("Comparing with the opened file"),
       [this, collector, result, s, e, base](const LongRun& run) {
@@ -783,7 +594,7 @@ void FileEditorWindow::integrityCheck() {
         results_->append(std::move(collector->lines()));
         if (collector->emptiedList()) plainMessage(editor_text::kBufferFull);
         if (result->cancelled) {
-          status_->setText(QStringLiteral("Integrity check cancelled."));
+          form_.statusLine->setText(QStringLiteral("Integrity check cancelled."));
         } else if (result->readError != 0) {
           warn(QString::fromLatin1(editor_text::kError),
                "Integrity check stopped: " + IoStatus::failure(result->readError).message());
@@ -795,34 +606,42 @@ void FileEditorWindow::integrityCheck() {
 
 void FileEditorWindow::applyBaseClicked() {
   if (busy()) return;
-  const std::string message = page_.applyBase(baseEdit_->text().toStdString());
-  if (!message.empty()) warn(QString::fromLatin1(editor_text::kError), message);
+  const Outcome<std::uint32_t> base = readBaseAddress(form_.baseEdit->text().toStdString());
+  if (base)
+    page_.applyBase(*base);
+  else
+    warnError(base.message());
   pageChanged();
 }
 
 void FileEditorWindow::jumpClicked() {
   if (busy()) return;
-  const std::string message =
-      page_.jump(baseEdit_->text().toStdString(), jumpEdit_->text().toStdString());
-  if (!message.empty()) {
-    warn(QString::fromLatin1(editor_text::kError), message);
-    pageChanged();
-    return;
-  }
+  const Outcome<> jumped = jumpToTypedAddress();
+  if (!jumped) warnError(jumped.message());
   pageChanged();
-  grid_->setFocus();
+  if (jumped) form_.grid->setFocus();
+}
+
+// The base address is taken before the jump address is read, as Apply would.
+Outcome<> FileEditorWindow::jumpToTypedAddress() {
+  const Outcome<std::uint32_t> base = readBaseAddress(form_.baseEdit->text().toStdString());
+  if (!base) return Failure{base.message()};
+  workspace_.setBaseAddress(*base);
+  const Outcome<std::uint32_t> target = readJumpAddress(form_.jumpEdit->text().toStdString());
+  if (!target) return Failure{target.message()};
+  return page_.jumpTo(*target);
 }
 
 void FileEditorWindow::setGroupBytes(int bytes) {
-  page_.setGroupBytes(bytes);
-  for (int i = 0; i < 4; ++i) viewButtons_[i]->setChecked((2 << i) == bytes);
-  grid_->update();
+  page_.shading().setGroupBytes(bytes);
+  for (int i = 0; i < 4; ++i) form_.viewButtons[i]->setChecked((2 << i) == bytes);
+  form_.grid->redrawChanges();
 }
 
 void FileEditorWindow::setAutoScroll(bool on) {
-  if (autoScroll_->isChecked() != on) {
-    const QSignalBlocker quiet(autoScroll_);
-    autoScroll_->setChecked(on);
+  if (form_.autoScrollButton->isChecked() != on) {
+    const QSignalBlocker quiet(form_.autoScrollButton);
+    form_.autoScrollButton->setChecked(on);
   }
   if (on)
     autoScrollTimer_.start();
@@ -835,10 +654,10 @@ void FileEditorWindow::runLong(const QString& what, std::function<void(const Lon
   cancel_ = false;
   progressDone_ = 0;
   progressTotal_ = 0;
-  status_->setText(what + QStringLiteral(" ..."));
-  progress_->setValue(0);
-  progress_->show();
-  cancelButton_->show();
+  form_.statusLine->setText(what + QStringLiteral(" ..."));
+  form_.progress->setValue(0);
+  form_.progress->show();
+  form_.cancelButton->show();
   lockControlsForLongRun();
   worker_ = QThread::create([this, work = std::move(work)] {
     LongRun run;
@@ -853,11 +672,11 @@ void FileEditorWindow::runLong(const QString& what, std::function<void(const Lon
     worker_->deleteLater();
     worker_ = nullptr;
     progressTimer_.stop();
-    progress_->hide();
-    cancelButton_->hide();
-    status_->clear();
+    form_.progress->hide();
+    form_.cancelButton->hide();
+    form_.statusLine->clear();
     unlockControlsAfterLongRun();
-    if (saveButton_ != nullptr) saveButton_->setEnabled(true);
+    if (form_.saveButton != nullptr) form_.saveButton->setEnabled(true);
     done();
     emit longRunFinished();
   });
@@ -874,10 +693,10 @@ void FileEditorWindow::lockControlsForLongRun() {
   QList<QWidget*> controls = findChildren<QWidget*>();
   for (QWidget* control : controls) {
     const bool touchesWorkspace =
-        control == grid_ || qobject_cast<QAbstractButton*>(control) ||
+        control == form_.grid || qobject_cast<QAbstractButton*>(control) ||
         qobject_cast<QAbstractSlider*>(control) || qobject_cast<QLineEdit*>(control) ||
         qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractItemView*>(control);
-    if (!touchesWorkspace || control == cancelButton_ || !control->isEnabled()) continue;
+    if (!touchesWorkspace || control == form_.cancelButton || !control->isEnabled()) continue;
     control->setEnabled(false);
     lockedForLongRun_.push_back(control);
   }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "FileEditorForm.h"
 #include "HexPage.h"
 #include "PatternSearch.h"
 #include "SearchResults.h"
@@ -47,8 +48,6 @@ class FileEditorWindow : public QWidget {
 public:
   static constexpr int kClientWidth = 676;
   static constexpr int kClientHeight = 456;
-  static constexpr int kResultRowHeight = 15;
-  static constexpr int kHistoryRowHeight = 17;
 
   explicit FileEditorWindow(const FileEditorSetup& setup, QWidget* parent = nullptr);
   ~FileEditorWindow() override;
@@ -82,28 +81,16 @@ public:
   bool busy() const { return worker_ != nullptr; }
   Workspace& workspace() { return workspace_; }
   HexPage& page() { return page_; }
-  HexGrid* grid() const { return grid_; }
-  QTabWidget* pages() const { return pages_; }
-  QLineEdit* baseEdit() const { return baseEdit_; }
-  QLineEdit* jumpEdit() const { return jumpEdit_; }
-  QLabel* fileOffsetPanel() const { return fileOffset_; }
-  QComboBox* patternBox() const { return patternBox_; }
-  QLabel* patternModeLabel() const { return patternModeLabel_; }
-  QLabel* searchModeLabel() const { return searchModeLabel_; }
-  QToolButton* previousButton() const { return previousButton_; }
-  QToolButton* nextButton() const { return nextButton_; }
-  QToolButton* saveButton() const { return saveButton_; }
-  QListView* resultsView() const { return resultsView_; }
+  const FileEditorForm& form() const { return form_; }
   ResultsModel* results() const { return results_; }
-  QListWidget* historyList() const { return history_; }
-  QFrame* fillPanel() const { return fillPanel_; }
-  QLineEdit* fillStart() const { return fillStart_; }
-  QLineEdit* fillEnd() const { return fillEnd_; }
-  QLineEdit* fillValue() const { return fillValue_; }
-  QLabel* statusLine() const { return status_; }
-  QToolButton* autoScrollButton() const { return autoScroll_; }
-  QScrollBar* scrollBar() const { return scrollBar_; }
   const ResultNavigation& navigation() const { return navigation_; }
+  // The controls the main window's screenshots drive.
+  HexGrid* grid() const { return form_.grid; }
+  QTabWidget* pages() const { return form_.pages; }
+  QLineEdit* baseEdit() const { return form_.baseEdit; }
+  QComboBox* patternBox() const { return form_.patternBox; }
+  QLineEdit* fillEnd() const { return form_.fillEnd; }
+  QLineEdit* fillValue() const { return form_.fillValue; }
 
 signals:
   void longRunFinished();
@@ -114,17 +101,18 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void buildEditorTab(QWidget* tab);
-  void buildResultsTab(QWidget* tab);
-  void buildHistoryTab(QWidget* tab);
-  void buildFillPanel(QWidget* parent);
+  void connectEditorTab();
+  void connectFillPanel();
+  void connectListTabs();
   // Ctrl+O, Ctrl+S, Ctrl+F (the pattern box), F3 (next result), Ctrl+G ("Jump to:").
   void addShortcuts();
-  QToolButton* toolButton(QWidget* parent, int left, int top, int glyph, const QString& tip);
   void pageChanged();
   void refreshPage();
   void showHistory();
   void warn(const QString& caption, const std::string& text);
+  // A refusal, in the box with the "Error" caption.
+  void warnError(const std::string& text);
+  Outcome<> jumpToTypedAddress();
   void plainMessage(const std::string& text);
   QString captionText() const;
   void selectResult(int row);
@@ -136,7 +124,7 @@ private:
   void lockControlsForLongRun();
   void unlockControlsAfterLongRun();
   void jumpTo(std::uint64_t fileOffset);
-  void afterFill(const std::string& failure);
+  void afterFill(const Outcome<>& filled);
 
   Prompts* prompts_;
   Workspace workspace_;
@@ -145,33 +133,8 @@ private:
   ResultNavigation navigation_;
   std::vector<std::string> patternHistory_;
 
-  QTabWidget* pages_ = nullptr;
-  HexGrid* grid_ = nullptr;
-  QScrollBar* scrollBar_ = nullptr;
-  QToolButton* saveButton_ = nullptr;
-  QToolButton* openButton_ = nullptr;
-  std::array<QToolButton*, 3> modeButtons_{};
-  std::array<QToolButton*, 4> viewButtons_{};
-  QToolButton* autoScroll_ = nullptr;
-  QLabel* fileOffset_ = nullptr;
-  QLineEdit* baseEdit_ = nullptr;
-  QLineEdit* jumpEdit_ = nullptr;
-  QLabel* patternModeLabel_ = nullptr;
-  QLabel* searchModeLabel_ = nullptr;
-  QComboBox* patternBox_ = nullptr;
-  QToolButton* previousButton_ = nullptr;
-  QToolButton* searchButton_ = nullptr;
-  QToolButton* nextButton_ = nullptr;
-  QLabel* status_ = nullptr;
-  QProgressBar* progress_ = nullptr;
-  QPushButton* cancelButton_ = nullptr;
-  QListView* resultsView_ = nullptr;
+  FileEditorForm form_;
   ResultsModel* results_ = nullptr;
-  QListWidget* history_ = nullptr;
-  QFrame* fillPanel_ = nullptr;
-  QLineEdit* fillStart_ = nullptr;
-  QLineEdit* fillEnd_ = nullptr;
-  QLineEdit* fillValue_ = nullptr;
   QTimer autoScrollTimer_;
   QTimer progressTimer_;
 

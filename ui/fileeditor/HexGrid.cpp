@@ -1,6 +1,7 @@
 #include "HexGrid.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "HexText.h"
@@ -29,9 +30,9 @@ HexGrid::HexGrid(HexPage& page, QWidget* parent) : QWidget(parent), page_(page) 
 
 int HexGrid::columnWidth(int column) {
   if (column == 0) return 70;
-  if (HexPage::isDigitColumn(column)) return 12;
-  if (column == HexPage::kGapColumn) return 20;
-  if (HexPage::isCharColumn(column)) return 8;
+  if (hex_layout::isDigitColumn(column)) return 12;
+  if (column == hex_layout::kGapColumn) return 20;
+  if (hex_layout::isCharColumn(column)) return 8;
   return 12;
 }
 
@@ -47,22 +48,25 @@ QRect HexGrid::cellRect(int column, int row) const {
 
 QPoint HexGrid::cellAt(const QPoint& point) const {
   const int row = point.y() / kRowPitch;
-  if (row < 0 || row > HexPage::kRows) return {-1, -1};
-  for (int column = 0, left = 0; column < HexPage::kColumns; left += columnWidth(column++))
+  if (row < 0 || row > hex_layout::kRows) return {-1, -1};
+  for (int column = 0, left = 0; column < hex_layout::kColumns; left += columnWidth(column++))
     if (point.x() >= left && point.x() < left + columnWidth(column)) return {column, row};
   return {-1, -1};
 }
 
 QSize HexGrid::sizeHint() const {
-  return {columnLeft(HexPage::kColumns), (HexPage::kRows + 1) * kRowPitch};
+  return {columnLeft(hex_layout::kColumns), (hex_layout::kRows + 1) * kRowPitch};
 }
 
-void HexGrid::paintEvent(QPaintEvent*) {
+void HexGrid::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), Qt::white);
-  for (int row = 0; row <= HexPage::kRows; ++row) {
-    for (int column = 0; column < HexPage::kColumns; ++column) drawCell(p, column, row);
-    p.fillRect(QRect(0, row * kRowPitch + kRowHeight, columnLeft(HexPage::kColumns), 1), kGridLine);
+  p.fillRect(event->rect(), Qt::white);
+  const int width = columnLeft(hex_layout::kColumns);
+  // Only the rows asked for are drawn: a typed byte repaints its row.
+  for (int row = 0; row <= hex_layout::kRows; ++row) {
+    if (!event->region().intersects(QRect(0, row * kRowPitch, width, kRowPitch))) continue;
+    for (int column = 0; column < hex_layout::kColumns; ++column) drawCell(p, column, row);
+    p.fillRect(QRect(0, row * kRowPitch + kRowHeight, width, 1), kGridLine);
   }
 }
 
@@ -74,12 +78,12 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
     p.setPen(Qt::white);
     QString text;
     if (column == 0) text = QStringLiteral("Offset");
-    if (HexPage::isDigitColumn(column) && column % 2 == 0) text = hexDigit((column - 1) / 2);
-    if (HexPage::isCharColumn(column)) text = hexDigit(column - HexPage::kFirstCharColumn);
+    if (hex_layout::isDigitColumn(column) && column % 2 == 0) text = hexDigit((column - 1) / 2);
+    if (hex_layout::isCharColumn(column)) text = hexDigit(column - hex_layout::kFirstCharColumn);
     p.drawText(r.adjusted(column == 0 ? 2 : 0, 1, 0, 0), flags, text);
     return;
   }
-  if (!HexPage::isDigitColumn(column) && !HexPage::isCharColumn(column)) {
+  if (!hex_layout::isDigitColumn(column) && !hex_layout::isCharColumn(column)) {
     p.fillRect(r, Qt::white);
     if (column == 0) {
       p.setPen(Qt::black);
@@ -88,10 +92,10 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
     }
     return;
   }
-  const int k = (row - 1) * 16 + HexPage::byteOfColumn(column);
+  const int k = hex_layout::byteOfCell(column, row);
   const std::uint8_t byte = page_.working(k);
   const bool pastEnd = workspaceOpen_ && page_.pastEnd(k);
-  QColor ground = page_.shaded(column, row) ? kGroupShade : QColor(Qt::white);
+  QColor ground = page_.shading().shaded(column, row) ? kGroupShade : QColor(Qt::white);
   QColor text = Qt::black;
   if (pastEnd) {
     ground = kPastEnd;
@@ -100,18 +104,18 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
     ground = kChangedBlue;
     text = Qt::white;
   }
-  const bool cursorShown = column == page_.cursorColumn() && row == page_.cursorRow();
-  if (HexPage::isDigitColumn(column)) {
+  const bool cursorShown = column == page_.cursor().column() && row == page_.cursor().row();
+  if (hex_layout::isDigitColumn(column)) {
     const bool high = column % 2 == 1;
     const int value = high ? byte >> 4 : byte & 0xF;
     // Both digits of the cursor byte stand in one 16-pixel navy block; the
     // digit the next key changes is white, the other one pale.
     const bool cursorByte =
-        row == page_.cursorRow() && HexPage::isDigitColumn(page_.cursorColumn()) &&
-        HexPage::byteOfColumn(page_.cursorColumn()) == HexPage::byteOfColumn(column);
-    if (!cursorByte && page_.inSelection(column, row)) {
+        row == page_.cursor().row() && hex_layout::isDigitColumn(page_.cursor().column()) &&
+        hex_layout::byteOfColumn(page_.cursor().column()) == hex_layout::byteOfColumn(column);
+    if (!cursorByte && page_.cursor().inSelection(column, row)) {
       // Selected, not focused: the navy block on the group shade.
-      const QColor shade = page_.shaded(column, row) ? kGroupShade : QColor(Qt::white);
+      const QColor shade = page_.shading().shaded(column, row) ? kGroupShade : QColor(Qt::white);
       p.fillRect(r, shade);
       p.fillRect(high ? QRect(r.left() + 4, r.top(), r.width() - 4, r.height())
                       : QRect(r.left(), r.top(), r.width() - 4, r.height()),
@@ -132,11 +136,23 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
     p.setPen(text);
     p.drawText(r.adjusted(high ? 4 : 0, 1, 0, 0), flags, hexDigit(value));
   } else {
-    const bool navy = cursorShown || page_.inSelection(column, row);
+    const bool navy = cursorShown || page_.cursor().inSelection(column, row);
     p.fillRect(r, navy ? kNavy : ground);
     p.setPen(navy ? QColor(Qt::white) : text);
-    p.drawText(r.adjusted(0, 1, 0, 0), flags, QString(QLatin1Char(HexPage::shownCharacter(byte))));
+    p.drawText(r.adjusted(0, 1, 0, 0), flags,
+               QString(QLatin1Char(hex_layout::shownCharacter(byte))));
   }
+}
+
+void HexGrid::redrawChanges() {
+  const RedrawRows redraw = page_.takeRedraw();
+  if (redraw.all()) {
+    update();
+    return;
+  }
+  for (int row = 1; row <= hex_layout::kRows; ++row)
+    if (redraw.contains(row))
+      update(QRect(0, row * kRowPitch, columnLeft(hex_layout::kColumns), kRowPitch));
 }
 
 bool HexGrid::focusNextPrevChild(bool) { return false; }  // Tab switches zones
@@ -145,9 +161,9 @@ void HexGrid::keyPressEvent(QKeyEvent* event) {
   const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
                      event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
   if (arrow && (event->modifiers() & Qt::ShiftModifier))
-    page_.anchorSelection();
+    page_.cursor().anchorSelection();
   else if (event->key() != Qt::Key_Shift)
-    page_.clearSelection();
+    page_.cursor().clearSelection();
   bool handled = true;
   const bool control = event->modifiers() & Qt::ControlModifier;
   switch (event->key()) {
@@ -175,37 +191,30 @@ void HexGrid::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
-  update();
   emit pageChanged();
 }
 
 void HexGrid::mousePressEvent(QMouseEvent* event) {
   const QPoint cell = cellAt(event->position().toPoint());
   setFocus(Qt::MouseFocusReason);
-  page_.clearSelection();
-  if (page_.selectCell(cell.x(), cell.y())) {
-    update();
-    emit pageChanged();
-  }
+  page_.cursor().clearSelection();
+  page_.cursor().selectCell(cell.x(), cell.y());
+  emit pageChanged();
 }
 
 void HexGrid::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
   const QPoint cell = cellAt(event->position().toPoint());
-  const int column = page_.cursorColumn(), row = page_.cursorRow();
+  const int column = page_.cursor().column(), row = page_.cursor().row();
   if (cell == QPoint(column, row)) return;
-  page_.anchorSelection();
-  if (page_.selectCell(cell.x(), cell.y())) {
-    update();
-    emit pageChanged();
-  }
+  page_.cursor().anchorSelection();
+  if (page_.cursor().selectCell(cell.x(), cell.y())) emit pageChanged();
 }
 
 void HexGrid::wheelEvent(QWheelEvent* event) {
   const int lines = -event->angleDelta().y() / 40;
   if (lines == 0) return;
   page_.scrollTo(std::int64_t{page_.scrollPosition()} + lines);
-  update();
   emit pageChanged();
 }
 

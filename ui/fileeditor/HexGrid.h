@@ -7,7 +7,8 @@ namespace quorix {
 
 // The page of the workspace drawn as the grid of 51 columns and 17 rows:
 // addresses, hex digits, characters. All rules live in HexPage; this widget
-// draws it and turns keys and clicks into its calls.
+// draws it, turns keys and clicks into its calls, and after each change
+// draws the rows the page names again.
 class HexGrid : public QWidget {
   Q_OBJECT
 public:
@@ -23,9 +24,12 @@ public:
   // The cell under a point, or (-1, -1).
   QPoint cellAt(const QPoint& point) const;
   QSize sizeHint() const override;
+  // Draws again the rows the page reports changed, and only those.
+  void redrawChanges();
 
 signals:
-  // The page scrolled, or the cursor or a byte changed.
+  // The page scrolled, or the cursor or a byte changed: the window shows
+  // the new place and asks the grid to draw the change.
   void pageChanged();
 
 protected:

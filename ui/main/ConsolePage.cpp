@@ -1,6 +1,5 @@
 #include "ConsolePage.h"
 
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QValidator>
 
@@ -20,11 +19,6 @@ public:
   }
 };
 }  // namespace
-
-void ClickableLabel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) emit clicked();
-  QLabel::mousePressEvent(event);
-}
 
 ConsolePage::ConsolePage(QWidget* parent) : QWidget(parent) {
   setFont(dialogFont());

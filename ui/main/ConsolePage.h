@@ -6,19 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ClickableLabel.h"
+
 namespace quorix {
-
-// The label that writes the logbook when clicked.
-class ClickableLabel : public QLabel {
-  Q_OBJECT
-public:
-  using QLabel::QLabel;
-signals:
-  void clicked();
-
-protected:
-  void mousePressEvent(QMouseEvent* event) override;
-};
 
 // The page "Quorix Guard": the guard's console with its command field.
 class ConsolePage : public QWidget {

@@ -1,20 +1,13 @@
 #pragma once
-#include <QCheckBox>
-#include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 
 #include "DiagnosticsActions.h"
+#include "DiagnosticsForm.h"
 #include "LivePins.h"
 
 class QAction;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 namespace quorix {
 
@@ -69,6 +62,8 @@ public:
   // One tick of the main timer while the page is shown.
   void refreshLivePins();
   bool factoryFieldsShown() const;
+  // No loopback test runs: the loopback switches may change.
+  bool loopbackIdle() const { return form_.internalLoopback->isEnabled(); }
 
   // --- what the user can do, by name (tests and the screenshots) ---
   void read();
@@ -81,21 +76,10 @@ public:
 
   bool blockMode() const;
   bool repeating() const { return blockTimer_.isActive() || repeatRunning_; }
-  QLabel* blockModeLabel() const { return blockMode_; }
-  QCheckBox* internalLoopback() const { return internalLoopback_; }
-  QCheckBox* swapDataBytes() const { return swapDataBytes_; }
-  QProgressBar* gauge() const { return gauge_; }
-  QLineEdit* field(ResultControl control) const;
-  QLabel* levelPanel(ResultControl control) const;
+  const DiagnosticsForm& form() const { return form_; }
 
 private:
-  QLineEdit* addField(const QString& name, const QString& text, int maxLength, int x, int y,
-                      int width, QWidget* parent);
-  QPushButton* addButton(const QString& text, int x, int y, int width, int height, QWidget* parent);
-  QLabel* addLevelPanel(ResultControl control, const char* level, QWidget* pinPanel);
-  QWidget* addPinPanel(const QString& caption, int y, int height);
-  void buildLeftColumn();
-  void buildRightColumn();
+  void connectControls();
 
   DiagInputs inputs() const;
   void act(DiagAction action);
@@ -110,28 +94,9 @@ private:
   void setLevelShade(QLabel* panel, uint32_t colourWord);
 
   DiagnosticsHost& host_;
-  QLabel* blockMode_ = nullptr;
-  QLineEdit* readAddress_ = nullptr;
-  QLineEdit* readData_ = nullptr;
-  QLineEdit* writeAddress_ = nullptr;
-  QLineEdit* writeData_ = nullptr;
-  QLineEdit* readByte_ = nullptr;
-  QLineEdit* writeByte_ = nullptr;
-  QLineEdit* dataPortRead_ = nullptr;
-  QLineEdit* dataPortWrite_ = nullptr;
-  QLineEdit* startValue_ = nullptr;
-  QLineEdit* factoryPort_ = nullptr;
-  QLineEdit* factoryValue_ = nullptr;
-  QPushButton* factoryReadButton_ = nullptr;
-  QPushButton* factoryWriteButton_ = nullptr;
-  QToolButton* repeat_ = nullptr;
-  QCheckBox* swapDataBytes_ = nullptr;
-  QCheckBox* internalLoopback_ = nullptr;
-  QProgressBar* gauge_ = nullptr;
-  QComboBox* portChoice_ = nullptr;
+  DiagnosticsForm form_;
   QString chosenPortText_;  // what the last port choice was made from
   QPointer<QAction> loopbackMenuEntry_;
-  std::array<QLabel*, kResultControlCount> levelPanels_{};
   QTimer blockTimer_;
   bool repeatRunning_ = false;
   LivePins livePins_;

@@ -1,16 +1,11 @@
 #include "MainWindow.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFrame>
 #include <QLayout>
-#include <QMenuBar>
-#include <QPainter>
 #include <QScopedValueRollback>
-#include <QShortcut>
 #include <QStatusTipEvent>
 #include <cstdio>
 #include <stdexcept>
@@ -20,7 +15,6 @@
 #include "DiagnosticsPage.h"
 #include "FileEditorWindow.h"
 #include "FilePieceDialog.h"
-#include "IconSet.h"
 #include "Logbook.h"
 #include "PortOpening.h"
 #include "ProgramFiles.h"
@@ -30,45 +24,6 @@
 #include "UiLook.h"
 
 namespace quorix {
-
-namespace {
-
-constexpr int kToolBarHeight = 37;
-constexpr int kStatusBarHeight = 22;
-
-// A tool button's glyph: one of our icons, with a short badge where the
-// icon alone would not tell the buttons apart.
-QIcon toolGlyph(Icon base, const QString& badge = {},
-                QColor badgeColour = QColor(0x1f, 0x5f, 0xbf)) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  IconSet::instance().draw(painter, 0, 0, iconIndex(base));
-  if (!badge.isEmpty()) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(9);
-    font.setBold(true);
-    painter.setFont(font);
-    const QRect badgeRect(badge.size() > 1 ? 4 : 8, 8, badge.size() > 1 ? 12 : 8, 8);
-    painter.setBrush(badgeColour);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(badgeRect, 2, 2);
-    painter.setPen(Qt::white);
-    painter.drawText(badgeRect, Qt::AlignCenter, badge);
-  }
-  return QIcon(pixmap);
-}
-
-QFrame* horizontalLine(QWidget* parent, int y) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(0, y, MainWindow::kClientWidth, 1);
-  return line;
-}
-
-}  // namespace
 
 const QString& MainWindow::caption() {
   static const QString text =
@@ -107,10 +62,10 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
   // task bars and window lists may show for it; the frame keeps the caption.
   setWindowIconText(QStringLiteral("Quorix V2.99"));
   setFont(dialogFont());
-  buildClient();
-  buildMenus();
-  console_->addLine(QStringLiteral("Port: ") + portDisplay_);
-  refreshProgrammingControls();
+  form_ = buildMainWindowForm(*this, {display_, status_, static_cast<DiagnosticsHost&>(*this)});
+  connectCommands();
+  form_.console->addLine(QStringLiteral("Port: ") + portDisplay_);
+  refreshCommands();
   readSettings();
   showAreaSelectionHint();
   refreshStatus();
@@ -120,18 +75,13 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
                                   static_cast<SessionView&>(*this)));
   startGuard();
 
-  // Escape anywhere in the window breaks the running job; the key is used up.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, &MainWindow::requestBreak);
-
   connect(&mainTimer_, &QTimer::timeout, this, &MainWindow::timerTick);
   mainTimer_.start(100);
 
   if (!port_->isReady()) {
     const QString why = QStringLiteral("Port %1 is not usable: %2")
                             .arg(portName_, QString::fromStdString(port_->failureReason()));
-    console_->addLine(why);
+    form_.console->addLine(why);
     // The reasons run to two lines of text; the panel has room for one.
     showStatus(iconIndex(Icon::RedCross),
                QStringLiteral("The port is not usable: the console says why."));
@@ -145,301 +95,121 @@ MainWindow::~MainWindow() {
   session_.reset();  // lets a guard that waits for us go, then joins it
 }
 
-void MainWindow::buildClient() {
-  client_ = new QWidget(this);
-  client_->setFixedSize(kClientWidth, kClientHeight);
-  setCentralWidget(client_);
-
-  horizontalLine(client_, 0);
-  auto* strip = new QWidget(client_);
-  strip->setGeometry(0, 1, kClientWidth, kToolBarHeight);
-  buildToolBar(strip);
-  horizontalLine(client_, 1 + kToolBarHeight);
-
-  const int panelTop = 2 + kToolBarHeight;
-  const int statusTop = kClientHeight - kStatusBarHeight;
-  auto* panel = new QWidget(client_);
-  panel->setGeometry(0, panelTop, kClientWidth, statusTop - 1 - panelTop);
-  pages_ = new QTabWidget(panel);
-  pages_->setTabPosition(QTabWidget::East);
-  pages_->setGeometry(8, 8, 721, 441);
-
-  auto* flashroms = new QWidget;
-  areaView_ = new AreaTableView(display_, flashroms);
-  areaView_->setModesChangeable([this] { return !jobRunning(); });
-  areaView_->move(0, 0);
-  pages_->addTab(flashroms, QStringLiteral("Flashroms"));
-  diagnostics_ = new DiagnosticsPage(static_cast<DiagnosticsHost&>(*this));
-  pages_->addTab(diagnostics_, QStringLiteral("Diagnostics"));
-  console_ = new ConsolePage;
-  pages_->addTab(console_, QStringLiteral("Quorix Guard"));
-
-  horizontalLine(client_, statusTop - 1);
-  statusPanels_ = new StatusBarPanels(status_, client_);
-  statusPanels_->setGeometry(0, statusTop, kClientWidth, kStatusBarHeight);
-
-  connect(console_, &ConsolePage::sendRequested, this, &MainWindow::sendCommand);
-  connect(console_, &ConsolePage::restartRequested, this, &MainWindow::restartGuard);
-  connect(console_, &ConsolePage::logbookRequested, this, &MainWindow::emptyConsoleIntoLogbook);
+void MainWindow::connectCommands() {
+  form_.areaTable->setModesChangeable([this] { return !jobRunning(); });
+  connect(form_.console, &ConsolePage::sendRequested, this, &MainWindow::sendCommand);
+  connect(form_.console, &ConsolePage::restartRequested, this, &MainWindow::restartGuard);
+  connect(form_.console, &ConsolePage::logbookRequested, this,
+          &MainWindow::emptyConsoleIntoLogbook);
+  for (const CommandRow& row : commandRows()) {
+    QAction* action = form_.action(row.id);
+    if (row.id == Command::LoopbackEnabled) {
+      form_.diagnostics->mirrorLoopbackMenuEntry(action);  // it and the page's box are one switch
+    } else if (row.id == Command::LaptopDriver) {
+      connect(action, &QAction::triggered, this, [this, action](bool checkedNow) {
+        action->setChecked(!checkedNow);  // the guard's answer decides the mark
+        switchLaptopDriver();
+      });
+    } else if (row.mark == Mark::Check) {
+      // Options follow their mark however it changes.
+      const Command id = row.id;
+      connect(action, &QAction::toggled, this, [this, id](bool on) { setOption(id, on); });
+    } else {
+      const Command id = row.id;
+      connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+    }
+  }
+  for (int index = 0; index < kJobFileKinds; ++index) {
+    const auto kind = static_cast<JobFile>(index);
+    connect(form_.defaultFileActions[index], &QAction::triggered, this,
+            [this, kind] { chooseDefaultFile(kind); });
+  }
 }
 
-void MainWindow::buildToolBar(QWidget* strip) {
-  struct Button {
-    int x, width;
-    QIcon glyph;
-    QString hint;
-    std::function<void()> action;
-    bool programming;
-    bool changesAreaModes = false;
-  };
-  const std::vector<Button> buttons = {
-      {8, 39, toolGlyph(Icon::GreyChip),
-       QStringLiteral("Read chip signature. Also use to check your Quorix interface."),
-       [this] { readSignature(); }, true},
-      {48, 23, toolGlyph(Icon::BlueArrow, QStringLiteral("W")),
-       QStringLiteral("Select file and start programming."), [this] { writeFirmware(); }, true},
-      {72, 23, toolGlyph(Icon::BlueArrow, QStringLiteral("P")),
-       QStringLiteral("Select file to program without start programming."),
-       [this] { previewWriteFirmware(); }, true},
-      {96, 23, toolGlyph(Icon::BlankPage, QStringLiteral("R")),
-       QStringLiteral("Read firmware and write to file."), [this] { readFirmware(); }, true},
-      {136, 23, toolGlyph(Icon::None, QStringLiteral("PG"), QColor(0x2e, 0x8b, 0x3a)),
-       QStringLiteral("Set all areas to program mode."),
-       [this] { changeAreaModes([this] { display_.setAll(AreaBits::Pgm); }); }, false, true},
-      {160, 23, toolGlyph(Icon::None, QStringLiteral("CL"), QColor(0xc0, 0x6a, 0x10)),
-       QStringLiteral("Set all areas to erase/clear mode."),
-       [this] { changeAreaModes([this] { display_.setAll(AreaBits::Clr); }); }, false, true},
-      {184, 23, toolGlyph(Icon::None, QStringLiteral("SK"), QColor(0x80, 0x80, 0x80)),
-       QStringLiteral("Set all areas to skip erasing or programming."),
-       [this] { changeAreaModes([this] { display_.setAll(AreaBits::Skip); }); }, false, true},
-      {224, 23, toolGlyph(Icon::GreyChip, QStringLiteral("V")),
-       QStringLiteral("Read and view configuration Eeprom in hexeditor."),
-       [this] { viewConfiguration(); }, true},
-      {248, 23, toolGlyph(Icon::GreyChip, QStringLiteral("W")),
-       QStringLiteral("Select file and start programming configuration Eeprom."),
-       [this] { writeConfiguration(); }, true},
-      {272, 23, toolGlyph(Icon::GreyChip, QStringLiteral("E"), QColor(0xc0, 0x20, 0x20)),
-       QStringLiteral("Erase configuration Eeprom."), [this] { eraseConfiguration(); }, true},
-      {296, 23, toolGlyph(Icon::GreyChip, QStringLiteral("R")),
-       QStringLiteral("Read configuration Eeprom and write to file."),
-       [this] { readConfiguration(); }, true},
-      {584, 23, toolGlyph(Icon::YellowTriangle),
-       QStringLiteral("Reset Quorix Interface and device (when RESET connected)"),
-       [this] { resetInterface(); }, false},
-      {608, 23, toolGlyph(Icon::BlueQuestion),
-       QStringLiteral("Supplies some tests to check your hardware."),
-       [this] { pages_->setCurrentIndex(DiagnosticsPageIndex); }, false},
-  };
-  for (const Button& b : buttons) {
-    auto* button = new QToolButton(strip);
-    button->setGeometry(b.x, 8, b.width, 22);
-    button->setIcon(b.glyph);
-    button->setAutoRaise(true);
-    button->setStatusTip(b.hint);  // the hint panel
-    button->setToolTip(b.hint);    // and beside the pointer, where the eye is
-    connect(button, &QToolButton::clicked, this, b.action);
-    if (b.programming) programmingButtons_.push_back(button);
-    if (b.changesAreaModes) areaModeButtons_.push_back(button);
+void MainWindow::runCommand(Command command) {
+  switch (command) {
+    case Command::ReadSignature: readSignature(); break;
+    case Command::ReadFirmware: readFirmware(); break;
+    case Command::PreviewWriteFirmware: previewWriteFirmware(); break;
+    case Command::WriteFirmware: writeFirmware(); break;
+    case Command::SelectDataAreas: changeAreaModes([this] { display_.selectData(); }); break;
+    case Command::SelectChannelListAreas:
+      changeAreaModes([this] { display_.selectChannelList(); });
+      break;
+    case Command::SelectFirmwareAreas:
+      changeAreaModes([this] { display_.selectFirmware(); });
+      break;
+    case Command::SetAllPgm: changeAreaModes([this] { display_.setAll(AreaBits::Pgm); }); break;
+    case Command::SetAllClr: changeAreaModes([this] { display_.setAll(AreaBits::Clr); }); break;
+    case Command::SetAllSkip: changeAreaModes([this] { display_.setAll(AreaBits::Skip); }); break;
+    case Command::Exit: close(); break;
+    case Command::ReadConfiguration: readConfiguration(); break;
+    case Command::ViewConfiguration: viewConfiguration(); break;
+    case Command::WriteConfiguration: writeConfiguration(); break;
+    case Command::EraseConfiguration: eraseConfiguration(); break;
+    case Command::OnDsx: selectDevice(OnDsx); break;
+    case Command::OnDsiFirmware: selectDevice(OnDsiFirmware); break;
+    case Command::OnDsiChannelList: selectDevice(OnDsiChannelList); break;
+    case Command::ResetInterface: resetInterface(); break;
+    case Command::IdlePriority: setGuardPriority(false); break;
+    case Command::HighPriority: setGuardPriority(true); break;
+    case Command::Diagnostics: form_.pages->setCurrentIndex(DiagnosticsPageIndex); break;
+    // The menu runs the short loopback test, the page's buttons the long one.
+    case Command::AckTest: form_.diagnostics->runLoopbackTest(DiagAction::AckTest, false); break;
+    case Command::DataTest: form_.diagnostics->runLoopbackTest(DiagAction::DataTest, false); break;
+    case Command::FlowTest: form_.diagnostics->runLoopbackTest(DiagAction::FlowTest, false); break;
+    case Command::UploadMicrocode: uploadMicrocode(); break;
+    case Command::ChannelListEditorDec: openChannelListEditor(false); break;
+    case Command::ChannelListEditorHex: openChannelListEditor(true); break;
+    case Command::HexEditor: openHexEditor(); break;
+    case Command::QuorixHelp: openHelp(); break;
+    case Command::WebUpdate: webUpdate(); break;
+    case Command::About: showAbout(); break;
+    case Command::Break: requestBreak(); break;
+    // Switches: connected to setOption or wired on their own.
+    case Command::LaptopDriver:
+    case Command::FastProgramming:
+    case Command::LoopbackEnabled:
+    case Command::VerifyReads:
+    case Command::TimeoutControl:
+    case Command::StopOnError:
+    case Command::KeepBackups: break;
   }
-  breakButton_ = new QToolButton(strip);
-  breakButton_->setGeometry(680, 8, 39, 22);
-  breakButton_->setText(QStringLiteral("BREAK"));
-  QFont small = dialogFont();
-  small.setPointSize(7);
-  small.setBold(true);
-  breakButton_->setFont(small);
-  breakButton_->setStatusTip(QStringLiteral("Send break to abort the current running job."));
-  breakButton_->setToolTip(breakButton_->statusTip());
-  connect(breakButton_, &QToolButton::clicked, this, &MainWindow::requestBreak);
 }
 
-void MainWindow::buildMenus() {
-  QMenuBar* bar = menuBar();
-  auto hinted = [](QAction* action, const char* hint) {
-    action->setStatusTip(QString::fromUtf8(hint));
-    return action;
-  };
-
-  QMenu* flash = bar->addMenu(QStringLiteral("Flash"));
-  flash->menuAction()->setStatusTip(QStringLiteral("Flashrom related functions ..."));
-  hinted(flash->addAction(QStringLiteral("Read Signature"), this, &MainWindow::readSignature),
-         "Read chip signature. Also use to check your Quorix interface.");
-  flash->addSeparator();
-  readFirmwareAction_ =
-      hinted(flash->addAction(QStringLiteral("Read Firmware"), this, &MainWindow::readFirmware),
-             "Read user selected firmware areas.");
-  programmingActions_.push_back(readFirmwareAction_);
-  programmingActions_.push_back(hinted(flash->addAction(QStringLiteral("Preview Write Firmware"),
-                                                        this, &MainWindow::previewWriteFirmware),
-                                       "Preview \"Write Firmware\" without actual writing."));
-  programmingActions_.push_back(
-      hinted(flash->addAction(QStringLiteral("Write Firmware"), this, &MainWindow::writeFirmware),
-             "Write user selected firmware areas."));
-  flash->addSeparator();
-  areaModeActions_.push_back(flash->addAction(QStringLiteral("Select data areas"), this, [this] {
-    changeAreaModes([this] { display_.selectData(); });
-  }));
-  areaModeActions_.push_back(
-      flash->addAction(QStringLiteral("Select channellist areas"), this,
-                       [this] { changeAreaModes([this] { display_.selectChannelList(); }); }));
-  areaModeActions_.push_back(
-      flash->addAction(QStringLiteral("Select firmware areas"), this,
-                       [this] { changeAreaModes([this] { display_.selectFirmware(); }); }));
-  const struct {
-    const char* text;
-    const char* hint;
-    uint32_t mode;
-  } setAll[] = {
-      {"Set all areas to &PGM", "Set all areas to program mode.", AreaBits::Pgm},
-      {"Set all areas to &CLR", "Set all areas to erase/clear mode.", AreaBits::Clr},
-      {"Set all areas to &SKIP", "Set all areas to skip erasing or programming.", AreaBits::Skip}};
-  for (const auto& entry : setAll) {
-    const uint32_t mode = entry.mode;
-    areaModeActions_.push_back(
-        hinted(flash->addAction(
-                   QString::fromUtf8(entry.text), this,
-                   [this, mode] { changeAreaModes([this, mode] { display_.setAll(mode); }); }),
-               entry.hint));
+void MainWindow::setOption(Command command, bool on) {
+  switch (command) {
+    case Command::TimeoutControl: session_->setTimeoutControl(on); break;
+    case Command::StopOnError: session_->guard().setStopOnError(on); break;
+    case Command::KeepBackups: applyKeepBackups(on); break;
+    case Command::VerifyReads: session_->guard().setVerifyReads(on); break;
+    case Command::FastProgramming: session_->guard().setFastProgramming(on); break;
+    default: break;
   }
-  flash->addSeparator();
-  hinted(flash->addAction(QStringLiteral("Exit"), this, &QWidget::close),
-         "Exit Quorix interface software.");
+}
 
-  eepromMenu_ = bar->addMenu(QStringLiteral("Eeprom"));
-  eepromMenu_->menuAction()->setStatusTip(
-      QStringLiteral("Configuration eeprom related functions ..."));
-  hinted(eepromMenu_->addAction(QStringLiteral("Read Configuration"), this,
-                                &MainWindow::readConfiguration),
-         "Read the configuration Eeprom.");
-  hinted(eepromMenu_->addAction(QStringLiteral("View Configuration"), this,
-                                &MainWindow::viewConfiguration),
-         "Read and view configuration Eeprom in hexeditor.");
-  eepromMenu_->addSeparator();
-  hinted(eepromMenu_->addAction(QStringLiteral("Write Configuration"), this,
-                                &MainWindow::writeConfiguration),
-         "Write configuration Eeprom.");
-  hinted(eepromMenu_->addAction(QStringLiteral("Erase Configuration"), this,
-                                &MainWindow::eraseConfiguration),
-         "Erase configuration Eeprom.");
-  programmingActions_.push_back(eepromMenu_->menuAction());
-
-  QMenu* quorix = bar->addMenu(QStringLiteral("Quorix"));
-  quorix->menuAction()->setStatusTip(QStringLiteral("Quorix interface related functions ..."));
-  auto* devices = new QActionGroup(this);
-  const struct {
-    const char* text;
-    const char* hint;
-    Device device;
-  } deviceEntries[] = {
-      {"On DSX6071/6072", "Select Quorix connected to DSX devices.", OnDsx},
-      {"On DSI185D (Firmware)", "Select Quorix connected to DSI devices.", OnDsiFirmware},
-      {"On DSI185D (Channellist)", "", OnDsiChannelList}};
-  for (const auto& entry : deviceEntries) {
-    QAction* action = hinted(quorix->addAction(QString::fromUtf8(entry.text)), entry.hint);
-    action->setCheckable(true);
-    action->setActionGroup(devices);
-    const Device device = entry.device;
-    connect(action, &QAction::triggered, this, [this, device] { selectDevice(device); });
-    deviceActions_[device] = action;
+bool MainWindow::gateOpen(Gate gate) {
+  switch (gate) {
+    case Gate::Always: return true;
+    case Gate::Never: return false;
+    case Gate::Programming: return programmingEnabled();
+    case Gate::NoJob: return !session_ || !jobRunning();
+    case Gate::GuardRuns: return guardRuns_;
+    case Gate::LoopbackIdle: return form_.diagnostics->loopbackIdle();
+    case Gate::DecimalChannelList: return channelListHexadecimal_ != true;
+    case Gate::HexadecimalChannelList: return channelListHexadecimal_ != false;
   }
-  deviceActions_[OnDsx]->setChecked(true);
-  quorix->addSeparator();
-  // Created disabled and never enabled, as it always was; "SETDRIVER" typed on
-  // the console still switches the port timing.
-  laptopDriver_ = quorix->addAction(QStringLiteral("Use laptop driver"));
-  laptopDriver_->setCheckable(true);
-  laptopDriver_->setEnabled(false);
-  connect(laptopDriver_, &QAction::triggered, this, [this](bool checkedNow) {
-    laptopDriver_->setChecked(!checkedNow);  // the guard's answer decides the mark
-    switchLaptopDriver();
-  });
-  fastProgramming_ =
-      hinted(quorix->addAction(QStringLiteral("Fast programming")),
-             "Program the flash through the chips' unlock bypass where they have it.");
-  fastProgramming_->setCheckable(true);
-  connect(fastProgramming_, &QAction::toggled, this,
-          [this](bool on) { session_->guard().setFastProgramming(on); });
-  quorix->addSeparator();
-  hinted(quorix->addAction(QStringLiteral("Reset Interface"), this, [this] { resetInterface(); }),
-         "Reset Quorix Interface and device (when RESET connected)");
-  quorix->addSeparator();
-  QMenu* priority = quorix->addMenu(QStringLiteral("Quorix Guard"));
-  priority->menuAction()->setStatusTip(QStringLiteral("Set Quorix Guard operation priority ..."));
-  auto* priorities = new QActionGroup(this);
-  QAction* idle = hinted(priority->addAction(QStringLiteral("Idle priority"), this,
-                                             [this] { setGuardPriority(false); }),
-                         "Only use Idle CPU time to operate.");
-  QAction* high = hinted(priority->addAction(QStringLiteral("High priority"), this,
-                                             [this] { setGuardPriority(true); }),
-                         "Use more CPU time to operate.");
-  for (QAction* action : {idle, high}) {
-    action->setCheckable(true);
-    action->setActionGroup(priorities);
+  return false;
+}
+
+void MainWindow::refreshCommands() {
+  for (const CommandRow& row : commandRows()) {
+    const bool on = gateOpen(row.gate);
+    form_.action(row.id)->setEnabled(on);
+    if (QToolButton* button = form_.toolButton(row.id))
+      button->setEnabled(on && gateOpen(row.tool.gate));
   }
-  idle->setChecked(true);
-  quorix->addSeparator();
-  hinted(quorix->addAction(QStringLiteral("Diagnostics ..."), this,
-                           [this] { pages_->setCurrentIndex(DiagnosticsPageIndex); }),
-         "Supplies some tests to check your hardware.");
-  loopbackEnabled_ = hinted(quorix->addAction(QStringLiteral("Loopback enabled")),
-                            "Test hardware through external loopback.");
-  loopbackEnabled_->setCheckable(true);
-  diagnostics_->mirrorLoopbackMenuEntry(loopbackEnabled_);
-  QMenu* loopbackTests = quorix->addMenu(QStringLiteral("Loopback test"));
-  loopbackTests->menuAction()->setStatusTip(
-      QStringLiteral("Test hardware through internal loopback."));
-  const struct {
-    const char* text;
-    DiagAction test;
-  } loopbackEntries[] = {{"Write ACK, Wait for ACK test", DiagAction::AckTest},
-                         {"DATA FLOW test, DATA checked", DiagAction::DataTest},
-                         {"DATA FLOW test, DATA not checked", DiagAction::FlowTest}};
-  for (const auto& entry : loopbackEntries) {
-    const DiagAction test = entry.test;
-    // The menu runs the short test, the page's buttons the long one.
-    loopbackTests->addAction(QString::fromUtf8(entry.text), this,
-                             [this, test] { diagnostics_->runLoopbackTest(test, false); });
-  }
-  quorix->addSeparator();
-  verifyReads_ = hinted(quorix->addAction(QStringLiteral("Verify reads")),
-                        "Read every flash word and Eeprom byte twice: slower, but a backup you "
-                        "will flash back is exact.");
-  verifyReads_->setCheckable(true);
-  connect(verifyReads_, &QAction::toggled, this,
-          [this](bool on) { session_->guard().setVerifyReads(on); });
-  quorix->addSeparator();
-  hinted(quorix->addAction(QStringLiteral("Upload Microcode"), this, &MainWindow::uploadMicrocode),
-         "Download debugging microcode to device.");
-
-  buildToolsMenu();
-
-  QMenu* config = bar->addMenu(QStringLiteral("Config"));
-  config->menuAction()->setStatusTip(QStringLiteral("Configure program settings ..."));
-  timeoutControl_ = hinted(config->addAction(QStringLiteral("Timeout control")),
-                           "When checked operations have limited time to succeed.");
-  timeoutControl_->setCheckable(true);
-  timeoutControl_->setChecked(true);
-  connect(timeoutControl_, &QAction::toggled, this,
-          [this](bool on) { session_->setTimeoutControl(on); });
-  config->addSeparator();
-  stopOnError_ = hinted(config->addAction(QStringLiteral("Stop on error")),
-                        "Stop when an error occured while reading, erasing or programming.");
-  stopOnError_->setCheckable(true);
-  stopOnError_->setChecked(true);
-  connect(stopOnError_, &QAction::toggled, this,
-          [this](bool on) { session_->guard().setStopOnError(on); });
-  keepBackups_ = hinted(config->addAction(QStringLiteral("Keep backups")),
-                        "Save what a write will overwrite in the folder backups before writing.");
-  keepBackups_->setCheckable(true);
-  keepBackups_->setChecked(true);
-  connect(keepBackups_, &QAction::toggled, this, &MainWindow::applyKeepBackups);
-  config->addSeparator();
-  buildDefaultFilesMenu(config);
-
-  buildHelpMenu();
-
-  // Alt and the first letter open a menu (the titles' first letters differ).
-  for (QAction* title : bar->actions()) title->setText(QLatin1Char('&') + title->text());
+  form_.menu(MenuId::Eeprom)->menuAction()->setEnabled(programmingEnabled());
 }
 
 void MainWindow::showAbout() {
@@ -461,13 +231,14 @@ void MainWindow::startGuard() {
         },
         Qt::QueuedConnection);
   });
-  session_->setTimeoutControl(timeoutControl_->isChecked());
+  auto checked = [this](Command option) { return form_.action(option)->isChecked(); };
+  session_->setTimeoutControl(checked(Command::TimeoutControl));
   session_->useAreaTable(display_.table());
   display_.syncModes();
-  session_->guard().setStopOnError(stopOnError_->isChecked());
-  session_->guard().setFastProgramming(fastProgramming_->isChecked());
-  applyKeepBackups(keepBackups_->isChecked());
-  if (verifyReads_->isChecked()) session_->guard().setVerifyReads(true);
+  session_->guard().setStopOnError(checked(Command::StopOnError));
+  session_->guard().setFastProgramming(checked(Command::FastProgramming));
+  applyKeepBackups(checked(Command::KeepBackups));
+  if (checked(Command::VerifyReads)) session_->guard().setVerifyReads(true);
 }
 
 void MainWindow::applyKeepBackups(bool on) {
@@ -476,12 +247,6 @@ void MainWindow::applyKeepBackups(bool on) {
 
 bool MainWindow::programmingEnabled() const {
   return session_ && session_->programmingEnabled().value_or(false);
-}
-
-void MainWindow::refreshProgrammingControls() {
-  const bool on = programmingEnabled();
-  for (QWidget* button : programmingButtons_) button->setEnabled(on);
-  for (QAction* action : programmingActions_) action->setEnabled(on);
 }
 
 // A first start has every area on SKIP: a read would save nothing and a
@@ -499,7 +264,7 @@ void MainWindow::showStatus(int icon, const QString& text) {
 }
 
 void MainWindow::refreshStatus() {
-  if (statusPanels_) statusPanels_->refreshNow();
+  if (form_.statusPanels) form_.statusPanels->refreshNow();
 }
 
 void MainWindow::letPendingMessagesRun() { QCoreApplication::processEvents(); }
@@ -577,17 +342,17 @@ void MainWindow::showProgress() {
 
 void MainWindow::readSignature() {
   status_.removeHint();
-  pages_->setCurrentIndex(FlashromsPage);
+  form_.pages->setCurrentIndex(FlashromsPage);
   postJob(iconIndex(Icon::YellowTriangle), QStringLiteral("Reading signature, please wait ..."),
           "SIGNATURE");
 }
 
 void MainWindow::readFirmware() {
   status_.removeHint();
-  pages_->setCurrentIndex(FlashromsPage);
+  form_.pages->setCurrentIndex(FlashromsPage);
   if (!jobRunning()) {
     display_.clearDisplay();
-    areaView_->refreshAll();
+    form_.areaTable->refreshAll();
   }
   letPendingMessagesRun();
   const QString file = chooseJobFile(JobFile::ReadFirmware);
@@ -602,7 +367,7 @@ void MainWindow::selectDevice(Device device) {
   GuardMessage command = GuardMessage::withText("SETHARDWARE");
   command.param = device;
   if (!session_->post(command)) {
-    deviceActions_[device_]->setChecked(true);
+    form_.action(static_cast<Command>(indexOf(Command::OnDsx) + device_))->setChecked(true);
     return;
   }
   // The guard rewrites the table's cache bits for the new receiver; the
@@ -615,7 +380,7 @@ void MainWindow::showSelectedDevice(Device device) {
   display_.setReceiver(device);
   display_.clearDisplay();
   display_.syncModes();  // the session dropped the write-protected marks
-  areaView_->refreshAll();
+  form_.areaTable->refreshAll();
 }
 
 void MainWindow::commandEnded(const GuardMessage& command, JobOutcome /*outcome*/) {
@@ -642,7 +407,7 @@ void MainWindow::sendCommand(const QString& text) {
 }
 
 void MainWindow::restartGuard() {
-  console_->restartButton()->setEnabled(false);
+  form_.console->restartButton()->setEnabled(false);
   session_->restart();
   display_.syncModes();
   // The new guard takes commands once its thread runs.
@@ -653,12 +418,13 @@ void MainWindow::restartGuard() {
   // The device selection follows once RESTART has ended (commandEnded).
   restarting_ = true;
   session_->post(GuardMessage::withText("RESTART"));
-  breakButton_->setEnabled(true);
+  guardRuns_ = true;
+  refreshCommands();
 }
 
 bool MainWindow::writeLogbook() {
   std::vector<std::string> lines;
-  for (const QString& line : console_->lines()) lines.push_back(line.toStdString());
+  for (const QString& line : form_.console->lines()) lines.push_back(line.toStdString());
   if (appendToLogbook(logbookPath_.toStdString(), lines)) return true;
   const QString error = QString::fromStdString(logbookErrorText(logbookPath_.toStdString()));
   if (quitWithoutQuestions_)  // nobody may be there to click the box away
@@ -669,7 +435,7 @@ bool MainWindow::writeLogbook() {
 }
 
 void MainWindow::emptyConsoleIntoLogbook() {
-  if (writeLogbook()) console_->clear();
+  if (writeLogbook()) form_.console->clear();
 }
 
 void MainWindow::wakeUp() {
@@ -689,13 +455,7 @@ bool MainWindow::jobRunning() {
 void MainWindow::changeAreaModes(const std::function<void()>& change) {
   if (jobRunning()) return;
   change();
-  areaView_->refreshAll();
-}
-
-void MainWindow::refreshAreaModeControls() {
-  const bool idle = !jobRunning();
-  for (QWidget* button : areaModeButtons_) button->setEnabled(idle);
-  for (QAction* action : areaModeActions_) action->setEnabled(idle);
+  form_.areaTable->refreshAll();
 }
 
 void MainWindow::closeForSignal() {

@@ -1,17 +1,12 @@
 #pragma once
-#include <QAction>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QToolButton>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "AreaDisplay.h"
 #include "BackupFolder.h"
@@ -19,6 +14,7 @@
 #include "GuardClock.h"
 #include "GuardSession.h"
 #include "JobProgress.h"
+#include "MainWindowForm.h"
 #include "StatusBarState.h"
 #include "WindowSettings.h"
 
@@ -113,32 +109,13 @@ public:
 
   // A job runs (or its last report is still to come).
   bool jobRunning();
-  // The presets that rewrite the area modes are on (the main timer turns
-  // them off while a job runs and on again after it).
-  bool areaModeControlsEnabled() const { return areaModeActions_.front()->isEnabled(); }
 
   // --- what tests and the screenshots read back ---
+  const MainWindowForm& form() const { return form_; }
   AreaDisplay& areaDisplay() { return display_; }
   StatusBarState& statusState() { return status_; }
   const JobProgress& jobProgress() const { return progress_; }
-  AreaTableView* areaTable() const { return areaView_; }
-  StatusBarPanels* statusPanels() const { return statusPanels_; }
-  ConsolePage* consolePage() const { return console_; }
-  DiagnosticsPage* diagnosticsPage() const { return diagnostics_; }
-  QTabWidget* pages() const { return pages_; }
-  QWidget* client() const { return client_; }
-  QAction* timeoutControlAction() const { return timeoutControl_; }
-  QAction* keepBackupsAction() const { return keepBackups_; }
-  QAction* verifyReadsAction() const { return verifyReads_; }
   BackupFolder& backups() { return *backups_; }
-  QAction* readFirmwareAction() const { return readFirmwareAction_; }
-  QAction* deviceAction(Device device) const { return deviceActions_[device]; }
-  QAction* laptopDriverAction() const { return laptopDriver_; }
-  QAction* fastProgrammingAction() const { return fastProgramming_; }
-  QAction* channelListEditorAction(bool hexadecimal) const {
-    return channelListEditorActions_[hexadecimal ? 1 : 0];
-  }
-  QAction* defaultFileAction(JobFile kind) const { return defaultFileActions_[jobFileIndex(kind)]; }
   // Default files, last paths; the options and area words live in their
   // menu entries and the area table and are gathered at close.
   WindowSettings& settings() { return settings_; }
@@ -147,7 +124,6 @@ public:
   QString helpDocumentPath() const;
   // The help window used when the desktop could not show the document.
   QTextBrowser* helpViewer() const { return helpViewer_; }
-  QToolButton* breakButton() const { return breakButton_; }
   // Programming allowed: after a recognised signature or ENABLEPGM.
   bool programmingEnabled() const;
   GuardSession& session() { return *session_; }
@@ -184,9 +160,13 @@ private:
   // countdown in the caption.
   void showWatchdogFigures();
 
-  void buildClient();
-  void buildToolBar(QWidget* strip);
-  void buildMenus();
+  void connectCommands();
+  void runCommand(Command command);
+  void setOption(Command command, bool on);
+  // Enables every command's action and tool button as the window's state
+  // allows: the one place that does.
+  void refreshCommands();
+  bool gateOpen(Gate gate);
   void startGuard();
   void timerTick();
   void handleNotification(GuardMessage& record);
@@ -202,14 +182,11 @@ private:
   // The running job's progress in the message panel (main timer).
   void showProgress();
   void refreshStatus();
-  // Enables the programming buttons and entries as the session allows.
-  void refreshProgrammingControls();
   // The table, rows and addresses of the receiver the guard now addresses.
   void showSelectedDevice(Device device);
   void changeAreaModes(const std::function<void()>& change);
   bool askToStopTheJob();
   void rejectOpenDialogs();
-  void refreshAreaModeControls();
   void letPendingMessagesRun();
   void box(const QString& caption, const QString& text);
   bool postJob(int icon, const QString& status, const char* command);
@@ -222,9 +199,6 @@ private:
   void firmwareWriteJob(const QString& status, const char* command);
   bool confirmProgrammingFileSize(const QString& file, const char* command);
   void configurationJob(JobFile kind, const QString& status, const char* command);
-  void buildToolsMenu();
-  void buildDefaultFilesMenu(QMenu* config);
-  void buildHelpMenu();
   void showHelpViewer(const QString& document);
   void showDefaultFileCaption(JobFile kind, const QString& whenUnset);
   void readSettings();
@@ -253,30 +227,10 @@ private:
   std::string filesFolder_;
   WindowSettings settings_;
 
-  QWidget* client_ = nullptr;
-  QTabWidget* pages_ = nullptr;
-  AreaTableView* areaView_ = nullptr;
-  DiagnosticsPage* diagnostics_ = nullptr;
-  ConsolePage* console_ = nullptr;
-  StatusBarPanels* statusPanels_ = nullptr;
-  QToolButton* breakButton_ = nullptr;
+  MainWindowForm form_;
   SplashWindow* about_ = nullptr;
-  QAction* timeoutControl_ = nullptr;
-  QAction* stopOnError_ = nullptr;
-  QAction* keepBackups_ = nullptr;
-  QAction* verifyReads_ = nullptr;
-  QAction* readFirmwareAction_ = nullptr;
-  QAction* loopbackEnabled_ = nullptr;
-  QAction* laptopDriver_ = nullptr;
-  QAction* fastProgramming_ = nullptr;
-  std::array<QAction*, 2> channelListEditorActions_{};  // decimal, hexadecimal
-  std::array<QAction*, kJobFileKinds> defaultFileActions_{};
-  QMenu* eepromMenu_ = nullptr;
-  std::array<QAction*, 3> deviceActions_{};
-  std::vector<QWidget*> programmingButtons_;
-  std::vector<QAction*> programmingActions_;
-  std::vector<QWidget*> areaModeButtons_;  // the presets that rewrite every area's mode
-  std::vector<QAction*> areaModeActions_;
+  bool guardRuns_ = true;                       // BREAK is off once the guard has ended
+  std::optional<bool> channelListHexadecimal_;  // once opened, the other mode stays off
   QTimer mainTimer_;
 
   Device device_ = OnDsx;

@@ -19,10 +19,10 @@ void MainWindow::resetInterface() {
 void MainWindow::clearAreaDisplay() {
   if (jobRunning()) return;  // the running job's rows stay until it ends
   display_.clearDisplay();
-  areaView_->refreshAll();
+  form_.areaTable->refreshAll();
 }
 
-void MainWindow::showFlashromsPage() { pages_->setCurrentIndex(FlashromsPage); }
+void MainWindow::showFlashromsPage() { form_.pages->setCurrentIndex(FlashromsPage); }
 
 // The block read's dialog starts at the last firmware written, the block
 // write's at the last firmware read; neither changes them.
@@ -31,7 +31,8 @@ QString MainWindow::blockReadStart() { return dialogStartFor(JobFile::WriteFirmw
 QString MainWindow::blockWriteStart() { return dialogStartFor(JobFile::ReadFirmware); }
 
 void MainWindow::showWatchdogFigures() {
-  if (timeoutControl_->isChecked() && diagnostics_->factoryFieldsShown()) {
+  if (form_.action(Command::TimeoutControl)->isChecked() &&
+      form_.diagnostics->factoryFieldsShown()) {
     // The port stays in sight beside the figures.
     setWindowTitle(QStringLiteral("%1 - %2 - %3")
                        .arg(session_->guard().linkDepth())

@@ -29,20 +29,20 @@ private:
 
 void MainWindow::timerTick() {
   session_->timerTick();  // replies, then the watchdog
-  refreshAreaModeControls();
+  refreshCommands();
   if (closeQuestionOpen_ && !jobRunning()) {
     // The job the close question asks about has ended without a report box.
     jobEndedUnderCloseQuestion_ = true;
     rejectOpenDialogs();
   }
-  if (pages_->currentWidget() == diagnostics_) diagnostics_->refreshLivePins();
+  if (form_.pages->currentWidget() == form_.diagnostics) form_.diagnostics->refreshLivePins();
   showWatchdogFigures();
   status_.hintTick();
   showProgress();
 }
 
 void MainWindow::consoleReply(const GuardMessage& reply) {
-  console_->addLine(textOf(reply));
+  form_.console->addLine(textOf(reply));
   if (reply.code == static_cast<int32_t>(Notification::CommandRejected)) {
     GuardMessage copy = reply;
     notify(copy);
@@ -50,7 +50,7 @@ void MainWindow::consoleReply(const GuardMessage& reply) {
 }
 
 void MainWindow::repliesLost(uint64_t count) {
-  console_->addLine(QString::fromStdString(lostRepliesText(count)));
+  form_.console->addLine(QString::fromStdString(lostRepliesText(count)));
 }
 
 void MainWindow::afterHandler() {
@@ -85,9 +85,9 @@ void MainWindow::handleNotification(GuardMessage& record) {
       if (record.flag == 0) {
         refreshStatus();
         letPendingMessagesRun();
-        refreshProgrammingControls();
+        refreshCommands();
       } else {
-        refreshProgrammingControls();
+        refreshCommands();
         refreshStatus();
         letPendingMessagesRun();
         // While a transfer is still counted, the broken-link report that
@@ -109,7 +109,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
       if (record.flag != 0 && display_.jobRow() >= 0) {
         const int area = display_.jobRow();  // where the job was
         display_.showProcessMessage(area, iconIndex(Icon::RedCross), "Operation stopped");
-        areaView_->refreshRow(area);
+        form_.areaTable->refreshRow(area);
       }
       status_.showStyledStatus(record.value, record.getText());
       refreshStatus();
@@ -121,24 +121,27 @@ void MainWindow::handleNotification(GuardMessage& record) {
       break;
     }
     case Notification::DiagValue:
-      diagnostics_->showValue(record.control, record.value, record.flag);
+      form_.diagnostics->showValue(record.control, record.value, record.flag);
       break;
-    case Notification::DiagBit: diagnostics_->showLevel(record.control, record.value); break;
+    case Notification::DiagBit: form_.diagnostics->showLevel(record.control, record.value); break;
     case Notification::DiagDone: showStatus(iconIndex(Icon::GreenTick), text); break;
-    case Notification::LoopbackProgress: diagnostics_->showLoopbackProgress(record.value); break;
+    case Notification::LoopbackProgress:
+      form_.diagnostics->showLoopbackProgress(record.value);
+      refreshCommands();
+      break;
     case Notification::LinkBroken:
       showStatus(iconIndex(Icon::RedCross),
                  QStringLiteral("May be you MUST reset the device connected with your Quorix."));
       letPendingMessagesRun();
       box(QStringLiteral("Timeout"), text);
       break;
-    case Notification::ProgrammingEnable: refreshProgrammingControls(); break;
+    case Notification::ProgrammingEnable: refreshCommands(); break;
     case Notification::OpenInEditor:
       // The end of "View Configuration": the saved image opens for viewing.
       openFileEditor(text);
       showStatus(iconIndex(Icon::GreenTick), QStringLiteral("Ready."));
       break;
-    case Notification::BlockModeToggle: diagnostics_->toggleBlockMode(); break;
+    case Notification::BlockModeToggle: form_.diagnostics->toggleBlockMode(); break;
     case Notification::StoppedOnError:
       showStatus(iconIndex(Icon::RedCross), QStringLiteral("Stopped on error."));
       showJobEnd(QStringLiteral("Stopped"), text, false);
@@ -159,7 +162,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
       const auto area = static_cast<int>(record.address);
       display_.syncModes();
       display_.markWriteProtected(area, record.value == 0);
-      areaView_->refreshRow(area);
+      form_.areaTable->refreshRow(area);
       break;
     }
     case Notification::AreaStatusLine: {
@@ -167,7 +170,7 @@ void MainWindow::handleNotification(GuardMessage& record) {
       if (row < 0 || row >= kAreaSlots) break;
       display_.showProcessMessage(row, static_cast<int>(record.value), record.getText(),
                                   static_cast<uint32_t>(record.param));
-      areaView_->refreshRow(row);
+      form_.areaTable->refreshRow(row);
       break;
     }
   }
@@ -178,7 +181,7 @@ void MainWindow::areaEvent(int area, AreaEvent event) {
     HandlerScope scope(handlerDepth_);
     progress_.areaEvent(area, event);
     display_.applyAreaEvent(area, event);
-    areaView_->refreshRow(area);
+    form_.areaTable->refreshRow(area);
   }
   afterHandler();
 }
@@ -188,7 +191,8 @@ void MainWindow::guardEnded() {
   {
     HandlerScope scope(handlerDepth_);
     progress_.stop();
-    breakButton_->setEnabled(false);
+    guardRuns_ = false;
+    refreshCommands();
     // A guard that died on an error says why: the job's "please wait" must
     // not stay, and the box must tell more than to restart.
     const QString reason = QString::fromStdString(session_->guard().stopReason());
@@ -200,7 +204,7 @@ void MainWindow::guardEnded() {
         QStringLiteral("Quorix Guard is stopped !\r") +
             (reason.isEmpty() ? QString() : reason + QStringLiteral("\r")) +
             QStringLiteral("Restart the guard on tabsheet \"Quorix Guard\""));
-    console_->restartButton()->setEnabled(true);
+    form_.console->restartButton()->setEnabled(true);
   }
   emit guardStopped();
   afterHandler();

@@ -2,7 +2,6 @@
 // notice and the About window.
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMenuBar>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -10,17 +9,6 @@
 #include "MainWindow.h"
 
 namespace quorix {
-
-void MainWindow::buildHelpMenu() {
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-  help->menuAction()->setStatusTip(QStringLiteral("Help related functions ..."));
-  help->addAction(QStringLiteral("Quorix Help"), this, &MainWindow::openHelp);
-  help->addSeparator();
-  help->addAction(QStringLiteral("Web update ..."), this, &MainWindow::webUpdate)
-      ->setStatusTip(QStringLiteral("Check for a new update on the World Wide Web."));
-  help->addSeparator();
-  help->addAction(QStringLiteral("About ..."), this, &MainWindow::showAbout);
-}
 
 QString MainWindow::helpDocumentPath() const {
   return QString::fromStdString(quorix::helpDocumentPath(programPath_, filesFolder_));

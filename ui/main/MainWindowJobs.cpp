@@ -3,7 +3,6 @@
 // command word. Also the guard's switches, the loopback tests of the menu
 // and the two editors.
 #include <QDir>
-#include <QMenuBar>
 
 #include "AreaTableView.h"
 #include "ChannelListEditor.h"
@@ -58,7 +57,7 @@ void MainWindow::postFirmwareJob(const QString& statusText, const char* command)
 
 void MainWindow::firmwareWriteJob(const QString& statusText, const char* command) {
   status_.removeHint();
-  pages_->setCurrentIndex(FlashromsPage);
+  form_.pages->setCurrentIndex(FlashromsPage);
   letPendingMessagesRun();
   const QString file = chooseJobFile(JobFile::WriteFirmware);
   if (file.isEmpty()) return;
@@ -132,31 +131,16 @@ void MainWindow::setGuardPriority(bool high) {
 
 void MainWindow::switchLaptopDriver() {
   GuardMessage command = GuardMessage::withText("SETDRIVER");
-  command.param = laptopDriver_->isChecked() ? 0 : 1;
+  QAction* entry = form_.action(Command::LaptopDriver);
+  command.param = entry->isChecked() ? 0 : 1;
   // The mark shows what the guard does, so it moves only when the guard took it.
-  if (session_->post(command)) laptopDriver_->setChecked(!laptopDriver_->isChecked());
-}
-
-void MainWindow::buildToolsMenu() {
-  QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
-  tools->menuAction()->setStatusTip(
-      QStringLiteral("Tools you can use with this Quorix software ..."));
-  for (const bool hexadecimal : {false, true}) {
-    QAction* entry =
-        tools->addAction(hexadecimal ? QStringLiteral("Channel List Editor (Hex)")
-                                     : QStringLiteral("Channel List Editor (Dec)"),
-                         this, [this, hexadecimal] { openChannelListEditor(hexadecimal); });
-    entry->setStatusTip(QStringLiteral("Make your own channel list ..."));
-    channelListEditorActions_[hexadecimal ? 1 : 0] = entry;
-  }
-  tools->addSeparator();
-  tools->addAction(QStringLiteral("Hex Editor"), this, &MainWindow::openHexEditor)
-      ->setStatusTip(QStringLiteral("Easy and quickly view and edit files ..."));
+  if (session_->post(command)) entry->setChecked(!entry->isChecked());
 }
 
 void MainWindow::openChannelListEditor(bool hexadecimal) {
   // Once one number mode is in use, the other stays off until the program ends.
-  channelListEditorActions_[hexadecimal ? 0 : 1]->setEnabled(false);
+  channelListHexadecimal_ = hexadecimal;
+  refreshCommands();
   const NumberMode mode = hexadecimal ? NumberMode::Hexadecimal : NumberMode::Decimal;
   const QString firmware = fromStd(settings_.lastPaths[jobFileIndex(JobFile::ReadFirmware)]);
   quorix::openChannelListEditor(this, firmware, mode, prompts_);

@@ -14,6 +14,15 @@ namespace quorix {
 namespace {
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
 
+// The menu entries that keep the options of the settings file.
+std::array<std::pair<Command, std::reference_wrapper<bool>>, 5> optionMarks(WindowSettings& s) {
+  return {{{Command::TimeoutControl, s.timeoutControl},
+           {Command::StopOnError, s.stopOnError},
+           {Command::KeepBackups, s.keepBackups},
+           {Command::VerifyReads, s.verifyReads},
+           {Command::FastProgramming, s.fastProgramming}}};
+}
+
 // A menu caption that shows the path as it is: Qt would take a single "&"
 // for a hotkey marker.
 QString literalCaption(const std::string& path) {
@@ -22,11 +31,11 @@ QString literalCaption(const std::string& path) {
 }  // namespace
 
 void MainWindow::readSettings() {
-  console_->addLine(QStringLiteral("Reading configuration data from ") + settingsPath_);
+  form_.console->addLine(QStringLiteral("Reading configuration data from ") + settingsPath_);
   const IniLoad load = loadIniFile(settingsPath_.toStdString());
   if (load.status == IniLoad::Failed)
-    console_->addLine(QStringLiteral("Configuration data not read (%1): the defaults apply")
-                          .arg(fromStd(load.error)));
+    form_.console->addLine(QStringLiteral("Configuration data not read (%1): the defaults apply")
+                               .arg(fromStd(load.error)));
   settings_ = readWindowSettings(load.document, display_.table().modes);
   for (int kind = 0; kind < kJobFileKinds; ++kind)
     showDefaultFileCaption(
@@ -35,62 +44,42 @@ void MainWindow::readSettings() {
                                                                           : kNoFileSpecified));
   {
     // Only the marks: the guard, not made yet, gets "Stop on error" when it is.
-    const QSignalBlocker quietTimeout(timeoutControl_);
-    const QSignalBlocker quietStop(stopOnError_);
-    const QSignalBlocker quietBackups(keepBackups_);
-    const QSignalBlocker quietVerify(verifyReads_);
-    const QSignalBlocker quietFast(fastProgramming_);
-    timeoutControl_->setChecked(settings_.timeoutControl);
-    stopOnError_->setChecked(settings_.stopOnError);
-    keepBackups_->setChecked(settings_.keepBackups);
-    verifyReads_->setChecked(settings_.verifyReads);
-    fastProgramming_->setChecked(settings_.fastProgramming);
+    for (const auto& [option, marked] : optionMarks(settings_)) {
+      const QSignalBlocker quiet(form_.action(option));
+      form_.action(option)->setChecked(marked);
+    }
   }
   display_.table().modes = settings_.areaModes;
   display_.syncModes();
-  areaView_->refreshAll();
+  form_.areaTable->refreshAll();
 }
 
 void MainWindow::writeSettings() {
-  console_->addLine(QStringLiteral("Writing configuration data to ") + settingsPath_);
+  form_.console->addLine(QStringLiteral("Writing configuration data to ") + settingsPath_);
   WindowSettings current = settings_;
-  current.timeoutControl = timeoutControl_->isChecked();
-  current.stopOnError = stopOnError_->isChecked();
-  current.keepBackups = keepBackups_->isChecked();
-  current.verifyReads = verifyReads_->isChecked();
-  current.fastProgramming = fastProgramming_->isChecked();
+  for (const auto& [option, marked] : optionMarks(current))
+    marked.get() = form_.action(option)->isChecked();
   current.areaModes = display_.table().modes;
   // Read again: whatever another program keeps in the file now stays.
   IniLoad load = loadIniFile(settingsPath_.toStdString());
   if (load.status == IniLoad::Failed) {
     // A file we cannot read is not ours to replace: its lines would be lost.
-    console_->addLine(QStringLiteral("Configuration data not written: the file cannot be read (%1)")
-                          .arg(fromStd(load.error)));
+    form_.console->addLine(
+        QStringLiteral("Configuration data not written: the file cannot be read (%1)")
+            .arg(fromStd(load.error)));
     return;
   }
   writeWindowSettings(load.document, current);
   std::string error;
   if (!saveIniFile(settingsPath_.toStdString(), load.document, error))
-    console_->addLine(QStringLiteral("Configuration data not written (%1)").arg(fromStd(error)));
-}
-
-void MainWindow::buildDefaultFilesMenu(QMenu* config) {
-  QMenu* defaults = config->addMenu(QStringLiteral("Default files ..."));
-  defaults->menuAction()->setStatusTip(
-      QStringLiteral("Select you favorite workfiles for automatic operations ..."));
-  for (int index = 0; index < kJobFileKinds; ++index) {
-    const auto kind = static_cast<JobFile>(index);
-    const DefaultFileMenu& entry = defaultFileMenu(kind);
-    QMenu* submenu = defaults->addMenu(QString::fromUtf8(entry.caption));
-    submenu->menuAction()->setStatusTip(QString::fromUtf8(entry.hint));
-    defaultFileActions_[index] =
-        submenu->addAction(QString(), this, [this, kind] { chooseDefaultFile(kind); });
-  }
+    form_.console->addLine(
+        QStringLiteral("Configuration data not written (%1)").arg(fromStd(error)));
 }
 
 void MainWindow::showDefaultFileCaption(JobFile kind, const QString& whenUnset) {
   const std::string& file = settings_.defaultFiles[jobFileIndex(kind)];
-  defaultFileActions_[jobFileIndex(kind)]->setText(file.empty() ? whenUnset : literalCaption(file));
+  form_.defaultFileActions[jobFileIndex(kind)]->setText(file.empty() ? whenUnset
+                                                                     : literalCaption(file));
 }
 
 void MainWindow::chooseDefaultFile(JobFile kind) {

@@ -35,15 +35,16 @@ struct Fixture {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Fixture fixture;
-  const CsvImport imported = importChannelsCsv(
+  const Outcome<ImportedChannels> imported = importChannelsCsv(
       std::string_view(reinterpret_cast<const char*>(data), size), fixture.rows, fixture.image, 2);
-  if (!imported.ok()) {
-    if (!imported.rows.empty()) broken("a refused file left rows");
+  if (!imported) {
+    if (imported.message().empty()) broken("a refused file said nothing");
     return 0;
   }
-  if (imported.rows.size() != fixture.rows.size()) broken("an import changed the row count");
-  const WriteBackResult written = fixture.image.writeBack(imported.rows);
-  if (!written.ok()) broken("an imported list could not be written back");
+  if (imported->rows.size() != fixture.rows.size()) broken("an import changed the row count");
+  const Outcome<WrittenImage> result = fixture.image.writeBack(imported->rows);
+  if (!result) broken("an imported list could not be written back");
+  const WrittenImage& written = *result;
   const std::vector<std::uint8_t>& before = fixture.image.bytes();
   const std::size_t first = fixture.image.slotOffset(0);
   const std::size_t end = fixture.image.slotOffset(fixture.image.slotCount());

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ChannelImage editable(image, mode);
   std::vector<ListRow> rows;
   for (const TableRow& row : editable.load().channels) rows.push_back(ListRow::of(row, false));
-  const WriteBackResult written = editable.writeBack(rows);
-  if (written.ok() ? written.image != image : written.error.empty()) {
+  const Outcome<WrittenImage> written = editable.writeBack(rows);
+  if (written.ok() ? written->image != image : written.message().empty()) {
     std::fprintf(stderr, "write-back of an unchanged list: %s\n",
                  written.ok() ? "changed the image" : "refused without a reason");
     std::abort();

@@ -7,6 +7,7 @@
 #include "ChannelEditor.h"
 #include "DemoImage.h"
 #include "LineFields.h"
+#include "OutcomeAssertions.h"
 
 namespace quorix {
 
@@ -18,7 +19,7 @@ struct Demo {
     for (const TableRow& row : tables.channels) rows.push_back(ListRow::of(row, false));
     for (const TableRow& row : tables.transponders) transponders.push_back(ListRow::of(row, false));
   }
-  CsvImport import(const std::string& csv) const {
+  Outcome<ImportedChannels> import(const std::string& csv) const {
     return importChannelsCsv(csv, rows, image, transponderCount(transponders));
   }
 
@@ -50,12 +51,12 @@ TEST(ChannelCsv, ExportThenImportIsANoOp) {
   ASSERT_EQ(rows.size(), demo.rows.size() + 1);
   EXPECT_EQ(rows[0], "item,name,favorite,parental,active,tp,sid,vpid,apid,vecm,aecm,pcr");
 
-  const CsvImport imported = demo.import(csv);
-  ASSERT_TRUE(imported.ok()) << imported.error;
-  EXPECT_EQ(imported.changedRows, 0);
-  const WriteBackResult written = demo.image.writeBack(imported.rows);
-  ASSERT_TRUE(written.ok());
-  EXPECT_TRUE(written.image == demo.image.bytes());
+  const Outcome<ImportedChannels> imported = demo.import(csv);
+  ASSERT_TRUE(Succeeded(imported));
+  EXPECT_EQ(imported->changedRows, 0);
+  const Outcome<WrittenImage> written = demo.image.writeBack(imported->rows);
+  ASSERT_TRUE(Succeeded(written));
+  EXPECT_TRUE(written->image == demo.image.bytes());
 }
 
 TEST(ChannelCsv, ExportShowsRealNumbersAndEmptyCellsForNone) {
@@ -82,20 +83,20 @@ TEST(ChannelCsv, ChangedCellsBecomeEditsOfExactlyThoseChannels) {
   rows[3] = "3,\"Renamed, Ltd\",1,0,1,2,100,,512,,,600";
   // Only some columns: the others stay as they are.
   const std::string partial = "item,vpid\n5,0x200\n";
-  const CsvImport imported = demo.import(joined(rows));
-  ASSERT_TRUE(imported.ok()) << imported.error;
-  EXPECT_EQ(imported.changedRows, 1);
-  const std::string& line = imported.rows[2].text;
+  const Outcome<ImportedChannels> imported = demo.import(joined(rows));
+  ASSERT_TRUE(Succeeded(imported));
+  EXPECT_EQ(imported->changedRows, 1);
+  const std::string& line = imported->rows[2].text;
   EXPECT_EQ(line.substr(0, 16), "Renamed, Ltd    ");
   EXPECT_EQ(line.substr(16), ";2;1;0;1;  2;  100;    -;  512;    -;    -;  600;");
 
-  const CsvImport vpid = demo.import(partial);
-  ASSERT_TRUE(vpid.ok()) << vpid.error;
-  EXPECT_EQ(vpid.changedRows, demo.rows[4].text.substr(35, 5) == "  512" ? 0 : 1);
-  EXPECT_EQ(vpid.rows[4].text.substr(35, 5), "  512");
+  const Outcome<ImportedChannels> vpid = demo.import(partial);
+  ASSERT_TRUE(Succeeded(vpid));
+  EXPECT_EQ(vpid->changedRows, demo.rows[4].text.substr(35, 5) == "  512" ? 0 : 1);
+  EXPECT_EQ(vpid->rows[4].text.substr(35, 5), "  512");
   for (std::size_t i = 0; i < demo.rows.size(); ++i)
     if (i != 4) {
-      EXPECT_TRUE(vpid.rows[i].sameContent(demo.rows[i])) << i;
+      EXPECT_TRUE(vpid->rows[i].sameContent(demo.rows[i])) << i;
     }
 }
 
@@ -125,10 +126,9 @@ TEST(ChannelCsv, ABadCellRefusesTheFileByLineAndColumn) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> rows = exported;
     rows[c.line - 1] = c.text;
-    const CsvImport imported = demo.import(joined(rows));
-    EXPECT_FALSE(imported.ok());
-    EXPECT_EQ(imported.error.rfind(c.expected, 0), 0u) << imported.error;
-    EXPECT_TRUE(imported.rows.empty()) << "nothing is applied";
+    const Outcome<ImportedChannels> imported = demo.import(joined(rows));
+    ASSERT_TRUE(Refused(imported));
+    EXPECT_EQ(imported.message().rfind(c.expected, 0), 0u) << imported.message();
   }
   EXPECT_FALSE(demo.import("").ok());
 }

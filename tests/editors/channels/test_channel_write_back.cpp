@@ -13,6 +13,7 @@
 #include "FullTablesImage.h"
 #include "LineFields.h"
 #include "ListChange.h"
+#include "OutcomeAssertions.h"
 #include "TestImages.h"
 
 namespace quorix {
@@ -65,9 +66,9 @@ Loaded loaded(std::vector<std::uint8_t> bytes, NumberMode mode = NumberMode::Dec
 }
 
 std::vector<std::uint8_t> written(const Loaded& l) {
-  const WriteBackResult result = l.image.writeBack(l.editor.channels.rows);
-  EXPECT_TRUE(result.ok()) << result.error;
-  return result.image;
+  const Outcome<WrittenImage> result = l.image.writeBack(l.editor.channels.rows);
+  EXPECT_TRUE(Succeeded(result));
+  return result ? result->image : std::vector<std::uint8_t>{};
 }
 
 // The channel records (by slot) in which two images differ; fails on any
@@ -110,10 +111,10 @@ TEST(ChannelWriteBack, AnUnchangedListGivesTheImageBackByteForByte) {
       SCOPED_TRACE(name);
       const Loaded l = loaded(bytes, mode);
       ASSERT_GT(l.editor.channels.size(), 0);
-      const WriteBackResult result = l.image.writeBack(l.editor.channels.rows);
-      ASSERT_TRUE(result.ok()) << result.error;
-      EXPECT_EQ(result.changedRecords, 0);
-      EXPECT_TRUE(result.image == bytes);
+      const Outcome<WrittenImage> result = l.image.writeBack(l.editor.channels.rows);
+      ASSERT_TRUE(Succeeded(result));
+      EXPECT_EQ(result->changedRecords, 0);
+      EXPECT_TRUE(result->image == bytes);
     }
   }
 }
@@ -351,19 +352,18 @@ TEST(ChannelWriteBack, AListLongerThanItsTableIsRefusedAndNothingIsWrittenPastIt
   l.editor.copy();
   l.editor.channels.current = -1;
   l.editor.pasteAfter();  // a ninth row holding a channel
-  const WriteBackResult refused = l.image.writeBack(l.editor.channels.rows);
-  EXPECT_FALSE(refused.ok());
-  EXPECT_TRUE(refused.image.empty());
-  EXPECT_NE(refused.error.find("holds 8 records: channel 9 (ALPHA)"), std::string::npos)
-      << refused.error;
+  const Outcome<WrittenImage> refused = l.image.writeBack(l.editor.channels.rows);
+  ASSERT_TRUE(Refused(refused));
+  EXPECT_NE(refused.message().find("holds 8 records: channel 9 (ALPHA)"), std::string::npos)
+      << refused.message();
 
   // Clearing it leaves an empty row past the end, which is left out.
   selectOnly(l.editor, {8});
   l.editor.clear();
-  const WriteBackResult result = l.image.writeBack(l.editor.channels.rows);
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_EQ(result.emptyRowsLeftOut, 1);
-  EXPECT_TRUE(result.image == hiddenBytesImage());
+  const Outcome<WrittenImage> result = l.image.writeBack(l.editor.channels.rows);
+  ASSERT_TRUE(Succeeded(result));
+  EXPECT_EQ(result->emptyRowsLeftOut, 1);
+  EXPECT_TRUE(result->image == hiddenBytesImage());
 }
 
 TEST(ChannelWriteBack, AnImageWhoseListsDidNotLoadIsNeverWritten) {
@@ -373,9 +373,7 @@ TEST(ChannelWriteBack, AnImageWhoseListsDidNotLoadIsNeverWritten) {
   image.channels(0x20000, {ChannelFields{}, ChannelFields{}});
   const Loaded l = loaded(image.bytes);
   EXPECT_TRUE(l.editor.channels.empty());
-  const WriteBackResult result = l.image.writeBack(l.editor.channels.rows);
-  EXPECT_FALSE(result.ok());
-  EXPECT_TRUE(result.image.empty());
+  EXPECT_TRUE(Refused(l.image.writeBack(l.editor.channels.rows)));
 }
 
 TEST(ChannelWriteBack, ATableEndsAtTheNextSectionWhateverItsLengthSays) {

@@ -2,6 +2,7 @@
 
 #include "EditorTexts.h"
 #include "MemoryByteSource.h"
+#include "OutcomeAssertions.h"
 #include "RangeTools.h"
 
 namespace quorix {
@@ -53,6 +54,22 @@ TEST(FillPlan, ChecksTheFieldsInTheOrderTheUserIsToldAboutThem) {
   // The last byte of the last page is still inside.
   EXPECT_EQ(plan("100", "FFFF", "00").kind, FillPlan::Kind::Fill);
   EXPECT_EQ(plan("100", "1FF", "00", 0, 0xFF0, false).kind, FillPlan::Kind::NoWorkspace);
+}
+
+TEST(IntegrityCheck, RunsBetweenFileOffsetsAndRefusesAStartBelowTheBase) {
+  const Outcome<CheckRange> range = planIntegrityCheck({0x80100, 0x801FF}, 0x80000, true);
+  ASSERT_TRUE(Succeeded(range));
+  EXPECT_EQ(range->start, 0x100u);
+  EXPECT_EQ(range->end, 0x1FFu);
+  // An End below the base still lets the first step run.
+  EXPECT_EQ(planIntegrityCheck({0x80000, 0x10}, 0x80000, true)->end, 0u);
+  EXPECT_TRUE(RefusedWith(planIntegrityCheck({0x7FFFF, 0x801FF}, 0x80000, true),
+                          editor_text::kStartBelowBase));
+  // The fields are checked before the workspace is.
+  EXPECT_TRUE(RefusedWith(planIntegrityCheck({0x7FFFF, 0x801FF}, 0x80000, false),
+                          editor_text::kStartBelowBase));
+  EXPECT_TRUE(RefusedWith(planIntegrityCheck({0x80000, 0x801FF}, 0x80000, false),
+                          editor_text::kNoWorkspace));
 }
 
 TEST(FillPlan, FillsTheRangeWithItsEndIncluded) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "EditorTexts.h"
+#include "OutcomeAssertions.h"
 #include "ScratchFolder.h"
 #include "Workspace.h"
 
@@ -24,13 +25,13 @@ TEST_F(WorkspaceTest, ScrollRangePutsTheLastPageOnA256ByteBoundary) {
   } cases[] = {{0x10000, 0xFF0}, {0x10080, 0x1000}, {0x100, 0}, {1, 0}, {0x101, 0x10}};
   for (const auto& c : cases) EXPECT_EQ(scrollRangeFor(c.size), c.range) << std::hex << c.size;
 
-  ASSERT_EQ(workspace.open(folder.write("a.bin", countingBytes(0x10080))), "");
+  ASSERT_TRUE(Succeeded(workspace.open(folder.write("a.bin", countingBytes(0x10080)))));
   EXPECT_EQ(workspace.scrollRange(), 0x1000u);
 }
 
 TEST_F(WorkspaceTest, OpeningCopiesTheFileAndWritesTheFirstHistoryLine) {
   const std::string file = folder.write("image.bin", countingBytes(0x10000));
-  ASSERT_EQ(workspace.open(file), "");
+  ASSERT_TRUE(Succeeded(workspace.open(file)));
   EXPECT_TRUE(workspace.isOpen());
   EXPECT_EQ(ScratchFolder::read(workspace.workingCopyName()), countingBytes(0x10000));
   ASSERT_EQ(workspace.history().size(), 1u);
@@ -40,16 +41,17 @@ TEST_F(WorkspaceTest, OpeningCopiesTheFileAndWritesTheFirstHistoryLine) {
 }
 
 TEST_F(WorkspaceTest, RefusesMissingEmptyAndOversizedFilesWithoutHalfOpening) {
-  EXPECT_EQ(workspace.open(folder.file("none.bin")),
-            "File (" + folder.file("none.bin") + ") not found.");
-  EXPECT_NE(workspace.open(folder.write("empty.bin", {})).find("is empty"), std::string::npos);
+  EXPECT_TRUE(RefusedWith(workspace.open(folder.file("none.bin")),
+                          "File (" + folder.file("none.bin") + ") not found."));
+  EXPECT_NE(workspace.open(folder.write("empty.bin", {})).message().find("is empty"),
+            std::string::npos);
   EXPECT_FALSE(workspace.isOpen());
 
   // A sparse file one byte past 4 GiB costs no disk space.
   const std::string huge = folder.file("huge.bin");
   { std::ofstream touch(huge); }
   std::filesystem::resize_file(huge, Workspace::kLargestFile + 1);
-  const std::string message = workspace.open(huge);
+  const std::string message = workspace.open(huge).message();
   EXPECT_NE(message.find("4294967297 bytes"), std::string::npos) << message;
   EXPECT_FALSE(workspace.isOpen());
   EXPECT_FALSE(std::filesystem::exists(workspace.workingCopyName()));
@@ -59,11 +61,12 @@ TEST_F(WorkspaceTest, RefusesMissingEmptyAndOversizedFilesWithoutHalfOpening) {
 TEST_F(WorkspaceTest, AWorkingCopyThatCannotBeCreatedLeavesNoWorkspace) {
   Workspace nowhere{folder.file("missing-folder/quorix.TBF")};
   const std::string file = folder.write("a.bin", countingBytes(0x200));
-  EXPECT_EQ(nowhere.open(file),
-            "Temporary file (" + folder.file("missing-folder/quorix.TBF") + ") not created.");
+  EXPECT_TRUE(RefusedWith(
+      nowhere.open(file),
+      "Temporary file (" + folder.file("missing-folder/quorix.TBF") + ") not created."));
   EXPECT_FALSE(nowhere.isOpen());
   EXPECT_TRUE(nowhere.history().empty());
-  EXPECT_EQ(nowhere.loadPiece(file, "0", "0"), editor_text::kNoWorkspace);
+  EXPECT_TRUE(RefusedWith(nowhere.loadPiece(file, {0, 0}), editor_text::kNoWorkspace));
 }
 
 TEST_F(WorkspaceTest, ACancelledOpenLeavesNoWorkspace) {
@@ -71,14 +74,14 @@ TEST_F(WorkspaceTest, ACancelledOpenLeavesNoWorkspace) {
   LongRun run;
   run.cancel = &cancel;
   const std::string file = folder.write("a.bin", countingBytes(0x200));
-  EXPECT_EQ(workspace.open(file, run), "Opening " + file + " was cancelled.");
+  EXPECT_TRUE(RefusedWith(workspace.open(file, run), "Opening " + file + " was cancelled."));
   EXPECT_FALSE(workspace.isOpen());
 }
 
 TEST_F(WorkspaceTest, RefusesToOpenItsOwnWorkingCopy) {
-  ASSERT_EQ(workspace.open(folder.write("a.bin", countingBytes(0x200))), "");
+  ASSERT_TRUE(Succeeded(workspace.open(folder.write("a.bin", countingBytes(0x200)))));
   Workspace second{workspace.workingCopyName()};
-  EXPECT_NE(second.open(workspace.workingCopyName()), "");
+  EXPECT_TRUE(Refused(second.open(workspace.workingCopyName())));
   EXPECT_EQ(ScratchFolder::read(workspace.workingCopyName()), countingBytes(0x200));
 }
 
@@ -88,18 +91,18 @@ TEST_F(WorkspaceTest, RefusesToOpenItsOwnWorkingCopy) {
 TEST_F(WorkspaceTest, RefusesItsOwnWorkingCopyAsAPiece) {
   std::vector<std::uint8_t> image(0x100000);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i >> 12);
-  ASSERT_EQ(workspace.open(folder.write("a.bin", image)), "");
-  EXPECT_NE(workspace.loadPiece(workspace.workingCopyName(), "00040000", "80000"), "");
+  ASSERT_TRUE(Succeeded(workspace.open(folder.write("a.bin", image))));
+  EXPECT_TRUE(Refused(workspace.loadPiece(workspace.workingCopyName(), {0x40000, 0x80000})));
   EXPECT_EQ(ScratchFolder::read(workspace.workingCopyName()), image);
   EXPECT_EQ(workspace.history().size(), 1u);
   EXPECT_FALSE(workspace.changedSinceSaved());
 }
 
 TEST_F(WorkspaceTest, PieceLandsAtItsAddressAndIsRecordedInTheHistory) {
-  ASSERT_EQ(workspace.open(folder.write("image.bin", std::vector<std::uint8_t>(0x10000, 0xFF))),
-            "");
+  ASSERT_TRUE(Succeeded(
+      workspace.open(folder.write("image.bin", std::vector<std::uint8_t>(0x10000, 0xFF)))));
   const std::string piece = folder.write("piece.bin", countingBytes(0x100));
-  ASSERT_EQ(workspace.loadPiece(piece, "00008000", "0"), "");
+  ASSERT_TRUE(Succeeded(workspace.loadPiece(piece, {0x8000, 0})));
   const auto work = ScratchFolder::read(workspace.workingCopyName());
   EXPECT_EQ(std::vector<std::uint8_t>(work.begin() + 0x8000, work.begin() + 0x8100),
             countingBytes(0x100));
@@ -111,28 +114,24 @@ TEST_F(WorkspaceTest, PieceLandsAtItsAddressAndIsRecordedInTheHistory) {
 
 TEST_F(WorkspaceTest, PieceAddressesCountFromTheBaseAddress) {
   workspace.setBaseAddress(0x00080000);
-  ASSERT_EQ(workspace.open(folder.write("image.bin", std::vector<std::uint8_t>(0x1000, 0xFF))), "");
+  ASSERT_TRUE(Succeeded(
+      workspace.open(folder.write("image.bin", std::vector<std::uint8_t>(0x1000, 0xFF)))));
   const std::string piece = folder.write("piece.bin", {1, 2, 3});
-  ASSERT_EQ(workspace.loadPiece(piece, "00080010", ""), "");
+  ASSERT_TRUE(Succeeded(workspace.loadPiece(piece, {0x80010, 0})));
   EXPECT_EQ(ScratchFolder::read(workspace.workingCopyName())[0x10], 1);
 
-  const struct {
-    const char* offset;
-    const char* length;
-    const char* message;
-  } refusals[] = {{"0007FFF0", "0", editor_text::kOpenNegative},
-                  {"00080000", "80000000", editor_text::kOpenNegative},
-                  {"", "0", editor_text::kInvalidOffset},
-                  {"0008000G", "0", editor_text::kInvalidOffset},
-                  {"00080000", "XYZ", editor_text::kInvalidLength}};
-  for (const auto& r : refusals)
-    EXPECT_EQ(workspace.loadPiece(piece, r.offset, r.length), r.message);
+  // The dialogs' numbers are signed: below the base, or from 80000000 on, they are negative.
+  for (const PieceRange negative :
+       {PieceRange{0x0007FFF0, 0}, PieceRange{0x00080000, 0x80000000}, PieceRange{0x80080000, 0}})
+    EXPECT_TRUE(RefusedWith(workspace.loadPiece(piece, negative), editor_text::kOpenNegative))
+        << std::hex << negative.address;
   EXPECT_EQ(workspace.history().size(), 2u);  // the refusals added no line
 }
 
 TEST_F(WorkspaceTest, ALengthBeyondThePieceCopiesThePieceAndStops) {
-  ASSERT_EQ(workspace.open(folder.write("image.bin", std::vector<std::uint8_t>(0x100, 0xFF))), "");
-  ASSERT_EQ(workspace.loadPiece(folder.write("p.bin", {7, 8}), "00000000", "FFFFFF"), "");
+  ASSERT_TRUE(
+      Succeeded(workspace.open(folder.write("image.bin", std::vector<std::uint8_t>(0x100, 0xFF)))));
+  ASSERT_TRUE(Succeeded(workspace.loadPiece(folder.write("p.bin", {7, 8}), {0, 0xFFFFFF})));
   const auto work = ScratchFolder::read(workspace.workingCopyName());
   EXPECT_EQ(work.size(), 0x100u);
   EXPECT_EQ(work[0], 7);
@@ -142,10 +141,10 @@ TEST_F(WorkspaceTest, ALengthBeyondThePieceCopiesThePieceAndStops) {
 }
 
 TEST_F(WorkspaceTest, SaveIntoALongerFileKeepsItsTailAndClearsTheUnsavedMark) {
-  ASSERT_EQ(workspace.open(folder.write("image.bin", countingBytes(0x100))), "");
+  ASSERT_TRUE(Succeeded(workspace.open(folder.write("image.bin", countingBytes(0x100)))));
   workspace.markChanged();
   const std::string longer = folder.write("longer.bin", std::vector<std::uint8_t>(0x180, 0xEE));
-  ASSERT_EQ(workspace.save(longer, "0", "0"), "");
+  ASSERT_TRUE(Succeeded(workspace.save(longer, {0, 0})));
   const auto saved = ScratchFolder::read(longer);
   ASSERT_EQ(saved.size(), 0x180u);
   EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.begin() + 0x100), countingBytes(0x100));
@@ -155,10 +154,10 @@ TEST_F(WorkspaceTest, SaveIntoALongerFileKeepsItsTailAndClearsTheUnsavedMark) {
 }
 
 TEST_F(WorkspaceTest, SaveOfAPartCreatesTheTargetAndLeavesTheUnsavedMark) {
-  ASSERT_EQ(workspace.open(folder.write("image.bin", countingBytes(0x100))), "");
+  ASSERT_TRUE(Succeeded(workspace.open(folder.write("image.bin", countingBytes(0x100)))));
   workspace.markChanged();
   const std::string part = folder.file("part.bin");
-  ASSERT_EQ(workspace.save(part, "00000010", "8"), "");
+  ASSERT_TRUE(Succeeded(workspace.save(part, {0x10, 0x8})));
   EXPECT_EQ(ScratchFolder::read(part),
             std::vector<std::uint8_t>({0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}));
   EXPECT_TRUE(workspace.changedSinceSaved());
@@ -166,19 +165,18 @@ TEST_F(WorkspaceTest, SaveOfAPartCreatesTheTargetAndLeavesTheUnsavedMark) {
 
 TEST_F(WorkspaceTest, SaveRefusalsWriteNothing) {
   const std::string target = folder.file("out.bin");
-  EXPECT_EQ(workspace.save(target, "0", "0"), editor_text::kNoWorkspace);
-  ASSERT_EQ(workspace.open(folder.write("image.bin", countingBytes(0x100))), "");
+  EXPECT_TRUE(RefusedWith(workspace.save(target, {0, 0}), editor_text::kNoWorkspace));
+  ASSERT_TRUE(Succeeded(workspace.open(folder.write("image.bin", countingBytes(0x100)))));
   workspace.setBaseAddress(0x100);
-  EXPECT_EQ(workspace.save(target, "0", "0"), editor_text::kSaveNegative);
-  EXPECT_EQ(workspace.save(target, "Z", "0"), editor_text::kInvalidOffset);
+  EXPECT_TRUE(RefusedWith(workspace.save(target, {0, 0}), editor_text::kSaveNegative));
   // From the end of the working copy or past it there is nothing to save.
-  for (const char* offset : {"200", "300"}) {
-    EXPECT_NE(workspace.save(target, offset, "0"), "") << offset;
-    EXPECT_NE(workspace.save(target, offset, "10"), "") << offset;
+  for (const std::uint32_t offset : {0x200u, 0x300u}) {
+    EXPECT_TRUE(Refused(workspace.save(target, {offset, 0}))) << offset;
+    EXPECT_TRUE(Refused(workspace.save(target, {offset, 0x10}))) << offset;
   }
   EXPECT_FALSE(std::filesystem::exists(target));
   // A folder that does not exist is the system's error, never a success.
-  EXPECT_NE(workspace.save(folder.file("no/such/dir.bin"), "100", "0"), "");
+  EXPECT_TRUE(Refused(workspace.save(folder.file("no/such/dir.bin"), {0x100, 0})));
 }
 
 }  // namespace quorix

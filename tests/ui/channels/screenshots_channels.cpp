@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "ChannelListEditor.h"
 #include "DemoImage.h"
 #include "EditorListView.h"
+#include "ScratchFolder.h"
 #include "ScriptedPrompts.h"
 
 using namespace quorix;
@@ -30,13 +30,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
-  QTemporaryDir files;
+  ScratchFolder files;
   if (!QDir().mkpath(out) || !files.isValid()) {
     std::fprintf(stderr, "quorix_channels_screenshots: cannot write to %s\n", argv[1]);
     return 1;
   }
   // The firmware as a read of the simulated receiver stores it.
-  const QString image = files.filePath(QStringLiteral("firmware.bin"));
+  const QString image = files.file(QStringLiteral("firmware.bin"));
   {
     const std::vector<uint8_t> bytes = DemoImage::flashImage(0, 2 * 1024 * 1024);
     std::ofstream file(image.toStdString(), std::ios::binary);
@@ -64,15 +64,15 @@ int main(int argc, char** argv) {
 
   // A search typed into the box and Enter: the first result is selected
   // and the edit panel shows it.
-  QTest::keyClicks(editor.searchBox(), QStringLiteral("Kino"));
-  QTest::keyClick(editor.searchBox(), Qt::Key_Return);
+  QTest::keyClicks(editor.form().searchBox, QStringLiteral("Kino"));
+  QTest::keyClick(editor.form().searchBox, Qt::Key_Return);
   if (!save("channels.png")) return 1;
 
   // The same channel renamed and made a favourite in the edit panel, after OK.
-  EditorListView* channels = editor.channelView();
-  editor.nameField()->setText(QStringLiteral("Kino Klassik HD"));
-  editor.favouriteBox()->setChecked(true);
-  QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  EditorListView* channels = editor.form().channelView;
+  editor.form().nameField->setText(QStringLiteral("Kino Klassik HD"));
+  editor.form().favouriteBox->setChecked(true);
+  QTest::mouseClick(editor.form().okButton, Qt::LeftButton);
   if (!save("channels-edited.png")) return 1;
 
   // The popup menu with the undo of that edit, over the window.
@@ -101,20 +101,20 @@ int main(int argc, char** argv) {
                        QStringLiteral("Binary firmware files (*.BIN *.bin)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.selectFile(files.filePath(QStringLiteral("firmware-edited.bin")));
+    dialog.selectFile(files.file(QStringLiteral("firmware-edited.bin")));
     dialog.resize(640, 400);
     dialog.show();
     QTest::qWait(100);
     if (!dialog.grab().save(QDir(out).filePath(QStringLiteral("channels-write-dialog.png"))))
       return 1;
   }
-  prompts.files.push_back(files.filePath(QStringLiteral("firmware-edited.bin")));
+  prompts.files.push_back(files.file(QStringLiteral("firmware-edited.bin")));
   editor.writeFirmware();
   if (!save("channels-written.png")) return 1;
 
   // Transponder 3 unfolded.
-  editor.pages()->setCurrentIndex(ChannelListEditor::TranspondersPage);
-  EditorListView* transponders = editor.transponderView();
+  editor.form().pages->setCurrentIndex(ChannelListEditor::TranspondersPage);
+  EditorListView* transponders = editor.form().transponderView;
   const QPoint third = transponders->visualRect(transponders->model()->index(2, 0)).center();
   QTest::mouseClick(transponders->viewport(), Qt::LeftButton, {}, third);
   QTest::mouseDClick(transponders->viewport(), Qt::LeftButton, {}, third);

@@ -12,9 +12,9 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -23,6 +23,7 @@
 #include "ChannelListEditor.h"
 #include "DemoImage.h"
 #include "EditorListView.h"
+#include "ScratchFolder.h"
 #include "ScriptedPrompts.h"
 #include "TestImages.h"
 
@@ -30,9 +31,9 @@ using namespace quorix;
 
 namespace {
 
-QString writeImage(const QTemporaryDir& dir, const QString& name,
+QString writeImage(const ScratchFolder& dir, const QString& name,
                    const std::vector<uint8_t>& bytes) {
-  const QString path = dir.filePath(name);
+  const QString path = dir.file(name);
   std::ofstream out(path.toStdString(), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
@@ -84,7 +85,7 @@ private slots:
   void csvExportAndImportThroughTheWindow();
 
 private:
-  QTemporaryDir dir_;
+  ScratchFolder dir_;
 };
 
 void ChannelListEditorTest::opensEachImageInAWindowOfItsOwn() {
@@ -96,8 +97,8 @@ void ChannelListEditorTest::opensEachImageInAWindowOfItsOwn() {
       openChannelListEditor(&owner, firmware, NumberMode::Hexadecimal, &prompts);
   QVERIFY(editor->isVisible() && editor->isWindow());
   QCOMPARE(editor->windowTitle(), QStringLiteral("Channel List Editor - [") + firmware + "]");
-  QCOMPARE(editor->channelView()->model()->rowCount(), 34);
-  QCOMPARE(editor->transponderView()->model()->rowCount(), 7);
+  QCOMPARE(editor->form().channelView->model()->rowCount(), 34);
+  QCOMPARE(editor->form().transponderView->model()->rowCount(), 7);
   QCOMPARE(channelName(*editor, 0), QStringLiteral("Demo Eins"));
   QVERIFY2(prompts.shown.empty(), qPrintable(prompts.captions().join("; ")));
 
@@ -124,10 +125,10 @@ void ChannelListEditorTest::drawsTheRowsAsTheListsShowThem() {
   ChannelListEditor editor(NumberMode::Decimal, &prompts);
   editor.show();
   editor.load(image);
-  clickRow(editor.channelView(), 1);
+  clickRow(editor.form().channelView, 1);
   QTest::qWait(20);
 
-  const QImage shot = editor.channelView()->viewport()->grab().toImage();
+  const QImage shot = editor.form().channelView->viewport()->grab().toImage();
   QCOMPARE(shot.pixelColor(2, 9), QColor(208, 224, 240));       // row 1: even fill
   QCOMPARE(shot.pixelColor(2, 18 + 9), QColor(0, 0, 128));      // row 2: selected
   QCOMPARE(shot.pixelColor(2, 54 + 9), QColor(160, 224, 240));  // row 4: odd fill
@@ -143,13 +144,13 @@ void ChannelListEditorTest::drawsTheRowsAsTheListsShowThem() {
   QVERIFY(!hasInk(280, 0, QColor(208, 224, 240)));  // and not parental-blocked
 
   // The transponder page: transponder 1 unfolded shows the heading in blue.
-  editor.pages()->setCurrentIndex(ChannelListEditor::TranspondersPage);
-  clickRow(editor.transponderView(), 0);
-  QTest::mouseDClick(editor.transponderView()->viewport(), Qt::LeftButton, {},
-                     rowCentre(editor.transponderView(), 0));
-  QCOMPARE(editor.transponderView()->model()->rowCount(), 7 + 3 + 5);
+  editor.form().pages->setCurrentIndex(ChannelListEditor::TranspondersPage);
+  clickRow(editor.form().transponderView, 0);
+  QTest::mouseDClick(editor.form().transponderView->viewport(), Qt::LeftButton, {},
+                     rowCentre(editor.form().transponderView, 0));
+  QCOMPARE(editor.form().transponderView->model()->rowCount(), 7 + 3 + 5);
   QTest::qWait(20);
-  const QImage page = editor.transponderView()->viewport()->grab().toImage();
+  const QImage page = editor.form().transponderView->viewport()->grab().toImage();
   QCOMPARE(page.pixelColor(82, 2 * 18 + 9), QColor(0, 0, 255));
   QCOMPARE(page.pixelColor(30, 2 * 18 + 9), QColor(208, 224, 240));
   QCOMPARE(page.pixelColor(100, 1 * 18 + 9),
@@ -183,18 +184,18 @@ void ChannelListEditorTest::editPanelFollowsTheMouseSelection() {
   ChannelListEditor editor(NumberMode::Decimal, &prompts);
   editor.show();
   editor.load(image);
-  EditorListView* list = editor.channelView();
+  EditorListView* list = editor.form().channelView;
 
   clickRow(list, 12);  // Kino Klassik: active, parental
-  QCOMPARE(editor.nameField()->text(), QStringLiteral("Kino Klassik    "));
-  QVERIFY(!editor.favouriteBox()->isChecked());
-  QCOMPARE(editor.identifierField(0)->text(), QStringLiteral("3"));
-  QCOMPARE(editor.identifierField(1)->text(), QStringLiteral("29003"));
+  QCOMPARE(editor.form().nameField->text(), QStringLiteral("Kino Klassik    "));
+  QVERIFY(!editor.form().favouriteBox->isChecked());
+  QCOMPARE(editor.form().fields[0]->text(), QStringLiteral("3"));
+  QCOMPARE(editor.form().fields[1]->text(), QStringLiteral("29003"));
 
   clickRow(list, 13, Qt::ControlModifier);
   QCOMPARE(editor.core().channels.selectedCount(), 2);
-  QVERIFY(editor.nameField()->text().isEmpty());
-  QVERIFY(editor.identifierField(1)->text().isEmpty());
+  QVERIFY(editor.form().nameField->text().isEmpty());
+  QVERIFY(editor.form().fields[1]->text().isEmpty());
 
   // Letters do not move the selection; the arrow keys do.
   clickRow(list, 3);
@@ -202,23 +203,23 @@ void ChannelListEditorTest::editPanelFollowsTheMouseSelection() {
   QCOMPARE(editor.core().channels.current, 3);
   QTest::keyClick(list, Qt::Key_Down);
   QCOMPARE(editor.core().channels.current, 4);
-  QCOMPARE(editor.nameField()->text().trimmed(), QStringLiteral("Radio Alpha"));
+  QCOMPARE(editor.form().nameField->text().trimmed(), QStringLiteral("Radio Alpha"));
 
   // Enter in the edit panel moves on, and from PCR back to the name.
   editor.activateWindow();
-  editor.identifierField(6)->setFocus();
-  QTest::keyClick(editor.identifierField(6), Qt::Key_Return);
-  QVERIFY(editor.nameField()->hasFocus() || !editor.isActiveWindow());
+  editor.form().fields[6]->setFocus();
+  QTest::keyClick(editor.form().fields[6], Qt::Key_Return);
+  QVERIFY(editor.form().nameField->hasFocus() || !editor.isActiveWindow());
   // The narrow mode shows no identifiers: from "Active" Enter goes back to the name.
   editor.setAdvancedMode(false);
-  QVERIFY(!editor.identifierField(0)->isVisible());
+  QVERIFY(!editor.form().fields[0]->isVisible());
   editor.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&editor));
-  editor.activeBox()->setFocus();
-  QVERIFY(editor.activeBox()->hasFocus());
-  QTest::keyClick(editor.activeBox(), Qt::Key_Return);
+  editor.form().activeBox->setFocus();
+  QVERIFY(editor.form().activeBox->hasFocus());
+  QTest::keyClick(editor.form().activeBox, Qt::Key_Return);
   QWidget* focus = QApplication::focusWidget();
-  QVERIFY2(editor.nameField()->hasFocus(),
+  QVERIFY2(editor.form().nameField->hasFocus(),
            focus ? focus->metaObject()->className() : "no focus widget");
 }
 
@@ -234,7 +235,7 @@ void ChannelListEditorTest::dragsOneRowWithTheMouse() {
   ChannelListEditor editor(NumberMode::Decimal, &prompts);
   editor.show();
   editor.load(image);
-  EditorListView* list = editor.channelView();
+  EditorListView* list = editor.form().channelView;
 
   // Simple mode: DELTA dragged onto the empty slot fills it.
   editor.channelAction(QStringLiteral("Advanced Drag && Drop"))->trigger();
@@ -249,7 +250,7 @@ void ChannelListEditorTest::dragsOneRowWithTheMouse() {
   QCOMPARE(channelName(editor, 3), QStringLiteral("GAMMA"));
   QCOMPARE(list->selectionModel()->selectedIndexes().size(), 1);
   QCOMPARE(list->selectionModel()->selectedIndexes().first().row(), 2);
-  QCOMPARE(editor.nameField()->text().trimmed(), QStringLiteral("DELTA"));
+  QCOMPARE(editor.form().nameField->text().trimmed(), QStringLiteral("DELTA"));
 
   // Below the last row, a single row is appended as a copy.
   clickRow(list, 0);
@@ -284,39 +285,46 @@ void ChannelListEditorTest::popupMenusFollowTheRows() {
   editor.prepareMenus();
   QAction* jump = editor.channelAction(QStringLiteral("Jump to transponder"));
   QVERIFY(!jump->isEnabled());
-  clickRow(editor.channelView(), 22);  // Shop 1, on transponder 5
+  clickRow(editor.form().channelView, 22);  // Shop 1, on transponder 5
   editor.prepareMenus();
   QVERIFY(jump->isEnabled());
   jump->trigger();
-  QCOMPARE(editor.pages()->currentIndex(), int(ChannelListEditor::TranspondersPage));
-  QCOMPARE(editor.transponderView()->currentIndex().row(), 4);
-  QVERIFY(editor.expandButton()->isEnabled());
+  QCOMPARE(editor.form().pages->currentIndex(), int(ChannelListEditor::TranspondersPage));
+  QCOMPARE(editor.form().transponderView->currentIndex().row(), 4);
+  QVERIFY(editor.form().expandButton->isEnabled());
+  // The menu entry and the tool button are one command: one action, one hint, one state.
+  QAction* expandAll = editor.transponderAction(QStringLiteral("Expand all TP's"));
+  QCOMPARE(expandAll, editor.form().expandButton->defaultAction());
+  QCOMPARE(editor.transponderAction(QStringLiteral("Collapse all TP's")),
+           editor.form().collapseButton->defaultAction());
+  QCOMPARE(editor.form().expandButton->toolTip(), QStringLiteral("Expand transponder table"));
 
   // The last row folded reads "View TP channels"; unfolded, "Hide TP channels".
-  clickRow(editor.transponderView(), 6);
+  clickRow(editor.form().transponderView, 6);
   editor.prepareMenus();
   QAction* view = editor.transponderAction(QStringLiteral("View TP channels"));
   QVERIFY(view && view->isEnabled());
   QVERIFY(!editor.transponderAction(QStringLiteral("Jump to channel"))->isEnabled());
   view->trigger();  // the three empty slots
-  QCOMPARE(editor.transponderView()->model()->rowCount(), 7 + 3 + 3);
+  QCOMPARE(editor.form().transponderView->model()->rowCount(), 7 + 3 + 3);
   editor.prepareMenus();
   QCOMPARE(view->text(), QStringLiteral("Hide TP channels"));
 
   // From an unfolded channel back to the channel list.
-  clickRow(editor.transponderView(), 9);
+  clickRow(editor.form().transponderView, 9);
   editor.prepareMenus();
   QAction* toChannel = editor.transponderAction(QStringLiteral("Jump to channel"));
   QVERIFY(toChannel->isEnabled());
   toChannel->trigger();
-  QCOMPARE(editor.pages()->currentIndex(), int(ChannelListEditor::ChannelsPage));
-  QVERIFY(!editor.expandButton()->isEnabled());
-  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(),
+  QCOMPARE(editor.form().pages->currentIndex(), int(ChannelListEditor::ChannelsPage));
+  QVERIFY(!editor.form().expandButton->isEnabled());
+  QVERIFY(!expandAll->isEnabled());
+  QCOMPARE(editor.form().channelView->selectionModel()->selectedIndexes().first().row(),
            33);  // the last empty slot
 
   // Select All twice: the count message, a plain box.
   editor.channelAction(QStringLiteral("Select All"))->trigger();
-  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().size(), 34);
+  QCOMPARE(editor.form().channelView->selectionModel()->selectedIndexes().size(), 34);
   editor.channelAction(QStringLiteral("Select All"))->trigger();
   QCOMPARE(prompts.last()->kind, QStringLiteral("message"));
   // Nothing ticked in the emptied panel: the rows without any flag.
@@ -329,23 +337,23 @@ void ChannelListEditorTest::modeSwitchPlacesTheWindowOnA1024PixelScreen() {
   editor.setScreenArea(QRect(0, 0, 1024, 768));
   editor.show();
   QToolButton* modeButton = nullptr;
-  for (QToolButton* button : editor.controlPanel()->findChildren<QToolButton*>())
+  for (QToolButton* button : editor.form().controlPanel->findChildren<QToolButton*>())
     if (button->toolTip() == QStringLiteral("Switch to advanced mode")) modeButton = button;
   QVERIFY(modeButton && modeButton->isChecked());
 
   QTest::mouseClick(modeButton, Qt::LeftButton);
   QVERIFY(!editor.advancedMode());
   QCOMPARE(editor.frameGeometry(), QRect(298, 0, 428, 768));
-  QVERIFY(!editor.identifierField(1)->isVisible());
-  QVERIFY(editor.nameField()->isVisible());
+  QVERIFY(!editor.form().fields[1]->isVisible());
+  QVERIFY(editor.form().nameField->isVisible());
 
   QTest::mouseClick(modeButton, Qt::LeftButton);
   QVERIFY(editor.advancedMode());
   QCOMPARE(editor.frameGeometry(), QRect(108, 0, 808, 768));
-  QVERIFY(editor.identifierField(1)->isVisible());
+  QVERIFY(editor.form().fields[1]->isVisible());
   // The lists take the height the window gained.
-  QVERIFY(editor.channelView()->height() > 550);
-  QCOMPARE(editor.core().channels.pageRows, editor.channelView()->viewport()->height() / 18);
+  QVERIFY(editor.form().channelView->height() > 550);
+  QCOMPARE(editor.core().channels.pageRows, editor.form().channelView->viewport()->height() / 18);
 
   editor.setScreenArea(QRect(0, 0, 800, 600));
   editor.setAdvancedMode(true);
@@ -356,28 +364,28 @@ void ChannelListEditorTest::panelsHideAndShow() {
   ScriptedPrompts prompts;
   ChannelListEditor editor(NumberMode::Decimal, &prompts);
   editor.show();
-  const int listHeight = editor.channelView()->height();
+  const int listHeight = editor.form().channelView->height();
 
   editor.prepareMenus();
   QAction* hideEdit = editor.channelAction(QStringLiteral("Hide edit panel"));
   QVERIFY(hideEdit);
   hideEdit->trigger();
-  QVERIFY(!editor.editPanel()->isVisible());
-  QCOMPARE(editor.channelView()->height(), listHeight + 68);
+  QVERIFY(!editor.form().editPanel->isVisible());
+  QCOMPARE(editor.form().channelView->height(), listHeight + 68);
   editor.prepareMenus();
   QCOMPARE(hideEdit->text(), QStringLiteral("View edit panel"));
 
   // A click on the header's "Item" section hides the control panel.
   auto* header = editor.findChildren<QHeaderView*>().first();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
-  QVERIFY(!editor.controlPanel()->isVisible());
+  QVERIFY(!editor.form().controlPanel->isVisible());
   editor.prepareMenus();
   QCOMPARE(editor.transponderAction(QStringLiteral("View control panel"))->text(),
            QStringLiteral("View control panel"));
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(100, 8));  // "Channel Name"
-  QVERIFY(!editor.controlPanel()->isVisible());
+  QVERIFY(!editor.form().controlPanel->isVisible());
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
-  QVERIFY(editor.controlPanel()->isVisible());
+  QVERIFY(editor.form().controlPanel->isVisible());
 }
 
 void ChannelListEditorTest::searchBoxFindsAndPicks() {
@@ -387,31 +395,32 @@ void ChannelListEditorTest::searchBoxFindsAndPicks() {
   editor.show();
   editor.load(image);
 
-  editor.searchBox()->setEditText(QStringLiteral("radio"));
-  QTest::keyClick(editor.searchBox(), Qt::Key_Return);  // the box has the focus, not its line edit
-  QCOMPARE(editor.searchBox()->count(), 6);
-  QCOMPARE(editor.searchBox()->currentText(), QStringLiteral("Radio Alpha      (5)"));
-  QCOMPARE(editor.searchBox()->lineEdit()->cursorPosition(), 0);  // its start shows
-  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(), 4);
+  editor.form().searchBox->setEditText(QStringLiteral("radio"));
+  QTest::keyClick(editor.form().searchBox,
+                  Qt::Key_Return);  // the box has the focus, not its line edit
+  QCOMPARE(editor.form().searchBox->count(), 6);
+  QCOMPARE(editor.form().searchBox->currentText(), QStringLiteral("Radio Alpha      (5)"));
+  QCOMPARE(editor.form().searchBox->lineEdit()->cursorPosition(), 0);  // its start shows
+  QCOMPARE(editor.form().channelView->selectionModel()->selectedIndexes().first().row(), 4);
 
   editor.pickSearchResult(2);
-  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().size(), 1);
-  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().first().row(), 9);
-  QCOMPARE(editor.channelView()->topRow(), editor.core().channels.top);
+  QCOMPARE(editor.form().channelView->selectionModel()->selectedIndexes().size(), 1);
+  QCOMPARE(editor.form().channelView->selectionModel()->selectedIndexes().first().row(), 9);
+  QCOMPARE(editor.form().channelView->topRow(), editor.core().channels.top);
 
   editor.channelAction(QStringLiteral("Select search results"))->trigger();
-  QCOMPARE(editor.channelView()->selectionModel()->selectedIndexes().size(), 6);
+  QCOMPARE(editor.form().channelView->selectionModel()->selectedIndexes().size(), 6);
 
-  editor.pages()->setCurrentIndex(ChannelListEditor::TranspondersPage);
-  QVERIFY(editor.searchBox()->currentText().isEmpty());
-  QCOMPARE(editor.searchBox()->count(), 0);
+  editor.form().pages->setCurrentIndex(ChannelListEditor::TranspondersPage);
+  QVERIFY(editor.form().searchBox->currentText().isEmpty());
+  QCOMPARE(editor.form().searchBox->count(), 0);
 }
 
 void ChannelListEditorTest::messagesOfTheWriteButtonAndOfBadFiles() {
   ScriptedPrompts prompts;
   ChannelListEditor editor(NumberMode::Decimal, &prompts);
   editor.show();
-  editor.writeButton()->click();
+  editor.form().writeButton->click();
   QCOMPARE(prompts.last()->caption, QStringLiteral("Write firmware to disk"));
   QCOMPARE(prompts.last()->text, QStringLiteral("No firmware image is loaded."));
 
@@ -423,13 +432,13 @@ void ChannelListEditorTest::messagesOfTheWriteButtonAndOfBadFiles() {
   QCOMPARE(prompts.last()->caption, QStringLiteral("Error"));
   QCOMPARE(prompts.last()->text, QStringLiteral("No valid TCS or TPT Tables found !"));
   QCOMPARE(editor.windowTitle(), QStringLiteral("Channel List Editor - [") + blank + "]");
-  QCOMPARE(editor.channelView()->model()->rowCount(), 0);
-  editor.writeButton()->click();
+  QCOMPARE(editor.form().channelView->model()->rowCount(), 0);
+  editor.form().writeButton->click();
   QCOMPARE(prompts.last()->kind, QStringLiteral("warning"));
   QVERIFY(prompts.last()->text.contains(QStringLiteral("nothing to write back")));
 
   // A file that cannot be read is named, not passed over in silence.
-  editor.load(dir_.filePath(QStringLiteral("missing.bin")));
+  editor.load(dir_.file(QStringLiteral("missing.bin")));
   QCOMPARE(prompts.last()->caption, QStringLiteral("Error"));
   QVERIFY(prompts.last()->text.contains(QStringLiteral("missing.bin")));
 }
@@ -440,25 +449,33 @@ void ChannelListEditorTest::okAppliesTheEditPanelAndUndoTakesItBack() {
   ChannelListEditor editor(NumberMode::Decimal, &prompts);
   editor.show();
   editor.load(image);
-  clickRow(editor.channelView(), 1);  // Demo Zwei, a television channel
+  clickRow(editor.form().channelView, 1);  // Demo Zwei, a television channel
   const std::string before = editor.core().channels.rows[1].text;
 
   // A bad field is refused by name and the row stays as it was.
-  editor.identifierField(2)->setText(QStringLiteral("70000"));  // VPID
-  QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  editor.form().fields[2]->setText(QStringLiteral("70000"));  // VPID
+  QTest::mouseClick(editor.form().okButton, Qt::LeftButton);
   QCOMPARE(prompts.last()->caption, QStringLiteral("Edit"));
   QVERIFY2(prompts.last()->text.startsWith(QStringLiteral("VPID: ")),
            qPrintable(prompts.last()->text));
   QCOMPARE(editor.core().channels.rows[1].text, before);
 
   // A radio channel now: the line, its category and the panel follow at once.
-  editor.nameField()->setText(QStringLiteral("Radio Zwei"));
-  editor.identifierField(2)->setText(QStringLiteral("-"));
-  editor.favouriteBox()->setChecked(false);
-  QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  editor.form().nameField->setText(QStringLiteral("Radio Zwei"));
+  editor.form().fields[2]->setText(QStringLiteral("-"));
+  editor.form().favouriteBox->setChecked(false);
+  // The list redraws the one row, and is not reset.
+  QAbstractItemModel* model = editor.form().channelView->model();
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+  QTest::mouseClick(editor.form().okButton, Qt::LeftButton);
+  QCOMPARE(resets.count(), 0);
+  QCOMPARE(changes.count(), 1);
+  QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+  QCOMPARE(changes.first().at(1).toModelIndex().row(), 1);
   const std::string& after = editor.core().channels.rows[1].text;
   QCOMPARE(QString::fromStdString(after.substr(0, 24)), QStringLiteral("Radio Zwei      ;2;0;0;1"));
-  QCOMPARE(editor.nameField()->text().trimmed(), QStringLiteral("Radio Zwei"));
+  QCOMPARE(editor.form().nameField->text().trimmed(), QStringLiteral("Radio Zwei"));
   QCOMPARE(channelName(editor, 1), QStringLiteral("Radio Zwei"));
 
   // The popup menus offer the undo; Ctrl+Z and Ctrl+Y take it back and forth.
@@ -468,17 +485,17 @@ void ChannelListEditorTest::okAppliesTheEditPanelAndUndoTakesItBack() {
   QVERIFY(editor.transponderAction(QStringLiteral("Undo Edit")));
   editor.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&editor));
-  editor.channelView()->setFocus();
-  QTest::keyClick(editor.channelView(), Qt::Key_Z, Qt::ControlModifier);
+  editor.form().channelView->setFocus();
+  QTest::keyClick(editor.form().channelView, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(editor.core().channels.rows[1].text, before);
-  QTest::keyClick(editor.channelView(), Qt::Key_Y, Qt::ControlModifier);
+  QTest::keyClick(editor.form().channelView, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(channelName(editor, 1), QStringLiteral("Radio Zwei"));
-  QTest::keyClick(editor.channelView(), Qt::Key_Z, Qt::ControlModifier);
-  QTest::keyClick(editor.channelView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(editor.form().channelView, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(editor.form().channelView, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(channelName(editor, 1), QStringLiteral("Radio Zwei"));
 
   // A command from the popup menu and a drop go on the stack as well.
-  clickRow(editor.channelView(), 3);
+  clickRow(editor.form().channelView, 3);
   editor.channelAction(QStringLiteral("Delete"))->trigger();
   QCOMPARE(editor.core().channels.size(), 33);
   QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Delete"));
@@ -495,9 +512,9 @@ void ChannelListEditorTest::writesTheEditedImageWhereTheUserSays() {
   ChannelListEditor editor(NumberMode::Hexadecimal, &prompts);
   editor.show();
   editor.load(image);
-  clickRow(editor.channelView(), 0);
-  editor.identifierField(1)->setText(QStringLiteral("1ABC"));  // SID, hexadecimal
-  QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  clickRow(editor.form().channelView, 0);
+  editor.form().fields[1]->setText(QStringLiteral("1ABC"));  // SID, hexadecimal
+  QTest::mouseClick(editor.form().okButton, Qt::LeftButton);
 
   // Changes not written yet are asked about before they could go.
   prompts.answers.push_back(false);
@@ -505,12 +522,12 @@ void ChannelListEditorTest::writesTheEditedImageWhereTheUserSays() {
   QCOMPARE(prompts.last()->kind, QStringLiteral("question"));
 
   // Offered beside the loaded image, with -edited before the extension.
-  const QString edited = dir_.filePath(QStringLiteral("demo-edited.bin"));
+  const QString edited = dir_.file(QStringLiteral("demo-edited.bin"));
   prompts.files.push_back(edited);
-  editor.writeButton()->click();
+  editor.form().writeButton->click();
   QCOMPARE(prompts.last()->kind, QStringLiteral("save"));
   QCOMPARE(prompts.last()->start, edited);
-  QCOMPARE(editor.statusLine()->text(),
+  QCOMPARE(editor.form().statusLine->text(),
            QStringLiteral("Written to demo-edited.bin: 1 channel record(s) changed."));
   QFile written(edited);
   QVERIFY(written.open(QIODevice::ReadOnly));
@@ -529,12 +546,12 @@ void ChannelListEditorTest::writesTheEditedImageWhereTheUserSays() {
   // No leaves it alone. Nothing changed since, so nothing would change.
   prompts.files.push_back(edited);
   prompts.answers.push_back(false);
-  editor.writeButton()->click();
+  editor.form().writeButton->click();
   QCOMPARE(prompts.last()->kind, QStringLiteral("question"));
   prompts.files.push_back(edited);
   prompts.answers.push_back(true);
-  editor.writeButton()->click();
-  QCOMPARE(editor.statusLine()->text(),
+  editor.form().writeButton->click();
+  QCOMPARE(editor.form().statusLine->text(),
            QStringLiteral("Written to demo-edited.bin: 0 channel record(s) changed."));
 
   const std::size_t shownBefore = prompts.shown.size();
@@ -548,7 +565,7 @@ void ChannelListEditorTest::writesTheEditedImageWhereTheUserSays() {
   editor.core().channels.current = -1;
   for (int i = 0; i < 2; ++i) editor.core().pasteAfter();
   const std::size_t asked = prompts.shown.size();
-  editor.writeButton()->click();
+  editor.form().writeButton->click();
   QCOMPARE(prompts.shown.size(), asked + 1);
   QVERIFY2(prompts.last()->text.contains(QStringLiteral("holds 34 records")),
            qPrintable(prompts.last()->text));
@@ -560,11 +577,11 @@ void ChannelListEditorTest::csvExportAndImportThroughTheWindow() {
   ChannelListEditor editor(NumberMode::Decimal, &prompts);
   editor.show();
   editor.load(image);
-  const QString csv = dir_.filePath(QStringLiteral("list.csv"));
+  const QString csv = dir_.file(QStringLiteral("list.csv"));
   prompts.files.push_back(csv);
   editor.exportCsv();
-  QCOMPARE(prompts.last()->start, dir_.filePath(QStringLiteral("demo.csv")));
-  QVERIFY(QFileInfo::exists(dir_.filePath(QStringLiteral("list-transponders.csv"))));
+  QCOMPARE(prompts.last()->start, dir_.file(QStringLiteral("demo.csv")));
+  QVERIFY(QFileInfo::exists(dir_.file(QStringLiteral("list-transponders.csv"))));
 
   QFile file(csv);
   QVERIFY(file.open(QIODevice::ReadOnly));
@@ -577,7 +594,7 @@ void ChannelListEditorTest::csvExportAndImportThroughTheWindow() {
   prompts.files.push_back(csv);
   editor.importCsv();
   QCOMPARE(channelName(editor, 2), QStringLiteral("Westkanal"));
-  QCOMPARE(editor.statusLine()->text(), QStringLiteral("1 channel(s) changed from list.csv."));
+  QCOMPARE(editor.form().statusLine->text(), QStringLiteral("1 channel(s) changed from list.csv."));
   editor.undoStack()->undo();
   QCOMPARE(channelName(editor, 2), QStringLiteral("Nordkanal"));
 }

@@ -2,9 +2,9 @@
 // 12 after EEVIEW on the simulator, "Hex Editor"), typed on, searched, saved,
 // and closed with and without unsaved changes.
 #include <QFile>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "EditorTexts.h"
@@ -12,6 +12,7 @@
 #include "GuiTestSupport.h"
 #include "HexGrid.h"
 #include "ResultsModel.h"
+#include "ScratchFolder.h"
 
 namespace quorix {
 
@@ -45,6 +46,15 @@ struct PiecePrompts : ScriptedPrompts {
   QString answerFile, answerOffset;
 };
 
+// The regions a widget was asked to paint.
+struct PaintRecorder : QObject {
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) regions.append(static_cast<QPaintEvent*>(event)->region());
+    return false;
+  }
+  QList<QRegion> regions;
+};
+
 class FileEditorWindowTest : public QObject {
   Q_OBJECT
 private slots:
@@ -62,36 +72,37 @@ private slots:
     QVERIFY(QFile::exists(w.file(QStringLiteral("quorix.TBF"))));
     const QByteArray original = readAll(image);
     QVERIFY(original.size() > 2);
-    QCOMPARE(editor->historyList()->count(), 1);
-    QCOMPARE(editor->historyList()->sizeHintForRow(0), FileEditorWindow::kHistoryRowHeight);
+    QCOMPARE(editor->form().historyList->count(), 1);
+    QCOMPARE(editor->form().historyList->sizeHintForRow(0), FileEditorForm::kHistoryRowHeight);
     // Centred (the frame is only known once shown: a few pixels of slack).
     const QPoint off =
         editor->frameGeometry().center() - editor->screen()->availableGeometry().center();
     QVERIFY2(off.manhattanLength() <= 8, qPrintable(QString::number(off.manhattanLength())));
 
     // Typing 4 and 1 over the first byte: 41, shown blue, cursor on the next byte.
-    editor->grid()->setFocus();
-    QTest::keyClicks(editor->grid(), QStringLiteral("41"));
+    editor->form().grid->setFocus();
+    QTest::keyClicks(editor->form().grid, QStringLiteral("41"));
     QCOMPARE(editor->page().working(0), std::uint8_t{0x41});
-    QCOMPARE(editor->page().cursorColumn(), 3);
-    const QRect low = editor->grid()->cellRect(2, 1);
-    QCOMPARE(editor->grid()->grab().toImage().pixelColor(low.left() + 10, low.center().y()),
+    QCOMPARE(editor->page().cursor().column(), 3);
+    const QRect low = editor->form().grid->cellRect(2, 1);
+    QCOMPARE(editor->form().grid->grab().toImage().pixelColor(low.left() + 10, low.center().y()),
              QColor(0, 0, 255));
-    const QRect cursor = editor->grid()->cellRect(3, 1);
-    QCOMPARE(editor->grid()->grab().toImage().pixelColor(cursor.right() - 1, cursor.center().y()),
-             QColor(0, 0, 0x80));
+    const QRect cursor = editor->form().grid->cellRect(3, 1);
+    QCOMPARE(
+        editor->form().grid->grab().toImage().pixelColor(cursor.right() - 1, cursor.center().y()),
+        QColor(0, 0, 0x80));
 
     const QString saved = w.file(QStringLiteral("saved.bin"));
     w.prompts.files.push_back(saved);
     editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(editor));
-    QTest::keyClick(editor->grid(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(editor->form().grid, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(waitIdle(editor));
     QByteArray expected = original;
     expected[0] = 0x41;
     QCOMPARE(readAll(saved), expected);
     QVERIFY(!editor->workspace().changedSinceSaved());
-    QVERIFY(editor->saveButton()->isEnabled());
+    QVERIFY(editor->form().saveButton->isEnabled());
 
     // Saved: closing asks nothing.
     const auto asked = w.prompts.shown.size();
@@ -106,7 +117,7 @@ private slots:
     FileEditorWindow* editor = w.window->openFileEditor(file);
     QVERIFY(editor != nullptr && waitIdle(editor));
     QVERIFY(editor != nullptr);
-    QTest::keyClicks(editor->grid(), QStringLiteral("00"));
+    QTest::keyClicks(editor->form().grid, QStringLiteral("00"));
 
     // No keeps the editor and its change; notification 12 then opens nothing.
     w.prompts.answers = {false, false};
@@ -135,34 +146,34 @@ private slots:
     FileEditorWindow* editor = w.window->openFileEditor(file);
     QVERIFY(editor != nullptr && waitIdle(editor));
     editor->setPatternMode(PatternMode::Hexadecimal);
-    QCOMPARE(editor->searchModeLabel()->text(), QStringLiteral("Hexadecimal search pattern:"));
+    QCOMPARE(editor->form().searchModeLabel->text(), QStringLiteral("Hexadecimal search pattern:"));
     // Ctrl+F puts the typing into the pattern box; the box itself has the
     // focus and gets the Enter.
     editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(editor));
-    QTest::keyClick(editor->grid(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(editor->patternBox()->hasFocus());
-    QTest::keyClicks(editor->patternBox(), QStringLiteral("41 41"));
-    QTest::keyClick(editor->patternBox(), Qt::Key_Return);
+    QTest::keyClick(editor->form().grid, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(editor->form().patternBox->hasFocus());
+    QTest::keyClicks(editor->form().patternBox, QStringLiteral("41 41"));
+    QTest::keyClick(editor->form().patternBox, Qt::Key_Return);
     QVERIFY(waitIdle(editor));
     QCOMPARE(editor->results()->rowCount(), 3);
-    QCOMPARE(editor->resultsView()->sizeHintForRow(0), FileEditorWindow::kResultRowHeight);
+    QCOMPARE(editor->form().resultsView->sizeHintForRow(0), FileEditorForm::kResultRowHeight);
     QCOMPARE(QString::fromStdString(editor->results()->line(2).text),
              QStringLiteral("COMPLETED OK - Found 2 matches."));
     QVERIFY(QString::fromStdString(editor->results()->line(1).text)
                 .startsWith(QStringLiteral(" 00002101   00002101   ")));
     // The first result was jumped to.
     QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0x2100});
-    QVERIFY(editor->nextButton()->isEnabled());
-    QVERIFY(!editor->previousButton()->isEnabled());
-    QTest::keyClick(editor->grid(), Qt::Key_F3);
+    QVERIFY(editor->form().nextButton->isEnabled());
+    QVERIFY(!editor->form().previousButton->isEnabled());
+    QTest::keyClick(editor->form().grid, Qt::Key_F3);
     QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0x2101});
-    QVERIFY(!editor->nextButton()->isEnabled());
-    QCOMPARE(editor->patternBox()->count(), 1);
+    QVERIFY(!editor->form().nextButton->isEnabled());
+    QCOMPARE(editor->form().patternBox->count(), 1);
 
     // The status line cannot be jumped to.
-    editor->resultsView()->selectionModel()->setCurrentIndex(editor->results()->index(2),
-                                                             QItemSelectionModel::ClearAndSelect);
+    editor->form().resultsView->selectionModel()->setCurrentIndex(
+        editor->results()->index(2), QItemSelectionModel::ClearAndSelect);
     editor->jumpToResult();
     QCOMPARE(w.prompts.last()->text, QString::fromLatin1(editor_text::kStatusLineJump));
 
@@ -179,16 +190,16 @@ private slots:
     FileEditorWindow* editor = w.window->openFileEditor(file);
     QVERIFY(editor != nullptr && waitIdle(editor));
     editor->showFillPanel();
-    QVERIFY(editor->fillPanel()->isVisible());
-    editor->fillStart()->setText(QStringLiteral("00001194"));
-    editor->fillEnd()->setText(QStringLiteral("00001194"));
-    editor->fillValue()->setText(QStringLiteral("00"));
-    QTest::keyClick(editor->fillValue(), Qt::Key_Return);  // Enter is OK
+    QVERIFY(editor->form().fillPanel->isVisible());
+    editor->form().fillStart->setText(QStringLiteral("00001194"));
+    editor->form().fillEnd->setText(QStringLiteral("00001194"));
+    editor->form().fillValue->setText(QStringLiteral("00"));
+    QTest::keyClick(editor->form().fillValue, Qt::Key_Return);  // Enter is OK
     QVERIFY(waitIdle(editor));
-    QVERIFY(!editor->fillPanel()->isVisible());
-    editor->fillStart()->setText(QStringLiteral("00000000"));
-    editor->fillEnd()->setText(QStringLiteral("00001388"));
-    QTest::mouseClick(editor->patternModeLabel(), Qt::LeftButton);
+    QVERIFY(!editor->form().fillPanel->isVisible());
+    editor->form().fillStart->setText(QStringLiteral("00000000"));
+    editor->form().fillEnd->setText(QStringLiteral("00001388"));
+    QTest::mouseClick(editor->form().patternModeLabel, Qt::LeftButton);
     QVERIFY(waitIdle(editor));
     QCOMPARE(editor->results()->rowCount(), 1);
     QCOMPARE(QString::fromStdString(editor->results()->line(0).text),
@@ -198,19 +209,19 @@ private slots:
   }
 
   void openProposesTheCursorAddressAndLoadsThePieceThere() {
-    QTemporaryDir folder;
+    ScratchFolder folder;
     PiecePrompts prompts;
-    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
     editor.show();
-    const QString image = folder.filePath(QStringLiteral("image.bin"));
-    const QString piece = folder.filePath(QStringLiteral("piece.bin"));
+    const QString image = folder.file(QStringLiteral("image.bin"));
+    const QString piece = folder.file(QStringLiteral("piece.bin"));
     writeFile(image, QByteArray(0x1000, '\xFF'));
     writeFile(piece, QByteArray("\x01\x02\x03", 3));
-    editor.baseEdit()->setText(QStringLiteral("00080000"));
+    editor.form().baseEdit->setText(QStringLiteral("00080000"));
     editor.applyBaseClicked();
     editor.openWorkspaceFile(image);
     QVERIFY(waitIdle(&editor));
-    QVERIFY(editor.page().selectCell(1, 2));  // file offset 0x10
+    QVERIFY(editor.page().cursor().selectCell(1, 2));  // file offset 0x10
 
     prompts.answerFile = piece;
     prompts.answerOffset = QStringLiteral("00080010");
@@ -221,8 +232,8 @@ private slots:
     QCOMPARE(prompts.asked.preferences.size(), 7);
     QCOMPARE(editor.page().working(0x10), std::uint8_t{0x01});
     QCOMPARE(editor.page().working(0x12), std::uint8_t{0x03});
-    QCOMPARE(editor.historyList()->count(), 2);
-    QVERIFY(editor.historyList()->item(1)->text().startsWith(
+    QCOMPARE(editor.form().historyList->count(), 2);
+    QVERIFY(editor.form().historyList->item(1)->text().startsWith(
         QStringLiteral("   2  00080010  00080012  00000003  ")));
 
     // An address below the base is refused and loads nothing.
@@ -230,27 +241,48 @@ private slots:
     editor.openClicked();
     QVERIFY(waitIdle(&editor));
     QCOMPARE(prompts.last()->text, QString::fromLatin1(editor_text::kOpenNegative));
-    QCOMPARE(editor.historyList()->count(), 2);
+    QCOMPARE(editor.form().historyList->count(), 2);
+    // A field that is no number is refused as it is read, with its own message.
+    prompts.answerOffset = QStringLiteral("0008001G");
+    editor.openClicked();
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(prompts.last()->text, QString::fromLatin1(editor_text::kInvalidOffset));
+    QCOMPARE(editor.form().historyList->count(), 2);
+
+    // "Jump to:" the same way: read in the window, checked against the page in the core.
+    const struct {
+      const char* typed;
+      const char* refusal;
+    } jumps[] = {{"", editor_text::kInvalidJump}, {"0007FFFF", editor_text::kJumpBelowBase}};
+    for (const auto& jump : jumps) {
+      editor.form().jumpEdit->setText(QString::fromLatin1(jump.typed));
+      editor.jumpClicked();
+      QCOMPARE(prompts.last()->text, QString::fromLatin1(jump.refusal));
+    }
+    editor.form().jumpEdit->setText(QStringLiteral("00080123"));
+    editor.jumpClicked();
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x123});
   }
 
   // While the worker reopens the working copy, no control that reads or
   // changes the workspace (page, scroll bar, lists and their buttons, fields)
   // can be used; once it has ended they all work again.
   void controlsWaitWhileTheWorkerOwnsTheWorkspace() {
-    QTemporaryDir folder;
+    ScratchFolder folder;
     ScriptedPrompts prompts;
-    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
     editor.show();
-    const QString image = folder.filePath(QStringLiteral("image.bin"));
+    const QString image = folder.file(QStringLiteral("image.bin"));
     writeFile(image, QByteArray(0x40000, '\x5A'));
     editor.openWorkspaceFile(image);
     QVERIFY(waitIdle(&editor));
 
-    QList<QWidget*> controls = {editor.grid(),        editor.scrollBar(),  editor.historyList(),
-                                editor.resultsView(), editor.patternBox(), editor.jumpEdit(),
-                                editor.baseEdit(),    editor.saveButton()};
+    QList<QWidget*> controls = {editor.form().grid,        editor.form().scrollBar,
+                                editor.form().historyList, editor.form().resultsView,
+                                editor.form().patternBox,  editor.form().jumpEdit,
+                                editor.form().baseEdit,    editor.form().saveButton};
     for (QWidget* list :
-         std::initializer_list<QWidget*>{editor.historyList(), editor.resultsView()})
+         std::initializer_list<QWidget*>{editor.form().historyList, editor.form().resultsView})
       for (QToolButton* button : list->parentWidget()->findChildren<QToolButton*>())
         controls.append(button);
     editor.openWorkspaceFile(image);  // the worker runs until the event loop sees it end
@@ -262,30 +294,55 @@ private slots:
   }
 
   void typedBytesAreSearchedAtOnceAndPastTheEndIsRefused() {
-    QTemporaryDir folder;
+    ScratchFolder folder;
     ScriptedPrompts prompts;
-    FileEditorWindow editor({folder.filePath(QStringLiteral("quorix.TBF")), &prompts});
+    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
     editor.show();
-    const QString image = folder.filePath(QStringLiteral("short.bin"));
+    const QString image = folder.file(QStringLiteral("short.bin"));
     writeFile(image, QByteArray(0x20, '\0'));
     editor.openWorkspaceFile(image);
     QVERIFY(waitIdle(&editor));
-    QTest::keyClicks(editor.grid(), QStringLiteral("5A5A"));
+    QTest::keyClicks(editor.form().grid, QStringLiteral("5A5A"));
     editor.setPatternMode(PatternMode::Hexadecimal);
-    editor.patternBox()->setEditText(QStringLiteral("5a 5A"));
+    editor.form().patternBox->setEditText(QStringLiteral("5a 5A"));
     editor.searchClicked();
     QVERIFY(waitIdle(&editor));
     QCOMPARE(QString::fromStdString(editor.results()->line(1).text),
              QStringLiteral("COMPLETED OK - Found 1 matches."));
 
     // Row 3 lies past the end of the 0x20-byte working copy: grey, and typing is refused.
-    editor.page().selectCell(1, 3);
-    QTest::keyClicks(editor.grid(), QStringLiteral("1"));
+    editor.page().cursor().selectCell(1, 3);
+    QTest::keyClicks(editor.form().grid, QStringLiteral("1"));
     QCOMPARE(editor.page().working(0x20), std::uint8_t{0xFF});
-    QCOMPARE(editor.statusLine()->text(), QString::fromLatin1(editor_text::kPastTheEnd));
-    const QRect cell = editor.grid()->cellRect(3, 3);
-    QCOMPARE(editor.grid()->grab().toImage().pixelColor(cell.left() + 1, cell.center().y()),
+    QCOMPARE(editor.form().statusLine->text(), QString::fromLatin1(editor_text::kPastTheEnd));
+    const QRect cell = editor.form().grid->cellRect(3, 3);
+    QCOMPARE(editor.form().grid->grab().toImage().pixelColor(cell.left() + 1, cell.center().y()),
              QColor(0xC8, 0xC8, 0xC8));
+  }
+
+  // A typed digit repaints the row it is on, not the whole grid.
+  void aTypedByteRepaintsItsRowOnly() {
+    ScratchFolder folder;
+    ScriptedPrompts prompts;
+    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QString image = folder.file(QStringLiteral("page.bin"));
+    writeFile(image, QByteArray(0x100, '\0'));
+    editor.openWorkspaceFile(image);
+    QVERIFY(waitIdle(&editor));
+    HexGrid* grid = editor.form().grid;
+    editor.page().cursor().selectCell(5, 3);
+    grid->redrawChanges();
+    QCoreApplication::processEvents();
+
+    PaintRecorder painted;
+    grid->installEventFilter(&painted);
+    QTest::keyClick(grid, Qt::Key_A);
+    QVERIFY(QTest::qWaitFor([&] { return !painted.regions.isEmpty(); }, kEventWaitLimitMs));
+    const QRect row3(0, 3 * HexGrid::kRowPitch, grid->width(), HexGrid::kRowPitch);
+    QCOMPARE(painted.regions.first().boundingRect(), row3);
+    QCOMPARE(editor.page().working(0x22), std::uint8_t{0xA0});
   }
 
   void pageKeysScrollAndMoveTheScrollBar() {
@@ -294,38 +351,38 @@ private slots:
     writeFile(file, QByteArray(0x10000, '\x11'));
     FileEditorWindow* editor = w.window->openFileEditor(file);
     QVERIFY(editor != nullptr && waitIdle(editor));
-    QCOMPARE(editor->scrollBar()->maximum(), 0xFF0);
-    QTest::keyClick(editor->grid(), Qt::Key_PageDown);
-    QCOMPARE(editor->scrollBar()->value(), 16);
-    QCOMPARE(editor->fileOffsetPanel()->text(), QStringLiteral("00000100"));
-    editor->baseEdit()->setText(QStringLiteral("00080000"));
-    editor->jumpEdit()->setText(QStringLiteral("00080123"));
-    QTest::keyClick(editor->jumpEdit(), Qt::Key_Return);
+    QCOMPARE(editor->form().scrollBar->maximum(), 0xFF0);
+    QTest::keyClick(editor->form().grid, Qt::Key_PageDown);
+    QCOMPARE(editor->form().scrollBar->value(), 16);
+    QCOMPARE(editor->form().fileOffsetPanel->text(), QStringLiteral("00000100"));
+    editor->form().baseEdit->setText(QStringLiteral("00080000"));
+    editor->form().jumpEdit->setText(QStringLiteral("00080123"));
+    QTest::keyClick(editor->form().jumpEdit, Qt::Key_Return);
     // The target is on the page shown: the page stays, the cursor goes there.
     QCOMPARE(editor->page().scrollPosition(), 0x10u);
-    QCOMPARE(editor->page().cursorRow(), 3);
-    QCOMPARE(editor->page().cursorColumn(), 7);
-    editor->jumpEdit()->setText(QStringLiteral("00085000"));
-    QTest::keyClick(editor->jumpEdit(), Qt::Key_Return);
+    QCOMPARE(editor->page().cursor().row(), 3);
+    QCOMPARE(editor->page().cursor().column(), 7);
+    editor->form().jumpEdit->setText(QStringLiteral("00085000"));
+    QTest::keyClick(editor->form().jumpEdit, Qt::Key_Return);
     QCOMPARE(editor->page().scrollPosition(), 0x500u);
-    QCOMPARE(editor->fileOffsetPanel()->text(), QStringLiteral("00005000"));
+    QCOMPARE(editor->form().fileOffsetPanel->text(), QStringLiteral("00005000"));
 
     // Home, End and with Ctrl the ends of the file; Ctrl+G goes to "Jump to:".
-    editor->grid()->setFocus();
-    QTest::keyClick(editor->grid(), Qt::Key_End);
-    QCOMPARE(editor->page().cursorColumn(), 31);
-    QTest::keyClick(editor->grid(), Qt::Key_Home);
-    QCOMPARE(editor->page().cursorColumn(), 1);
-    QTest::keyClick(editor->grid(), Qt::Key_End, Qt::ControlModifier);
+    editor->form().grid->setFocus();
+    QTest::keyClick(editor->form().grid, Qt::Key_End);
+    QCOMPARE(editor->page().cursor().column(), 31);
+    QTest::keyClick(editor->form().grid, Qt::Key_Home);
+    QCOMPARE(editor->page().cursor().column(), 1);
+    QTest::keyClick(editor->form().grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0xFFFF});
-    QCOMPARE(editor->scrollBar()->value(), 0xFF0);
-    QTest::keyClick(editor->grid(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(editor->form().scrollBar->value(), 0xFF0);
+    QTest::keyClick(editor->form().grid, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(editor->page().cursorFileOffset(), std::uint64_t{0});
-    QCOMPARE(editor->fileOffsetPanel()->text(), QStringLiteral("00000000"));
+    QCOMPARE(editor->form().fileOffsetPanel->text(), QStringLiteral("00000000"));
     editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(editor));
-    QTest::keyClick(editor->grid(), Qt::Key_G, Qt::ControlModifier);
-    QVERIFY(editor->jumpEdit()->hasFocus());
+    QTest::keyClick(editor->form().grid, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(editor->form().jumpEdit->hasFocus());
   }
 };
 

@@ -1,10 +1,10 @@
 // The extended Open dialog: the strip's key filter, Enter that does not
 // close it, and the Preview form's values and colours.
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "FilePieceDialog.h"
+#include "ScratchFolder.h"
 
 namespace quorix {
 
@@ -35,8 +35,8 @@ private slots:
   }
 
   void previewShowsTheRangeOfThePiece() {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("piece.BIN"));
+    ScratchFolder folder;
+    const QString file = folder.file(QStringLiteral("piece.BIN"));
     QFile out(file);
     out.open(QIODevice::WriteOnly);
     out.write(QByteArray(0x800, '\0'));

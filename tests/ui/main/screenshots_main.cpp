@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -24,6 +23,7 @@
 #include "HexGrid.h"
 #include "HexText.h"
 #include "MainWindow.h"
+#include "ScratchFolder.h"
 #include "ScriptedPrompts.h"
 
 using namespace quorix;
@@ -154,13 +154,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
-  QTemporaryDir files;
+  ScratchFolder files;
   if (!QDir().mkpath(out) || !files.isValid()) {
     std::fprintf(stderr, "quorix_screenshots: cannot write to %s\n", argv[1]);
     return 1;
   }
   ScriptedPrompts prompts;
-  const QString firmwarePath = files.filePath(QStringLiteral("firmware.bin"));
+  const QString firmwarePath = files.file(QStringLiteral("firmware.bin"));
   prompts.files.push_back(firmwarePath);
   MainWindowSetup setup;
   setup.filesFolder = files.path().toStdString();
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
   endBox.hide();
 
   auto shoot = [&](MainWindow::Page page, const char* file) {
-    window.pages()->setCurrentIndex(page);
+    window.form().pages->setCurrentIndex(page);
     QTest::qWait(50);
     const QString path = QDir(out).filePath(QString::fromLatin1(file));
     if (!window.grab().save(path)) {
@@ -221,15 +221,15 @@ int main(int argc, char** argv) {
   // The Diagnostics page: the first word of the flash, which must be the
   // first word of the firmware just read, then the long loopback DATA test
   // (in loopback the box echoes bytes instead of reaching the receiver).
-  DiagnosticsPage* page = window.diagnosticsPage();
-  window.pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  DiagnosticsPage* page = window.form().diagnostics;
+  window.form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   auto click = [&](const char* name) {
     if (auto* button = page->findChild<QPushButton*>(QString::fromLatin1(name)))
       QTest::mouseClick(button, Qt::LeftButton);
   };
   page->findChild<QLineEdit*>(QStringLiteral("readAddress"))->setText(QStringLiteral("7FE00000"));
   click("readButton");
-  QFile firmwareFile(files.filePath(QStringLiteral("firmware.bin")));
+  QFile firmwareFile(files.file(QStringLiteral("firmware.bin")));
   const QByteArray head =
       firmwareFile.open(QIODevice::ReadOnly) ? firmwareFile.read(4) : QByteArray();
   const QString firstWord = head.size() == 4 ? QStringLiteral("%1%2%3%4")
@@ -239,10 +239,10 @@ int main(int argc, char** argv) {
                                                    .arg(uint8_t(head[0]), 2, 16, QLatin1Char('0'))
                                                    .toUpper()
                                              : QString();
-  QLineEdit* readData = page->field(ResultControl::ReadData);
+  QLineEdit* readData = page->form().resultField(ResultControl::ReadData);
   const bool word = waitFor([&] { return readData->text() == firstWord; });
   waitFor([&] { return !window.jobRunning(); });
-  page->internalLoopback()->click();
+  page->form().internalLoopback->click();
   waitFor([&] { return !window.jobRunning(); });
   const auto boxes = prompts.shown.size();
   prompts.answers.push_back(true);
@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
   if (!shoot(MainWindow::GuardPage, "main-console.png")) return 1;
 
   // The menus, on the table the read left behind.
-  window.pages()->setCurrentIndex(MainWindow::FlashromsPage);
+  window.form().pages->setCurrentIndex(MainWindow::FlashromsPage);
   prompts.files.push_back(QStringLiteral("/home/tech/fw/firmware.bin"));
   window.chooseDefaultFile(JobFile::ReadFirmware);
   QMenu* flash = menuOf(window, QStringLiteral("Flash"));

@@ -34,10 +34,11 @@ private slots:
 
 void AreaTableViewTest::paintsHeadingsRowsAndLampsAtTheirPlaces() {
   WindowUnderTest t;
-  QImage image = t.window->areaTable()->grab().toImage();
+  QImage image = t.window->form().areaTable->grab().toImage();
   QCOMPARE(image.size(), QSize(696, 433));
   QCOMPARE(image.pixelColor(6, 6), colourOf(ColourWord::Teal));  // heading of "Area"
-  QCOMPARE(image.pixelColor(45, 6), t.window->areaTable()->palette().window().color());  // the gap
+  QCOMPARE(image.pixelColor(45, 6),
+           t.window->form().areaTable->palette().window().color());  // the gap
   QCOMPARE(image.pixelColor(390, AreaGrid::rowTop(0) + 1), colourOf(ColourWord::LightGrey));
   QVERIFY(!cellIsPlain(image, AreaGrid::AddressRange, 0, colourOf(ColourWord::LightGrey)));
   // Without a settings file every area starts on SKIP: its lamp is lit
@@ -50,7 +51,7 @@ void AreaTableViewTest::paintsHeadingsRowsAndLampsAtTheirPlaces() {
 void AreaTableViewTest::lampClicksSetTheRowsMode() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
-  QWidget* grid = w.areaTable();
+  QWidget* grid = w.form().areaTable;
   QTest::mousePress(grid, Qt::LeftButton, {}, lampOf(2, 1));
   QCOMPARE(modeOf(w, 2), AreaBits::Clr);
   QCOMPARE(modeOf(w, 1), AreaBits::Skip);
@@ -72,11 +73,11 @@ void AreaTableViewTest::lampClicksSetTheRowsMode() {
 void AreaTableViewTest::headingClicksSetAllAndClicksBesideDoNothing() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(560, 10));
+  QTest::mouseClick(w.form().areaTable, Qt::LeftButton, {}, QPoint(560, 10));
   for (int row = 0; row < kAreaSlots; ++row) QCOMPARE(modeOf(w, row), AreaBits::Pgm);
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(500, 10));
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(690, 10));
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(300, 60));
+  QTest::mouseClick(w.form().areaTable, Qt::LeftButton, {}, QPoint(500, 10));
+  QTest::mouseClick(w.form().areaTable, Qt::LeftButton, {}, QPoint(690, 10));
+  QTest::mouseClick(w.form().areaTable, Qt::LeftButton, {}, QPoint(300, 60));
   for (int row = 0; row < kAreaSlots; ++row) QCOMPARE(modeOf(w, row), AreaBits::Pgm);
 }
 
@@ -86,8 +87,8 @@ void AreaTableViewTest::lockedTableIgnoresClicksButTheMenuStillWorks() {
   QVERIFY(t.readSignature());
   t.startFirmwareRead(t.file("firmware.bin"));
   QVERIFY(w.areaDisplay().locked());
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(5, 2));
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, QPoint(600, 10));
+  QTest::mouseClick(w.form().areaTable, Qt::LeftButton, {}, lampOf(5, 2));
+  QTest::mouseClick(w.form().areaTable, Qt::LeftButton, {}, QPoint(600, 10));
   QCOMPARE(modeOf(w, 5), AreaBits::Pgm);
   QCOMPARE(modeOf(w, 0), AreaBits::Pgm);
   // A break reaches only a job the guard has taken: before that it is ignored,
@@ -96,7 +97,7 @@ void AreaTableViewTest::lockedTableIgnoresClicksButTheMenuStillWorks() {
   w.requestBreak();
   QVERIFY(t.waitForReady());
   QVERIFY(!w.areaDisplay().locked());
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(5, 2));
+  QTest::mouseClick(w.form().areaTable, Qt::LeftButton, {}, lampOf(5, 2));
   QCOMPARE(modeOf(w, 5), AreaBits::Skip);
 }
 
@@ -105,11 +106,11 @@ void AreaTableViewTest::elevenAreasLeaveTheLowerRowsEmptyAndDead() {
   MainWindow& w = *t.window;
   w.selectDevice(MainWindow::OnDsiFirmware);
   QVERIFY(t.waitFor([&] { return w.areaDisplay().areaCount() == 11; }));
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(12, 0));
+  QTest::mouseClick(w.form().areaTable, Qt::LeftButton, {}, lampOf(12, 0));
   QCOMPARE(modeOf(w, 12), AreaBits::Skip);
-  QTest::mouseClick(w.areaTable(), Qt::LeftButton, {}, lampOf(10, 0));
+  QTest::mouseClick(w.form().areaTable, Qt::LeftButton, {}, lampOf(10, 0));
   QCOMPARE(modeOf(w, 10), AreaBits::Pgm);
-  const QImage image = w.areaTable()->grab().toImage();
+  const QImage image = w.form().areaTable->grab().toImage();
   const QColor grey = colourOf(ColourWord::LightGrey);
   for (int row = 11; row < 19; ++row)
     for (int column :
@@ -126,15 +127,15 @@ void AreaTableViewTest::progressPiecesAreDrawnAsTheyFill() {
   MainWindow& w = *t.window;
   const int y = AreaGrid::rowTop(4) + 1 + 8;
   const auto pieceColour = [&](int piece) {
-    return pixelOf(w.areaTable(), AreaGrid::pieceLeft(piece) + 2, y);
+    return pixelOf(w.form().areaTable, AreaGrid::pieceLeft(piece) + 2, y);
   };
   const QColor empty = pieceColour(0);
   for (int step = 0; step < 3; ++step) w.areaDisplay().stepProgress(4);
-  w.areaTable()->refreshRow(4);
+  w.form().areaTable->refreshRow(4);
   QVERIFY(pieceColour(0) != empty);
   QCOMPARE(pieceColour(1), empty);
   for (int step = 0; step < 40; ++step) w.areaDisplay().stepProgress(4);
-  w.areaTable()->refreshRow(4);
+  w.form().areaTable->refreshRow(4);
   QCOMPARE(pieceColour(10), pieceColour(0));
 }
 

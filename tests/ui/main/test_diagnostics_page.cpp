@@ -28,17 +28,11 @@ QByteArray flashPattern() {
 
 // The page of a window on a simulator whose flash holds flashPattern().
 struct PageUnderTest {
-  PageUnderTest() : t(portWithPattern()) {
-    page = t.window->diagnosticsPage();
-    t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
-  }
-
-  std::string portWithPattern() {
-    const QString path = flashFolder.filePath(QStringLiteral("flash.bin"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(flashPattern()) != kFlashBytes)
-      qFatal("cannot write the flash image");
-    return (QStringLiteral("sim:flash=") + path).toStdString();
+  PageUnderTest() {
+    t.writeFile(QStringLiteral("flash.bin"), flashPattern());
+    t.openWindow("sim:flash={files}/flash.bin");
+    page = t.window->form().diagnostics;
+    t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   }
 
   template <typename T = QPushButton>
@@ -52,7 +46,7 @@ struct PageUnderTest {
 
   int consoleCount(const QString& text) const {
     int n = 0;
-    for (const QString& line : t.window->consolePage()->lines()) n += line.contains(text);
+    for (const QString& line : t.window->form().console->lines()) n += line.contains(text);
     return n;
   }
   // Waits until the guard has taken and finished everything posted so far.
@@ -64,8 +58,7 @@ struct PageUnderTest {
     return t.waitFor([&] { return field->text() == text; });
   }
 
-  QTemporaryDir flashFolder;
-  WindowUnderTest t;
+  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
   DiagnosticsPage* page = nullptr;
 };
 
@@ -83,7 +76,7 @@ private slots:
   void blockReadChecksItsFieldsThenWritesTheFile();
   void repeatToggleReadsUntilReleased();
   void lineButtonsSetTheirLevelPanelsAndResetRestoresThem();
-  void livePinsMarkAChangedInputGreenThenQuiet();
+  void livePinsShowTheInputAndMarkAChangeGreen();
   void loopbackDataTestRunsWhenConfirmed();
   void loopbackTestRefusedRunsNothing();
   void portChoicePostsTheChosenBase();
@@ -93,8 +86,8 @@ private slots:
 void DiagnosticsPageTest::startsWithTheLayoutsDefaults() {
   PageUnderTest p;
   QVERIFY(!p.page->blockMode());
-  QVERIFY(!p.page->swapDataBytes()->isChecked());
-  QVERIFY(!p.page->internalLoopback()->isChecked());
+  QVERIFY(!p.page->form().swapDataBytes->isChecked());
+  QVERIFY(!p.page->form().internalLoopback->isChecked());
   QVERIFY(!p.page->factoryFieldsShown());
   QVERIFY(!p.page->repeating());
   QCOMPARE(p.edit("readAddress")->text(), QStringLiteral("80000000"));
@@ -111,7 +104,7 @@ void DiagnosticsPageTest::startsWithTheLayoutsDefaults() {
                 {ResultControl::WriteLevel, "0"},     {ResultControl::ResetLevel, "1"},
                 {ResultControl::DataValidLevel, "0"}, {ResultControl::RxAckLevel, "0"}};
   for (const auto& l : levels)
-    QCOMPARE(p.page->levelPanel(l.panel)->text(), QString::fromLatin1(l.level));
+    QCOMPARE(p.page->form().levelPanel(l.panel)->text(), QString::fromLatin1(l.level));
   // The menu entry mirrors the check box.
   QAction* menuEntry = nullptr;
   for (QAction* a : p.t.window->findChildren<QAction*>())
@@ -119,10 +112,10 @@ void DiagnosticsPageTest::startsWithTheLayoutsDefaults() {
   QVERIFY(menuEntry);
   QVERIFY(!menuEntry->isChecked());
   menuEntry->trigger();
-  QVERIFY(p.page->internalLoopback()->isChecked());
+  QVERIFY(p.page->form().internalLoopback->isChecked());
   QVERIFY(p.t.waitFor([&] { return p.consoleCount(QStringLiteral("LOOPBACK ENABLED")) == 1; }));
   QVERIFY(p.settle());
-  QTest::mouseClick(p.page->internalLoopback(), Qt::LeftButton);
+  QTest::mouseClick(p.page->form().internalLoopback, Qt::LeftButton);
   QVERIFY(!menuEntry->isChecked());
   QVERIFY(p.t.waitFor([&] { return p.consoleCount(QStringLiteral("LOOPBACK DISABLED")) == 1; }));
 }
@@ -130,7 +123,7 @@ void DiagnosticsPageTest::startsWithTheLayoutsDefaults() {
 void DiagnosticsPageTest::wordReadShowsTheFirstFlashWordAndSwapsOnlyWhenAsked() {
   PageUnderTest p;
   QVERIFY(p.t.readSignature());  // the link init that makes the flash readable
-  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   QLineEdit* data = p.edit("readData");
   p.edit("readAddress")->setText(QStringLiteral("7FE00000"));
   p.click("readButton");
@@ -142,7 +135,7 @@ void DiagnosticsPageTest::wordReadShowsTheFirstFlashWordAndSwapsOnlyWhenAsked() 
     return p.consoleCount(QStringLiteral("OUT:   PID:  1   Adr=7FE00000   Dat=18110A03")) == 1;
   }));
 
-  p.page->swapDataBytes()->setChecked(true);
+  p.page->form().swapDataBytes->setChecked(true);
   p.click("readButton");
   QVERIFY(p.waitForField(data, QStringLiteral("030A1118")));
   QVERIFY(p.settle());
@@ -157,13 +150,13 @@ void DiagnosticsPageTest::wordReadShowsTheFirstFlashWordAndSwapsOnlyWhenAsked() 
   p.page->showLevel(idOf(ResultControl::ReadData), 1);
   p.page->showLevel(kResultControlCount, 1);
   QCOMPARE(data->text(), QStringLiteral("030A1118"));
-  QCOMPARE(p.page->levelPanel(ResultControl::ReadLevel)->text(), QStringLiteral("0"));
+  QCOMPARE(p.page->form().levelPanel(ResultControl::ReadLevel)->text(), QStringLiteral("0"));
 }
 
 void DiagnosticsPageTest::writtenRamWordReadsBack() {
   PageUnderTest p;
   QVERIFY(p.t.readSignature());
-  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   p.edit("writeAddress")->setText(QStringLiteral("80000010"));
   p.edit("writeData")->setText(QStringLiteral("cafef00d"));
   p.click("writeButton");
@@ -201,7 +194,7 @@ void DiagnosticsPageTest::badFieldsAreReportedOnceAndPostNothing() {
 void DiagnosticsPageTest::blockReadChecksItsFieldsThenWritesTheFile() {
   PageUnderTest p;
   QVERIFY(p.t.readSignature());
-  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   p.t.window->sendCommand(QStringLiteral("BLOCKMODE"));
   QVERIFY(p.t.waitFor([&] { return p.page->blockMode(); }));
   QVERIFY(p.settle());
@@ -230,7 +223,7 @@ void DiagnosticsPageTest::blockReadChecksItsFieldsThenWritesTheFile() {
   p.edit("readAddress")->setText(QStringLiteral("7FE00000"));
   p.edit("readData")->setText(QStringLiteral("100"));
   p.click("readButton");
-  QCOMPARE(p.t.window->pages()->currentIndex(), int(MainWindow::FlashromsPage));
+  QCOMPARE(p.t.window->form().pages->currentIndex(), int(MainWindow::FlashromsPage));
   QVERIFY(p.t.waitFor([&] { return p.t.prompts.count("Information") == 1; }));
   QCOMPARE(p.t.prompts.last()->text, QStringLiteral("Reading binary block succeeded."));
   QCOMPARE(p.t.prompts.shown.front().kind, QStringLiteral("save"));
@@ -248,7 +241,7 @@ void DiagnosticsPageTest::blockReadChecksItsFieldsThenWritesTheFile() {
   QVERIFY(words.open(QIODevice::WriteOnly));
   words.write(QByteArray::fromHex("0d f0 fe ca 78 56 34 12"));
   words.close();
-  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   p.t.prompts.shown.clear();
   p.t.prompts.files.push_back(in);
   p.edit("writeAddress")->setText(QStringLiteral("80000100"));
@@ -270,7 +263,7 @@ void DiagnosticsPageTest::blockReadChecksItsFieldsThenWritesTheFile() {
 void DiagnosticsPageTest::repeatToggleReadsUntilReleased() {
   PageUnderTest p;
   QVERIFY(p.t.readSignature());
-  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   p.edit("readAddress")->setText(QStringLiteral("7FE00004"));
   auto* toggle = p.child<QToolButton>("repeatButton");
   QVERIFY(toggle->isCheckable());
@@ -299,7 +292,7 @@ void DiagnosticsPageTest::repeatToggleReadsUntilReleased() {
 void DiagnosticsPageTest::lineButtonsSetTheirLevelPanelsAndResetRestoresThem() {
   PageUnderTest p;
   QVERIFY(p.t.readSignature());
-  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   const struct {
     const char* button;
     ResultControl panel;
@@ -318,27 +311,27 @@ void DiagnosticsPageTest::lineButtonsSetTheirLevelPanelsAndResetRestoresThem() {
         p.t.waitFor([&] { return p.consoleCount(QStringLiteral("OUT:   ") + press.echo) == 1; }),
         press.button);
     QVERIFY(p.settle());
-    QCOMPARE(p.page->levelPanel(press.panel)->text(), QString::fromLatin1(press.level));
+    QCOMPARE(p.page->form().levelPanel(press.panel)->text(), QString::fromLatin1(press.level));
   }
   p.click("resetInterfaceButton");
-  QCOMPARE(p.page->levelPanel(ResultControl::ReadLevel)->text(), QStringLiteral("0"));
-  QCOMPARE(p.page->levelPanel(ResultControl::TxAckLevel)->text(), QStringLiteral("0"));
-  QCOMPARE(p.page->levelPanel(ResultControl::WriteLevel)->text(), QStringLiteral("0"));
-  QCOMPARE(p.page->levelPanel(ResultControl::ResetLevel)->text(), QStringLiteral("1"));
+  QCOMPARE(p.page->form().levelPanel(ResultControl::ReadLevel)->text(), QStringLiteral("0"));
+  QCOMPARE(p.page->form().levelPanel(ResultControl::TxAckLevel)->text(), QStringLiteral("0"));
+  QCOMPARE(p.page->form().levelPanel(ResultControl::WriteLevel)->text(), QStringLiteral("0"));
+  QCOMPARE(p.page->form().levelPanel(ResultControl::ResetLevel)->text(), QStringLiteral("1"));
   QVERIFY(p.t.waitFor([&] { return p.consoleCount(QStringLiteral("RST")) >= 1; }));
 }
 
 // The simulated box in loopback echoes every byte it is sent with DataValid:
 // the page's own buttons drive the input line up and down again.
-void DiagnosticsPageTest::livePinsMarkAChangedInputGreenThenQuiet() {
+void DiagnosticsPageTest::livePinsShowTheInputAndMarkAChangeGreen() {
   PageUnderTest p;
   QVERIFY(p.t.readSignature());
-  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
-  QLabel* dataValid = p.page->levelPanel(ResultControl::DataValidLevel);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  QLabel* dataValid = p.page->form().levelPanel(ResultControl::DataValidLevel);
   QVERIFY(p.t.waitFor([&] { return shadeOf(dataValid) == colourOf(ColourWord::LightGrey); }));
   QCOMPARE(dataValid->text(), QStringLiteral("0"));
 
-  QTest::mouseClick(p.page->internalLoopback(), Qt::LeftButton);
+  QTest::mouseClick(p.page->form().internalLoopback, Qt::LeftButton);
   QVERIFY(p.t.waitFor([&] { return p.consoleCount(QStringLiteral("LOOPBACK ENABLED")) == 1; }));
   QVERIFY(p.settle());
   p.edit("writeByte")->setText(QStringLiteral("5A"));
@@ -348,16 +341,14 @@ void DiagnosticsPageTest::livePinsMarkAChangedInputGreenThenQuiet() {
   QCOMPARE(pixelOf(dataValid, 4, 4), colourOf(ColourWord::LightGreen));
   QVERIFY(p.settle());
 
-  // Taking the byte lowers the line again; the mark stays until its time
-  // is over, then the quiet line goes grey.
+  // Taking the byte lowers the line again. (How long the mark stays is the
+  // live pins' own rule, tested without the window.)
   p.click("readByteButton");
   QVERIFY(p.waitForField(p.edit("readByte"), QStringLiteral("5A")));
   QVERIFY(p.t.waitFor([&] { return dataValid->text() == QStringLiteral("0"); }));
-  QVERIFY(p.t.waitFor([&] { return shadeOf(dataValid) == colourOf(ColourWord::LightGrey); }));
-  QCOMPARE(pixelOf(dataValid, 4, 4), colourOf(ColourWord::LightGrey));
 
   // Off the page nothing is watched.
-  p.t.window->pages()->setCurrentIndex(MainWindow::FlashromsPage);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::FlashromsPage);
   p.click("writeByteButton");
   QVERIFY(p.settle());
   QTest::qWait(400);
@@ -367,15 +358,16 @@ void DiagnosticsPageTest::livePinsMarkAChangedInputGreenThenQuiet() {
 void DiagnosticsPageTest::loopbackDataTestRunsWhenConfirmed() {
   PageUnderTest p;
   QVERIFY(p.t.readSignature());
-  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
-  QTest::mouseClick(p.page->internalLoopback(), Qt::LeftButton);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  QTest::mouseClick(p.page->form().internalLoopback, Qt::LeftButton);
   QVERIFY(p.settle());
 
   int highest = 0;
   bool switchDisabledWhileRunning = false;
-  QObject::connect(p.page->gauge(), &QProgressBar::valueChanged, [&](int value) {
+  QObject::connect(p.page->form().gauge, &QProgressBar::valueChanged, [&](int value) {
     highest = std::max(highest, value);
-    if (value > 0 && !p.page->internalLoopback()->isEnabled()) switchDisabledWhileRunning = true;
+    if (value > 0 && !p.page->form().internalLoopback->isEnabled())
+      switchDisabledWhileRunning = true;
   });
   p.t.prompts.answers.push_back(true);
   p.click("dataTestButton");
@@ -386,8 +378,8 @@ void DiagnosticsPageTest::loopbackDataTestRunsWhenConfirmed() {
   QCOMPARE(highest, 100);
   QVERIFY(switchDisabledWhileRunning);
   QVERIFY(p.settle());
-  QCOMPARE(p.page->gauge()->value(), 0);
-  QVERIFY(p.page->internalLoopback()->isEnabled());
+  QCOMPARE(p.page->form().gauge->value(), 0);
+  QVERIFY(p.page->form().internalLoopback->isEnabled());
   // The button runs the long test.
   QVERIFY(p.t.waitFor([&] {
     return p.consoleCount(QStringLiteral("IN:    PID: 22   Adr=00000001   Dat=00000001")) == 1;
@@ -397,9 +389,9 @@ void DiagnosticsPageTest::loopbackDataTestRunsWhenConfirmed() {
 void DiagnosticsPageTest::loopbackTestRefusedRunsNothing() {
   PageUnderTest p;
   QVERIFY(p.t.readSignature());
-  p.t.window->pages()->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
+  p.t.window->form().pages->setCurrentIndex(MainWindow::DiagnosticsPageIndex);
   int highest = 0;
-  QObject::connect(p.page->gauge(), &QProgressBar::valueChanged,
+  QObject::connect(p.page->form().gauge, &QProgressBar::valueChanged,
                    [&](int value) { highest = std::max(highest, value); });
   p.t.prompts.answers.push_back(false);
   p.click("dataTestButton");
@@ -408,7 +400,7 @@ void DiagnosticsPageTest::loopbackTestRefusedRunsNothing() {
   QCOMPARE(p.t.prompts.count("Confirm"), 1);
   QCOMPARE(p.consoleCount(QStringLiteral("Loopback DATA-test")), 0);
   QCOMPARE(highest, 0);
-  QVERIFY(p.page->internalLoopback()->isEnabled());
+  QVERIFY(p.page->form().internalLoopback->isEnabled());
 }
 
 void DiagnosticsPageTest::portChoicePostsTheChosenBase() {

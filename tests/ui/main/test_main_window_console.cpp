@@ -9,7 +9,7 @@
 using namespace quorix;
 
 namespace {
-QString consoleText(MainWindow& w) { return w.consolePage()->lines().join('\n'); }
+QString consoleText(MainWindow& w) { return w.form().console->lines().join('\n'); }
 }  // namespace
 
 class MainWindowConsoleTest : public QObject {
@@ -26,7 +26,7 @@ private slots:
 void MainWindowConsoleTest::typedCommandsAreUpperCaseAndEnterSends() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
-  QLineEdit* field = w.consolePage()->commandField();
+  QLineEdit* field = w.form().console->commandField();
   field->clear();
   QTest::keyClicks(field, "version");
   QCOMPARE(field->text(), QStringLiteral("VERSION"));
@@ -37,7 +37,7 @@ void MainWindowConsoleTest::typedCommandsAreUpperCaseAndEnterSends() {
   QCOMPARE(w.session().lastOutcome(), JobOutcome::Succeeded);
   // Every line carries the console's time stamp.
   const QRegularExpression stamped(QStringLiteral(R"(^\d\d-\d\d-\d{4} @ \d\d:\d\d:\d\d - )"));
-  for (const QString& line : w.consolePage()->lines())
+  for (const QString& line : w.form().console->lines())
     QVERIFY2(stamped.match(line).hasMatch(), qPrintable(line));
 }
 
@@ -47,10 +47,10 @@ void MainWindowConsoleTest::stopBreaksTheJobAndNeverReachesTheGuard() {
   QVERIFY(t.readSignature());
   t.startFirmwareRead(t.file("firmware.bin"));
   QVERIFY(t.waitFor([&] { return t.rowText(0).endsWith("- OK"); }));
-  QLineEdit* field = w.consolePage()->commandField();
+  QLineEdit* field = w.form().console->commandField();
   field->clear();
   QTest::keyClicks(field, "stop");
-  QTest::mouseClick(w.consolePage()->sendButton(), Qt::LeftButton);
+  QTest::mouseClick(w.form().console->sendButton(), Qt::LeftButton);
   QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
   QCOMPARE(w.session().lastOutcome(), JobOutcome::Aborted);
   QVERIFY(!consoleText(w).contains(" - STOP"));
@@ -78,22 +78,22 @@ void MainWindowConsoleTest::exitStopsTheGuardAndRestartBringsItBack() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
   QSignalSpy stopped(&w, &MainWindow::guardStopped);
-  w.consolePage()->commandField()->setText(QStringLiteral("EXIT"));
-  QTest::mouseClick(w.consolePage()->sendButton(), Qt::LeftButton);
+  w.form().console->commandField()->setText(QStringLiteral("EXIT"));
+  QTest::mouseClick(w.form().console->sendButton(), Qt::LeftButton);
   QVERIFY(stopped.wait(10000));
   QVERIFY(consoleText(w).contains("Quorix Guard is stopped."));
   QCOMPARE(
       t.prompts.last()->text,
       QStringLiteral("Quorix Guard is stopped !\rRestart the guard on tabsheet \"Quorix Guard\""));
-  QVERIFY(!w.breakButton()->isEnabled());
-  QVERIFY(w.consolePage()->restartButton()->isEnabled());
+  QVERIFY(!w.form().toolButton(Command::Break)->isEnabled());
+  QVERIFY(w.form().console->restartButton()->isEnabled());
 
   w.sendCommand(QStringLiteral("VERSION"));
   QCOMPARE(t.prompts.last()->text, QStringLiteral("Quorix Interface Guard not responding !"));
 
-  QTest::mouseClick(w.consolePage()->restartButton(), Qt::LeftButton);
-  QVERIFY(!w.consolePage()->restartButton()->isEnabled());
-  QVERIFY(w.breakButton()->isEnabled());
+  QTest::mouseClick(w.form().console->restartButton(), Qt::LeftButton);
+  QVERIFY(!w.form().console->restartButton()->isEnabled());
+  QVERIFY(w.form().toolButton(Command::Break)->isEnabled());
   // The device selection goes to the new guard again once RESTART has ended.
   QVERIFY(t.waitFor([&] { return consoleText(w).contains(" - SETHARDWARE") && !w.jobRunning(); }));
   const int boxes = int(t.prompts.shown.size());
@@ -106,14 +106,14 @@ void MainWindowConsoleTest::exitStopsTheGuardAndRestartBringsItBack() {
 void MainWindowConsoleTest::labelClickAppendsToTheLogbookAndEmptiesTheConsole() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
-  QVERIFY(t.waitFor([&] { return !w.consolePage()->lines().isEmpty(); }));
+  QVERIFY(t.waitFor([&] { return !w.form().console->lines().isEmpty(); }));
   QFile logbook(t.file("quorix.LOG"));
   QVERIFY(logbook.open(QIODevice::WriteOnly));
   logbook.write("an older line\r\n");
   logbook.close();
-  const QStringList lines = w.consolePage()->lines();
-  QTest::mouseClick(w.consolePage()->logbookLabel(), Qt::LeftButton);
-  QVERIFY(w.consolePage()->lines().isEmpty());
+  const QStringList lines = w.form().console->lines();
+  QTest::mouseClick(w.form().console->logbookLabel(), Qt::LeftButton);
+  QVERIFY(w.form().console->lines().isEmpty());
   QVERIFY(logbook.open(QIODevice::ReadOnly));
   QCOMPARE(QString::fromUtf8(logbook.readAll()),
            QStringLiteral("an older line\r\n") + lines.join("\r\n") + "\r\n");
@@ -124,13 +124,13 @@ void MainWindowConsoleTest::unwritableLogbookShowsTheErrorAndKeepsTheConsole() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
   QVERIFY(QDir().mkpath(t.file("quorix.LOG")));  // a folder where the file should be
-  QVERIFY(t.waitFor([&] { return !w.consolePage()->lines().isEmpty(); }));
-  const QStringList lines = w.consolePage()->lines();
-  QTest::mouseClick(w.consolePage()->logbookLabel(), Qt::LeftButton);
+  QVERIFY(t.waitFor([&] { return !w.form().console->lines().isEmpty(); }));
+  const QStringList lines = w.form().console->lines();
+  QTest::mouseClick(w.form().console->logbookLabel(), Qt::LeftButton);
   QCOMPARE(t.prompts.last()->caption, QStringLiteral("Error"));
   QCOMPARE(t.prompts.last()->text,
            QStringLiteral("Error writing Quorix Guard logbook. (%1) !").arg(t.file("quorix.")));
-  QCOMPARE(w.consolePage()->lines().mid(0, lines.size()), lines);
+  QCOMPARE(w.form().console->lines().mid(0, lines.size()), lines);
 }
 
 QTEST_MAIN(MainWindowConsoleTest)

@@ -31,6 +31,28 @@ QByteArray demoFirmware() {
   return QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
 }
 
+// A simulated receiver that holds the demo firmware, and image.bin beside it:
+// the demo firmware with the 16 KiB at each of `changedStarts` rewritten.
+// The window has read the signature and put area 1 alone on PGM.
+struct ChangedImageBench {
+  explicit ChangedImageBench(std::initializer_list<int> changedStarts) : image(demo) {
+    t.writeFile(QStringLiteral("F.bin"), demo);
+    for (int start : changedStarts)
+      for (int i = 0; i < kAreaOneBytes; ++i) image[start + i] = char(i * 7);
+    t.writeFile(QStringLiteral("image.bin"), image);
+    t.openWindow(kSimWithFiles);
+    ready = t.readSignature();
+    menuEntry(*t.window, {"Flash", "Set all areas to &SKIP"})->trigger();
+    t.window->areaDisplay().setRowMode(1, AreaBits::Pgm);
+  }
+
+  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
+  const QByteArray demo = demoFirmware();
+  QByteArray image;
+  const QString imagePath = t.file(QStringLiteral("image.bin"));
+  bool ready = false;  // the signature was read
+};
+
 }  // namespace
 
 class MainWindowJobCommandsTest : public QObject {
@@ -57,7 +79,7 @@ void MainWindowJobCommandsTest::readFirmwareUsesTheDefaultFileOnceItExists() {
   const QString out = t.file("out.bin");
   t.prompts.files = {out};
   w.chooseDefaultFile(JobFile::ReadFirmware);
-  QCOMPARE(w.defaultFileAction(JobFile::ReadFirmware)->text(), out);
+  QCOMPARE(w.form().defaultFileActions[jobFileIndex(JobFile::ReadFirmware)]->text(), out);
 
   QVERIFY(t.readSignature());
   menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
@@ -117,18 +139,11 @@ void MainWindowJobCommandsTest::writeFirmwareWithAMissingTypedFileFailsAndPostsN
 void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   // The receiver holds the demo firmware; the file to program differs from
   // it in area 1 only, and only area 1 is on PGM.
-  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
-  const QByteArray demo = demoFirmware();
-  t.writeFile(QStringLiteral("F.bin"), demo);
-  QByteArray bytes = demo;
-  for (int i = 0; i < kAreaOneBytes; ++i) bytes[kAreaOneStart + i] = char(i * 7);
-  const QString image = t.file("image.bin");
-  t.writeFile(QStringLiteral("image.bin"), bytes);
-  t.openWindow(kSimWithFiles);
+  ChangedImageBench bench({kAreaOneStart});
+  QVERIFY(bench.ready);
+  WindowUnderTest& t = bench.t;
   MainWindow& w = *t.window;
-  QVERIFY(t.readSignature());
-  menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
-  w.areaDisplay().setRowMode(1, AreaBits::Pgm);
+  const QString image = bench.imagePath;
 
   t.prompts.files = {image};
   toolButtonAt(w, 72)->click();  // Preview Write Firmware
@@ -151,27 +166,19 @@ void MainWindowJobCommandsTest::previewAndWriteTakeTheChosenFirmware() {
   QCOMPARE(t.rowText(1), QStringLiteral("Programmed - OK"));
 
   closeAndRelease(t);
-  QVERIFY(t.readFile("F.bin") == bytes);
+  QVERIFY(t.readFile("F.bin") == bench.image);
 }
 
 // The presets rewrite every area's mode word, which the guard reads while it
 // writes: clicked during a write they change nothing, the write programs the
 // areas chosen before it started, and they work again once it has ended.
 void MainWindowJobCommandsTest::areaPresetsWaitWhileAWriteRuns() {
-  WindowUnderTest t{WindowUnderTest::FolderOnly{}};
-  const QByteArray demo = demoFirmware();
-  t.writeFile(QStringLiteral("F.bin"), demo);
-  QByteArray bytes = demo;
-  const int lastAreaStart = int(demo.size()) - 0x20000;
-  for (int start : {kAreaOneStart, lastAreaStart})
-    for (int i = 0; i < kAreaOneBytes; ++i) bytes[start + i] = char(i * 7);
-  const QString image = t.file("image.bin");
-  t.writeFile(QStringLiteral("image.bin"), bytes);
-  t.openWindow(kSimWithFiles);
+  const int lastAreaStart = 2 * 1024 * 1024 - 0x20000;
+  ChangedImageBench bench({kAreaOneStart, lastAreaStart});
+  QVERIFY(bench.ready);
+  WindowUnderTest& t = bench.t;
   MainWindow& w = *t.window;
-  QVERIFY(t.readSignature());
-  menuEntry(w, {"Flash", "Set all areas to &SKIP"})->trigger();
-  w.areaDisplay().setRowMode(1, AreaBits::Pgm);
+  const QString image = bench.imagePath;
 
   t.prompts.files = {image};
   menuEntry(w, {"Flash", "Write Firmware"})->trigger();
@@ -187,8 +194,8 @@ void MainWindowJobCommandsTest::areaPresetsWaitWhileAWriteRuns() {
 
   closeAndRelease(t);
   const QByteArray flash = t.readFile("F.bin");
-  QVERIFY(flash.mid(kAreaOneStart, kAreaOneBytes) == bytes.mid(kAreaOneStart, kAreaOneBytes));
-  QVERIFY(flash.mid(lastAreaStart) == demo.mid(lastAreaStart));
+  QVERIFY(flash.mid(kAreaOneStart, kAreaOneBytes) == bench.image.mid(kAreaOneStart, kAreaOneBytes));
+  QVERIFY(flash.mid(lastAreaStart) == bench.demo.mid(lastAreaStart));
 }
 
 // A file of another size than the flash is most likely the wrong one: the

@@ -33,41 +33,41 @@ void MainWindowJobsTest::startsWithTheFrameAndNoSignature() {
   // The caption says where the window is connected.
   QCOMPARE(w.windowTitle(),
            QStringLiteral("Quorix Interface Software - Version 2.99a - by Torvek - Simulator"));
-  QVERIFY(w.consolePage()->lines().value(0).endsWith(QStringLiteral(" - Port: Simulator")));
+  QVERIFY(w.form().console->lines().value(0).endsWith(QStringLiteral(" - Port: Simulator")));
   QCOMPARE(w.windowIconText(), QStringLiteral("Quorix V2.99"));
-  QCOMPARE(w.client()->size(), QSize(735, 520));
-  QCOMPARE(w.pages()->count(), 3);
-  QCOMPARE(w.pages()->tabText(0), QStringLiteral("Flashroms"));
-  QCOMPARE(w.pages()->tabText(1), QStringLiteral("Diagnostics"));
-  QCOMPARE(w.pages()->tabText(2), QStringLiteral("Quorix Guard"));
-  QCOMPARE(w.pages()->tabPosition(), QTabWidget::East);
+  QCOMPARE(w.form().client->size(), QSize(735, 520));
+  QCOMPARE(w.form().pages->count(), 3);
+  QCOMPARE(w.form().pages->tabText(0), QStringLiteral("Flashroms"));
+  QCOMPARE(w.form().pages->tabText(1), QStringLiteral("Diagnostics"));
+  QCOMPARE(w.form().pages->tabText(2), QStringLiteral("Quorix Guard"));
+  QCOMPARE(w.form().pages->tabPosition(), QTabWidget::East);
   QVERIFY(!w.programmingEnabled());
-  QVERIFY(!w.readFirmwareAction()->isEnabled());
-  QVERIFY(w.breakButton()->isEnabled());
-  QVERIFY(!w.consolePage()->restartButton()->isEnabled());
+  QVERIFY(!w.form().action(Command::ReadFirmware)->isEnabled());
+  QVERIFY(w.form().toolButton(Command::Break)->isEnabled());
+  QVERIFY(!w.form().console->restartButton()->isEnabled());
   // Empty: a first Enter must not stop the guard.
-  QCOMPARE(w.consolePage()->commandField()->text(), QString());
-  QVERIFY(w.timeoutControlAction()->isChecked());
+  QCOMPARE(w.form().console->commandField()->text(), QString());
+  QVERIFY(w.form().action(Command::TimeoutControl)->isChecked());
   QCOMPARE(w.statusState().devicePanel().text, std::string(kSignaturePrompt));
   QCOMPARE(w.statusState().firmwarePanel().text, std::string("Version 2.99a"));
   // The guard's start lines reach the console through the main timer.
   QVERIFY(t.waitFor(
-      [&] { return w.consolePage()->lines().join('\n').contains("QUORIX GUARD RUNNING"); }));
+      [&] { return w.form().console->lines().join('\n').contains("QUORIX GUARD RUNNING"); }));
 }
 
 void MainWindowJobsTest::signatureEnablesTheProgrammingControls() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
-  w.pages()->setCurrentIndex(MainWindow::GuardPage);
+  w.form().pages->setCurrentIndex(MainWindow::GuardPage);
   QVERIFY(t.readSignature());
-  QCOMPARE(w.pages()->currentIndex(), int(MainWindow::FlashromsPage));
+  QCOMPARE(w.form().pages->currentIndex(), int(MainWindow::FlashromsPage));
   QCOMPARE(w.statusState().deviceState(), iconIndex(Icon::GreyChip));
   QVERIFY(w.programmingEnabled());
-  QVERIFY(w.readFirmwareAction()->isEnabled());
+  QVERIFY(w.form().action(Command::ReadFirmware)->isEnabled());
   QCOMPARE(t.message(), QStringLiteral("Read signature function completed."));
   QCOMPARE(t.prompts.count("Information"), 0);
   // The device panel is painted light green.
-  QCOMPARE(pixelOf(w.statusPanels(), 240, 11), colourOf(ColourWord::LightGreen));
+  QCOMPARE(pixelOf(w.form().statusPanels, 240, 11), colourOf(ColourWord::LightGreen));
 }
 
 void MainWindowJobsTest::signatureWithoutABoxTurnsTheDevicePanelRed() {
@@ -79,7 +79,7 @@ void MainWindowJobsTest::signatureWithoutABoxTurnsTheDevicePanelRed() {
   QVERIFY(t.waitFor([&] { return t.prompts.count("Information") > 0; }));
   QCOMPARE(t.prompts.shown.front().text,
            QStringLiteral("Read signature can not read correct signature."));
-  QCOMPARE(pixelOf(w.statusPanels(), 240, 11), colourOf(ColourWord::LightRed));
+  QCOMPARE(pixelOf(w.form().statusPanels, 240, 11), colourOf(ColourWord::LightRed));
 }
 
 void MainWindowJobsTest::firmwareReadFillsEveryRow() {
@@ -125,10 +125,10 @@ void MainWindowJobsTest::breakStopsALongJob() {
   if (escapeKey) {
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.consolePage()->commandField()->setFocus();
-    QTest::keyClick(w.consolePage()->commandField(), Qt::Key_Escape);
+    w.form().console->commandField()->setFocus();
+    QTest::keyClick(w.form().console->commandField(), Qt::Key_Escape);
   } else {
-    QTest::mouseClick(w.breakButton(), Qt::LeftButton);
+    QTest::mouseClick(w.form().toolButton(Command::Break), Qt::LeftButton);
   }
   QVERIFY(t.waitFor([&] { return t.message() == QStringLiteral("Ready"); }));
   QCOMPARE(w.session().lastOutcome(), JobOutcome::Aborted);
@@ -151,7 +151,7 @@ void MainWindowJobsTest::watchdogBreaksAStalledLinkOnlyWithTimeoutControl() {
   QFETCH(bool, timeoutControl);
   WindowUnderTest t("sim:dead");
   MainWindow& w = *t.window;
-  w.timeoutControlAction()->setChecked(timeoutControl);
+  w.form().action(Command::TimeoutControl)->setChecked(timeoutControl);
   w.readSignature();
   QVERIFY(t.waitFor([&] { return w.session().guard().linkDepth() > 0; }));
   if (timeoutControl) {

@@ -57,6 +57,7 @@ class MainWindowMenusTest : public QObject {
 private slots:
   void menusListEveryEntryWithItsStateAndHint();
   void toolButtonsSitAtTheirPlacesWithHintsAlsoAsToolTips();
+  void aToolButtonTriggersItsMenuEntrysAction();
   void hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn();
   void anUnusablePortIsToldWhole();
   void aSignatureEnablesTheProgrammingControls();
@@ -204,6 +205,24 @@ void MainWindowMenusTest::toolButtonsSitAtTheirPlacesWithHintsAlsoAsToolTips() {
   }
 }
 
+// A tool button is its command's menu entry on the tool bar: a click
+// triggers the very action the menu holds.
+void MainWindowMenusTest::aToolButtonTriggersItsMenuEntrysAction() {
+  WindowUnderTest t;
+  MainWindow& w = *t.window;
+  const struct {
+    int x;
+    QStringList entry;
+  } buttons[] = {{136, {"Flash", "Set all areas to &PGM"}}, {608, {"Quorix", "Diagnostics ..."}}};
+  for (const auto& button : buttons) {
+    QSignalSpy triggered(menuEntry(w, button.entry), &QAction::triggered);
+    QTest::mouseClick(toolButtonAt(w, button.x), Qt::LeftButton);
+    QCOMPARE(triggered.count(), 1);
+  }
+  QCOMPARE(areaMode(w.areaDisplay().shownMode(0)), AreaBits::Pgm);
+  QCOMPARE(w.form().pages->currentIndex(), int(MainWindow::DiagnosticsPageIndex));
+}
+
 void MainWindowMenusTest::hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
@@ -228,11 +247,11 @@ void MainWindowMenusTest::hintsReachTheMessagePanelOnlyWhileTheHintDisplayIsOn()
 
 void MainWindowMenusTest::anUnusablePortIsToldWhole() {
   WindowUnderTest t("ppdev:/dev/no-such-parport");
-  const QStringList console = t.window->consolePage()->lines();
+  const QStringList console = t.window->form().console->lines();
   QVERIFY2(console.filter(QStringLiteral("/dev/no-such-parport does not exist")).size() == 1,
            qPrintable(console.join('\n')));
   // The panel's sentence fits it, so nothing of it is cut.
-  const QFontMetrics metrics(t.window->statusPanels()->font());
+  const QFontMetrics metrics(t.window->form().statusPanels->font());
   QVERIFY(!t.message().isEmpty());
   QVERIFY(metrics.horizontalAdvance(t.message()) <= StatusBarPanels::kMessageWidth - 27);
 }
@@ -247,7 +266,7 @@ void MainWindowMenusTest::aSignatureEnablesTheProgrammingControls() {
                                   {"Flash", "Write Firmware"}})
     QVERIFY2(menuEntry(w, path)->isEnabled(), qPrintable(path.join('/')));
   for (int x : {8, 48, 72, 96, 224, 248, 272, 296}) QVERIFY(toolButtonAt(w, x)->isEnabled());
-  QVERIFY(!w.laptopDriverAction()->isEnabled());  // nothing enables it
+  QVERIFY(!w.form().action(Command::LaptopDriver)->isEnabled());  // nothing enables it
 }
 
 void MainWindowMenusTest::radioGroupsKeepOneMark() {
@@ -274,16 +293,16 @@ void MainWindowMenusTest::rejectedDeviceSelectionKeepsTheOldMarkAndRows() {
   QVERIFY(t.readSignature());
   t.startFirmwareRead(t.file("firmware.bin"));
   QVERIFY(t.waitFor([&] { return t.rowText(0).endsWith("- OK"); }));
-  w.deviceAction(MainWindow::OnDsiFirmware)->trigger();
-  QVERIFY(w.deviceAction(MainWindow::OnDsx)->isChecked());
-  QVERIFY(!w.deviceAction(MainWindow::OnDsiFirmware)->isChecked());
+  w.form().action(Command::OnDsiFirmware)->trigger();
+  QVERIFY(w.form().action(Command::OnDsx)->isChecked());
+  QVERIFY(!w.form().action(Command::OnDsiFirmware)->isChecked());
   QCOMPARE(w.areaDisplay().areaCount(), 19);
   QCOMPARE(w.device(), MainWindow::OnDsx);
   w.requestBreak();
   QVERIFY(t.waitUntilIdle());
 
-  w.deviceAction(MainWindow::OnDsiFirmware)->trigger();
-  QVERIFY(w.deviceAction(MainWindow::OnDsiFirmware)->isChecked());
+  w.form().action(Command::OnDsiFirmware)->trigger();
+  QVERIFY(w.form().action(Command::OnDsiFirmware)->isChecked());
   QVERIFY(t.waitFor([&] { return w.areaDisplay().areaCount() == 11; }));
   QCOMPARE(t.rowText(0), QString());  // the display was cleared
 }
@@ -291,7 +310,7 @@ void MainWindowMenusTest::rejectedDeviceSelectionKeepsTheOldMarkAndRows() {
 void MainWindowMenusTest::laptopDriverMarkFollowsTheGuard() {
   WindowUnderTest t("sim:late-acks=40");
   MainWindow& w = *t.window;
-  QAction* laptop = w.laptopDriverAction();
+  QAction* laptop = w.form().action(Command::LaptopDriver);
   QVERIFY(t.waitFor([&] { return w.session().guard().started(); }));
   w.switchLaptopDriver();
   QVERIFY(laptop->isChecked());
@@ -326,9 +345,12 @@ void MainWindowMenusTest::channelListEditorEntriesDisableEachOther() {
               QByteArray(reinterpret_cast<const char*>(demo.data()), qsizetype(demo.size())));
   const QString firmware = t.file(QStringLiteral("firmware.bin"));
   w.settings().lastPaths[jobFileIndex(JobFile::ReadFirmware)] = firmware.toStdString();
-  QAction* chosen = w.channelListEditorAction(hexadecimal);
+  QAction* chosen =
+      w.form().action(hexadecimal ? Command::ChannelListEditorHex : Command::ChannelListEditorDec);
   chosen->trigger();
-  QVERIFY(!w.channelListEditorAction(!hexadecimal)->isEnabled());
+  QVERIFY(!w.form()
+               .action(hexadecimal ? Command::ChannelListEditorDec : Command::ChannelListEditorHex)
+               ->isEnabled());
   QVERIFY(chosen->isEnabled());
   chosen->trigger();  // every click makes a new window
   const QList<ChannelListEditor*> editors = w.findChildren<ChannelListEditor*>();
@@ -354,11 +376,9 @@ void MainWindowMenusTest::channelListEditorEntriesDisableEachOther() {
 }
 
 void MainWindowMenusTest::hexEditorOpensTheFirstArgumentInANewWindow() {
-  QTemporaryDir files;
-  const QString first = files.filePath(QStringLiteral("first.bin"));
-  QFile image(first);
-  QVERIFY(image.open(QIODevice::WriteOnly) && image.write(QByteArray(64, 'Q')) == 64);
-  image.close();
+  ScratchFolder files;
+  const QString first = files.file(QStringLiteral("first.bin"));
+  QVERIFY(files.writeFile(QStringLiteral("first.bin"), QByteArray(64, 'Q')));
   WindowUnderTest t("sim", {}, first);
   MainWindow& w = *t.window;
   auto openedEditor = [&]() -> FileEditorWindow* {
@@ -381,9 +401,9 @@ void MainWindowMenusTest::loopbackEntryMirrorsThePagesCheckBox() {
   QAction* entry = menuEntry(w, {"Quorix", "Loopback enabled"});
   entry->trigger();
   QVERIFY(entry->isChecked());
-  QVERIFY(w.diagnosticsPage()->internalLoopback()->isChecked());
+  QVERIFY(w.form().diagnostics->form().internalLoopback->isChecked());
   entry->trigger();
-  QVERIFY(!w.diagnosticsPage()->internalLoopback()->isChecked());
+  QVERIFY(!w.form().diagnostics->form().internalLoopback->isChecked());
 }
 
 QTEST_MAIN(MainWindowMenusTest)

@@ -177,7 +177,7 @@ void MainWindowSafeguardsTest::aPortThatCannotBeOpenedSaysWhy() {
   MainWindow& w = *t.window;
   QVERIFY(w.windowTitle().endsWith(QStringLiteral(" - ppdev /dev/quorix-test-no-such-port")));
   w.readSignature();
-  QVERIFY(t.waitFor([&] { return w.consolePage()->restartButton()->isEnabled(); }));
+  QVERIFY(t.waitFor([&] { return w.form().console->restartButton()->isEnabled(); }));
   const ScriptedPrompts::Shown* box = t.prompts.last();
   QVERIFY(box);
   QVERIFY2(box->text.contains(QStringLiteral("/dev/quorix-test-no-such-port")),

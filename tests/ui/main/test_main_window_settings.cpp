@@ -49,7 +49,6 @@ class MainWindowSettingsTest : public QObject {
   Q_OBJECT
 private slots:
   void settingsComeBackAsTheyWereWritten();
-  void areaWordsLoseTheirCacheBitsButKeepTheRest();
   void twentyAreaKeysWithElevenAreas();
   void brokenSettingsFilesGiveTheDefaults_data();
   void brokenSettingsFilesGiveTheDefaults();
@@ -72,13 +71,14 @@ void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
       "[Areas]\r\nArea05=00800001\r\nArea07=ZZ\r\nArea08=00000000\r\n";
   WindowUnderTest t("sim", settings);
   MainWindow& w = *t.window;
-  QVERIFY(t.window->consolePage()->lines().value(1).endsWith(
+  QVERIFY(t.window->form().console->lines().value(1).endsWith(
       QStringLiteral(" - Reading configuration data from ") + t.file("quorix.INI")));
-  QVERIFY(!w.timeoutControlAction()->isChecked());
+  QVERIFY(!w.form().action(Command::TimeoutControl)->isChecked());
   QVERIFY(!w.session().timeoutControl());
   QVERIFY(!menuEntry(w, {"Config", "Stop on error"})->isChecked());
-  QVERIFY(w.fastProgrammingAction()->isChecked());
-  QCOMPARE(w.defaultFileAction(JobFile::WriteFirmware)->text(), QStringLiteral("/opt/fw/new.bin"));
+  QVERIFY(w.form().action(Command::FastProgramming)->isChecked());
+  QCOMPARE(w.form().defaultFileActions[jobFileIndex(JobFile::WriteFirmware)]->text(),
+           QStringLiteral("/opt/fw/new.bin"));
   QCOMPARE(w.settings().lastPaths[jobFileIndex(JobFile::BootCode)], std::string("/opt/boot.bin"));
   // Area 5: CLR with the guard's write-protected bit, but no padlock (its icon field is 0).
   QCOMPARE(w.areaDisplay().table().modes[5], 0x00800001u);
@@ -107,20 +107,10 @@ void MainWindowSettingsTest::settingsComeBackAsTheyWereWritten() {
       logbook.last().constData());
 }
 
-void MainWindowSettingsTest::areaWordsLoseTheirCacheBitsButKeepTheRest() {
-  // Cached and needs-update, with a padlock icon (11 << 2) on PGM.
-  WindowUnderTest t("sim", "[areas]\narea03=0000902C\n");
-  MainWindow& w = *t.window;
-  QCOMPARE(w.areaDisplay().table().modes[3], 0x2Cu);
-  QCOMPARE(w.areaDisplay().lockIcon(3), iconIndex(Icon::Padlock));
-  QVERIFY(w.close());
-  QVERIFY(t.readFile("quorix.INI").contains("[areas]\nArea03=0000002C\n"));
-}
-
 void MainWindowSettingsTest::twentyAreaKeysWithElevenAreas() {
   WindowUnderTest t;
   MainWindow& w = *t.window;
-  w.deviceAction(MainWindow::OnDsiFirmware)->trigger();
+  w.form().action(Command::OnDsiFirmware)->trigger();
   QVERIFY(t.waitFor([&] { return w.areaDisplay().areaCount() == 11; }));
   QVERIFY(w.close());
   const QStringList areas = areaLines(t.readFile("quorix.INI"));
@@ -130,8 +120,8 @@ void MainWindowSettingsTest::twentyAreaKeysWithElevenAreas() {
 
 void MainWindowSettingsTest::brokenSettingsFilesGiveTheDefaults_data() {
   QTest::addColumn<QString>("kind");
-  QTest::newRow("missing") << "missing";
-  QTest::newRow("empty") << "empty";
+  // A missing or empty file gives the defaults by the settings' own rules
+  // (tested without the window); these rows show what the window does.
   QTest::newRow("binary garbage") << "garbage";
   QTest::newRow("a folder in its place") << "folder";
   if (::geteuid() != 0) QTest::newRow("no read permission") << "unreadable";
@@ -144,7 +134,6 @@ void MainWindowSettingsTest::brokenSettingsFilesGiveTheDefaults() {
   garbage.replace('\n', '\0');  // one long line: nothing in it looks like a key
   WindowUnderTest u{WindowUnderTest::FolderOnly{}};
   QByteArray settings;  // null: no file
-  if (kind == "empty") settings = "";
   if (kind == "garbage" || kind == "unreadable") settings = garbage;
   if (!settings.isNull()) u.writeFile(QStringLiteral("quorix.INI"), settings);
   if (kind == "folder") QVERIFY(QDir(u.folder.path()).mkdir(QStringLiteral("quorix.INI")));
@@ -152,14 +141,16 @@ void MainWindowSettingsTest::brokenSettingsFilesGiveTheDefaults() {
     QVERIFY(QFile::setPermissions(u.file("quorix.INI"), QFileDevice::Permissions()));
   u.openWindow();
   MainWindow& w = *u.window;
-  QVERIFY(w.timeoutControlAction()->isChecked());
+  QVERIFY(w.form().action(Command::TimeoutControl)->isChecked());
   QVERIFY(menuEntry(w, {"Config", "Stop on error"})->isChecked());
   for (int area = 0; area < 20; ++area)
     QCOMPARE(w.areaDisplay().table().modes[area], AreaBits::Skip);
   for (int kind = 0; kind < kJobFileKinds; ++kind)
     QCOMPARE(w.settings().lastPaths[kind], std::string());
-  QCOMPARE(w.defaultFileAction(JobFile::ReadFirmware)->text(), QStringLiteral("No file specified"));
-  QCOMPARE(w.defaultFileAction(JobFile::BootCode)->text(), QStringLiteral("No File Specified"));
+  QCOMPARE(w.form().defaultFileActions[jobFileIndex(JobFile::ReadFirmware)]->text(),
+           QStringLiteral("No file specified"));
+  QCOMPARE(w.form().defaultFileActions[jobFileIndex(JobFile::BootCode)]->text(),
+           QStringLiteral("No File Specified"));
   QVERIFY(w.close());
   QVERIFY(u.prompts.shown.empty());
   if (kind == "folder" || kind == "unreadable") {
@@ -193,7 +184,7 @@ void MainWindowSettingsTest::defaultFileEntriesAreSetAndUnsetByTheirDialog() {
        "When \"Upload Microcode File\" use file ..."},
   };
   for (const auto& entry : entries) {
-    QAction* action = w.defaultFileAction(entry.kind);
+    QAction* action = w.form().defaultFileActions[jobFileIndex(entry.kind)];
     t.prompts.files = {QStringLiteral("/tmp/R&D/fw.bin")};
     action->trigger();
     QCOMPARE(t.prompts.last()->kind, QStringLiteral("open"));
@@ -210,10 +201,10 @@ void MainWindowSettingsTest::defaultFileEntriesAreSetAndUnsetByTheirDialog() {
 }
 
 void MainWindowSettingsTest::hotkeyMarkersAreNotPartOfADefaultFile() {
-  QTemporaryDir files;
-  const QString path = files.filePath(QStringLiteral("eeprom.bin"));
-  QFile(path).open(QIODevice::WriteOnly);
-  const QString marked = files.filePath(QStringLiteral("&eeprom.bin"));
+  ScratchFolder files;
+  const QString path = files.file(QStringLiteral("eeprom.bin"));
+  QVERIFY(files.writeFile(QStringLiteral("eeprom.bin"), {}));
+  const QString marked = files.file(QStringLiteral("&eeprom.bin"));
   WindowUnderTest t("sim", "[Config]\nAutoReadConfig=" + marked.toUtf8() + "\n");
   MainWindow& w = *t.window;
   QVERIFY(t.readSignature());
@@ -323,11 +314,9 @@ void MainWindowSettingsTest::aSignalDismissesTheBoxTheGuardWaitsOn() {
 // settings file is rewritten (keeping what it does not know) and the
 // console goes to the logbook.
 void MainWindowSettingsTest::sigtermWritesTheSettingsAndTheLogbook() {
-  QTemporaryDir folder;
-  QFile settings(folder.filePath(QStringLiteral("quorix.INI")));
-  QVERIFY(settings.open(QIODevice::WriteOnly));
-  settings.write("; comment\n[areas]\narea05=00801001\n\n[Mine]\nmine=1\n");
-  settings.close();
+  ScratchFolder folder;
+  QVERIFY(folder.writeFile(QStringLiteral("quorix.INI"),
+                           "; comment\n[areas]\narea05=00801001\n\n[Mine]\nmine=1\n"));
   QProcess quorix;
   quorix.setProgram(QStringLiteral(QUORIX_GUI_PROGRAM));
   quorix.setArguments({QStringLiteral("--files-dir"), folder.path()});
@@ -342,18 +331,14 @@ void MainWindowSettingsTest::sigtermWritesTheSettingsAndTheLogbook() {
   QCOMPARE(quorix.exitStatus(), QProcess::NormalExit);
   QCOMPARE(quorix.exitCode(), 0);
 
-  QVERIFY(settings.open(QIODevice::ReadOnly));
-  const QByteArray written = settings.readAll();
+  const QByteArray written = folder.readFile(QStringLiteral("quorix.INI"));
   QVERIFY2(written.startsWith("; comment\n[areas]\nArea05=00800001\n"), written.constData());
   QVERIFY(written.contains("\n[Mine]\nmine=1\n"));
   QCOMPARE(areaLines(written).size(), 20);
-  QFile logbook(folder.filePath(QStringLiteral("quorix.LOG")));
-  QVERIFY(logbook.open(QIODevice::ReadOnly));
-  const QByteArray lines = logbook.readAll();
+  const QByteArray lines = folder.readFile(QStringLiteral("quorix.LOG"));
   QVERIFY(lines.contains(" - Reading configuration data from "));
   QVERIFY(lines.endsWith(" - Writing configuration data to " +
-                         QFile::encodeName(folder.filePath(QStringLiteral("quorix.INI"))) +
-                         "\r\n"));
+                         QFile::encodeName(folder.file(QStringLiteral("quorix.INI"))) + "\r\n"));
 }
 
 QTEST_MAIN(MainWindowSettingsTest)

@@ -6,11 +6,11 @@
 #include <unistd.h>
 #include <QLocalServer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "ScratchFolder.h"
 #include "SingleInstance.h"
 
 using namespace quorix;
@@ -62,7 +62,7 @@ void SingleInstanceTest::secondStartWakesTheFirstAndExitsZero() {
   QVERIFY2(first.listen(), qPrintable(first.errorString()));
   QSignalSpy woken(&first, &SingleInstance::wakeUpRequested);
 
-  QTemporaryDir folder;
+  ScratchFolder folder;
   QProcess second;
   startProgram(second, folder.path());
   QVERIFY(second.waitForFinished(kEventWaitLimitMs));
@@ -82,7 +82,7 @@ void SingleInstanceTest::staleSocketDoesNotBlockTheNextStart() {
 }
 
 void SingleInstanceTest::killedInstanceDoesNotBlockTheNextProgram() {
-  QTemporaryDir folder;
+  ScratchFolder folder;
   const QString socket = SingleInstance::serverName(MainWindow::caption());
   QProcess first;
   startProgram(first, folder.path());
@@ -104,14 +104,18 @@ void SingleInstanceTest::killedInstanceDoesNotBlockTheNextProgram() {
 
 // A socket path over the system's 108 bytes cannot be listened on.
 void SingleInstanceTest::longRuntimeFolderStillGivesOneInstance() {
-  QTemporaryDir base;
+  ScratchFolder base;
   const QString deep = base.path() + QStringLiteral("/") + QString(100, u'r');
   QVERIFY(QDir().mkpath(deep));
   // Qt takes a runtime folder only when it is the user's alone.
   QVERIFY(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
-  const QString name = SingleInstance::serverName(MainWindow::caption());
+  // An abstract name is the same for every program of this user on the
+  // machine: a caption of this test's own keeps another build's test or a
+  // running window out of it.
+  const QString caption = MainWindow::caption() + QStringLiteral(" test %1").arg(getpid());
+  const QString name = SingleInstance::serverName(caption);
   qputenv("XDG_RUNTIME_DIR", saved);
 
   QVERIFY(SingleInstance::isAbstract(name));

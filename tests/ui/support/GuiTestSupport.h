@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "ColourWords.h"
 #include "ConsolePage.h"
 #include "MainWindow.h"
+#include "ScratchFolder.h"
 #include "ScriptedPrompts.h"
 #include "StatusBarPanels.h"
 #include "UiLook.h"
@@ -50,17 +50,12 @@ struct WindowUnderTest {
     window->show();
   }
 
-  QString file(const QString& name) const { return folder.filePath(name); }
+  QString file(const QString& name) const { return folder.file(name); }
   void writeFile(const QString& name, const QByteArray& bytes) const {
-    QFile out(file(name));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
+    QVERIFY2(folder.writeFile(name, bytes), qPrintable(file(name)));
   }
-  QByteArray readFile(const QString& name) const {
-    QFile in(file(name));
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-  }
-  QString console() const { return window->consolePage()->lines().join('\n'); }
+  QByteArray readFile(const QString& name) const { return folder.readFile(name); }
+  QString console() const { return window->form().console->lines().join('\n'); }
 
   bool waitFor(const std::function<bool()>& condition, int ms = kEventWaitLimitMs) {
     return QTest::qWaitFor(condition, ms);
@@ -68,8 +63,12 @@ struct WindowUnderTest {
   // The guard is idle and the window's controls show it (the main timer
   // turns the area presets back on after a job).
   bool waitUntilIdle(int ms = kEventWaitLimitMs) {
-    return waitFor([this] { return !window->jobRunning() && window->areaModeControlsEnabled(); },
-                   ms);
+    return waitFor(
+        [this] {
+          return !window->jobRunning() &&
+                 window->form().action(Command::SelectDataAreas)->isEnabled();
+        },
+        ms);
   }
   // Long enough only to catch a hang: for a test that must see a whole job
   // end, however slow the build (a sanitizer's) or the machine.
@@ -79,7 +78,7 @@ struct WindowUnderTest {
     return waitFor(
         [this] {
           return message() == QStringLiteral("Ready") && !window->jobRunning() &&
-                 window->areaModeControlsEnabled();
+                 window->form().action(Command::SelectDataAreas)->isEnabled();
         },
         ms);
   }
@@ -112,7 +111,7 @@ struct WindowUnderTest {
     window->readFirmware();
   }
 
-  QTemporaryDir folder;
+  ScratchFolder folder;
   ScriptedPrompts prompts;
   std::unique_ptr<MainWindow> window;
 };
@@ -138,8 +137,10 @@ inline QAction* menuEntry(QMainWindow& window, const QStringList& path) {
 
 // The buttons of the tool bar (the tab bar has tool buttons of its own).
 inline QList<QToolButton*> toolButtons(MainWindow& window) {
-  return window.breakButton()->parentWidget()->findChildren<QToolButton*>(
-      Qt::FindDirectChildrenOnly);
+  return window.form()
+      .toolButton(Command::Break)
+      ->parentWidget()
+      ->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
 }
 
 // The tool button whose left edge is at `x`.

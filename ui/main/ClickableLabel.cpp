@@ -1,0 +1,12 @@
+#include "ClickableLabel.h"
+
+#include <QMouseEvent>
+
+namespace quorix {
+
+void ClickableLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit clicked();
+  QLabel::mousePressEvent(event);
+}
+
+}  // namespace quorix
