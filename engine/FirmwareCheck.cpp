@@ -50,6 +50,11 @@ bool FirmwareWriteJob::prepare() {
   reportProgrammingFileSize();
   target_.linkInit();
   chips_ = readChipSignature(target_);
+  // A read garbled on the way recognises nothing; the chip this receiver's
+  // signature read recognised before must not be taken for one with the area
+  // table's own layout then.
+  if (!chips_.recognised && !core_.recognisedChip.empty())
+    chips_ = signatureOfChip(core_.recognisedChip);
   sectors_.emplace(areas_.offsets(), chips_.bootSectors == BootSectors::Top);
   return true;
 }

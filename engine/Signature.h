@@ -45,6 +45,10 @@ struct SignatureNames {
 
 SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d);
 
+// The row of the chip named `chip` as a recognised signature; not
+// recognised when no row has that name.
+SignatureNames signatureOfChip(const std::string& chip);
+
 class Target;
 // Autoselect, the two codes, read-array: the chips as the target's board sees them.
 SignatureNames readChipSignature(Target& target);

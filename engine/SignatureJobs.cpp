@@ -63,6 +63,12 @@ SignatureNames identifySignature(int hardwareType, uint32_t m, uint32_t d) {
   return {unknownCode(m), unknownCode(d), false, nullptr};
 }
 
+SignatureNames signatureOfChip(const std::string& chip) {
+  for (const SignatureEntry& e : kSignatures)
+    if (chip == e.chip) return {e.maker, e.chip, true, e.unlockBypass, e.bootSectors};
+  return {"", chip, false, nullptr};
+}
+
 SignatureNames readChipSignature(Target& target) {
   target.unlock();
   target.writeCommand(0x90, target.firstCommandAddress());

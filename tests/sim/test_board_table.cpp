@@ -104,10 +104,16 @@ TEST(ChipTable, EveryRowIsFoundByItsOwnCodes) {
       EXPECT_EQ(names.chip, row.chip);
       EXPECT_EQ(names.bootSectors, row.bootSectors);
     }
+    // A write whose own signature read was garbled falls back on the name.
+    const SignatureNames named = signatureOfChip(row.chip);
+    EXPECT_TRUE(named.recognised);
+    EXPECT_EQ(named.unlockBypass, row.unlockBypass);
+    EXPECT_EQ(named.bootSectors, row.bootSectors);
     // The part number's last letter says where the boot sectors are.
     const char where = std::string_view(row.chip).back();
     EXPECT_EQ(row.bootSectors, where == 'T' ? BootSectors::Top : BootSectors::Bottom);
   }
+  EXPECT_FALSE(signatureOfChip("Unknown 12345678").recognised);
 }
 
 }  // namespace
