@@ -46,6 +46,25 @@ struct PiecePrompts : ScriptedPrompts {
   QString answerFile, answerOffset;
 };
 
+// A File Editor of its own, outside the main window, with a folder for its
+// files and the working copies a test writes there.
+struct LoneEditor {
+  explicit LoneEditor(ScriptedPrompts& prompts)
+      : editor({folder.file(QStringLiteral("quorix.TBF")), &prompts}) {
+    editor.show();
+  }
+  // Writes `bytes` to `name` and opens it as the working copy; false when
+  // the worker never ended.
+  bool open(const QString& name, const QByteArray& bytes) {
+    if (!folder.writeFile(name, bytes)) return false;
+    editor.openWorkspaceFile(folder.file(name));
+    return waitIdle(&editor);
+  }
+
+  ScratchFolder folder;  // first in, last out: the editor's files live there
+  FileEditorWindow editor;
+};
+
 // The regions a widget was asked to paint.
 struct PaintRecorder : QObject {
   bool eventFilter(QObject*, QEvent* event) override {
@@ -209,18 +228,14 @@ private slots:
   }
 
   void openProposesTheCursorAddressAndLoadsThePieceThere() {
-    ScratchFolder folder;
     PiecePrompts prompts;
-    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
-    editor.show();
-    const QString image = folder.file(QStringLiteral("image.bin"));
-    const QString piece = folder.file(QStringLiteral("piece.bin"));
-    writeFile(image, QByteArray(0x1000, '\xFF'));
-    writeFile(piece, QByteArray("\x01\x02\x03", 3));
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    const QString piece = lone.folder.file(QStringLiteral("piece.bin"));
+    QVERIFY(lone.folder.writeFile(QStringLiteral("piece.bin"), QByteArray("\x01\x02\x03", 3)));
     editor.form().baseEdit->setText(QStringLiteral("00080000"));
     editor.applyBaseClicked();
-    editor.openWorkspaceFile(image);
-    QVERIFY(waitIdle(&editor));
+    QVERIFY(lone.open(QStringLiteral("image.bin"), QByteArray(0x1000, '\xFF')));
     QVERIFY(editor.page().cursor().selectCell(1, 2));  // file offset 0x10
 
     prompts.answerFile = piece;
@@ -268,14 +283,10 @@ private slots:
   // changes the workspace (page, scroll bar, lists and their buttons, fields)
   // can be used; once it has ended they all work again.
   void controlsWaitWhileTheWorkerOwnsTheWorkspace() {
-    ScratchFolder folder;
     ScriptedPrompts prompts;
-    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
-    editor.show();
-    const QString image = folder.file(QStringLiteral("image.bin"));
-    writeFile(image, QByteArray(0x40000, '\x5A'));
-    editor.openWorkspaceFile(image);
-    QVERIFY(waitIdle(&editor));
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QVERIFY(lone.open(QStringLiteral("image.bin"), QByteArray(0x40000, '\x5A')));
 
     QList<QWidget*> controls = {editor.form().grid,        editor.form().scrollBar,
                                 editor.form().historyList, editor.form().resultsView,
@@ -285,7 +296,8 @@ private slots:
          std::initializer_list<QWidget*>{editor.form().historyList, editor.form().resultsView})
       for (QToolButton* button : list->parentWidget()->findChildren<QToolButton*>())
         controls.append(button);
-    editor.openWorkspaceFile(image);  // the worker runs until the event loop sees it end
+    // The worker runs until the event loop sees it end.
+    editor.openWorkspaceFile(lone.folder.file(QStringLiteral("image.bin")));
     QVERIFY(editor.busy());
     for (QWidget* control : controls)
       QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
@@ -294,14 +306,10 @@ private slots:
   }
 
   void typedBytesAreSearchedAtOnceAndPastTheEndIsRefused() {
-    ScratchFolder folder;
     ScriptedPrompts prompts;
-    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
-    editor.show();
-    const QString image = folder.file(QStringLiteral("short.bin"));
-    writeFile(image, QByteArray(0x20, '\0'));
-    editor.openWorkspaceFile(image);
-    QVERIFY(waitIdle(&editor));
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QVERIFY(lone.open(QStringLiteral("short.bin"), QByteArray(0x20, '\0')));
     QTest::keyClicks(editor.form().grid, QStringLiteral("5A5A"));
     editor.setPatternMode(PatternMode::Hexadecimal);
     editor.form().patternBox->setEditText(QStringLiteral("5a 5A"));
@@ -322,15 +330,11 @@ private slots:
 
   // A typed digit repaints the row it is on, not the whole grid.
   void aTypedByteRepaintsItsRowOnly() {
-    ScratchFolder folder;
     ScriptedPrompts prompts;
-    FileEditorWindow editor({folder.file(QStringLiteral("quorix.TBF")), &prompts});
-    editor.show();
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    const QString image = folder.file(QStringLiteral("page.bin"));
-    writeFile(image, QByteArray(0x100, '\0'));
-    editor.openWorkspaceFile(image);
-    QVERIFY(waitIdle(&editor));
+    QVERIFY(lone.open(QStringLiteral("page.bin"), QByteArray(0x100, '\0')));
     HexGrid* grid = editor.form().grid;
     editor.page().cursor().selectCell(5, 3);
     grid->redrawChanges();
