@@ -14,7 +14,7 @@ namespace {
 // Pumps the queued caller on this (the "window's") thread until done() holds.
 template <typename Done>
 void pumpUntil(QueuedWindowCaller& caller, Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + hangLimit(std::chrono::seconds(10));
   while (!done() && std::chrono::steady_clock::now() < deadline) {
     caller.waitForCall(5);
     caller.runPending();

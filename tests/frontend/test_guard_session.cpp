@@ -14,6 +14,7 @@
 #include "AreaTable.h"
 #include "CommandSequence.h"
 #include "GuardSession.h"
+#include "HangLimits.h"
 #include "PortOpening.h"
 
 namespace quorix {
@@ -73,7 +74,7 @@ protected:
   }
   // Pumps until the posted command has ended.
   void waitForEnd() {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + hangLimit(20s);
     while (session->commandRunning() && std::chrono::steady_clock::now() < deadline)
       session->pumpFor(5);
   }

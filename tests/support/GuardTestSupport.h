@@ -8,6 +8,7 @@
 
 #include "GuardHost.h"
 #include "GuardInternals.h"
+#include "HangLimits.h"
 #include "PortIO.h"
 #include "QuorixThread.h"
 
@@ -99,7 +100,7 @@ inline bool runCommand(TQuorixThread& guard, const GuardMessage& command,
                        std::chrono::seconds limit = std::chrono::seconds(60)) {
   const uint64_t before = guard.commandsDone();
   if (guard.postCommand(command) < 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = std::chrono::steady_clock::now() + hangLimit(limit);
   while (guard.commandsDone() == before && !guard.threadEnded()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -114,7 +115,7 @@ inline bool runCommand(TQuorixThread& guard, const GuardMessage& command,
 // counts as started once it has sent both. The limit only catches a guard
 // that never starts.
 inline void waitForStartup(TQuorixThread& guard) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + hangLimit(std::chrono::seconds(60));
   while (!guard.started() && !guard.threadEnded() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   drainReplies(guard);
@@ -124,7 +125,7 @@ inline void waitForStartup(TQuorixThread& guard) {
 inline bool waitForReply(TQuorixThread& guard, const std::string& wanted,
                          std::vector<std::string>& lines,
                          std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = std::chrono::steady_clock::now() + hangLimit(limit);
   while (std::chrono::steady_clock::now() < deadline) {
     for (const std::string& line : drainReplies(guard)) {
       lines.push_back(line);

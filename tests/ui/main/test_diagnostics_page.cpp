@@ -371,7 +371,7 @@ void DiagnosticsPageTest::loopbackDataTestRunsWhenConfirmed() {
   });
   p.t.prompts.answers.push_back(true);
   p.click("dataTestButton");
-  QVERIFY(p.t.waitFor([&] { return p.t.prompts.count("Information") == 1; }, 120000));
+  QVERIFY(p.t.waitFor([&] { return p.t.prompts.count("Information") == 1; }, kEventWaitLimitMs));
   QCOMPARE(p.t.prompts.shown.front().kind, QStringLiteral("question"));
   QVERIFY(p.t.prompts.shown.front().text.startsWith("DIAGNOSTIC LOOPBACK TEST"));
   QCOMPARE(p.t.prompts.last()->text, QStringLiteral("Loopback DATA-test succeeded."));

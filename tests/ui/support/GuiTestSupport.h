@@ -9,6 +9,7 @@
 #include "AreaTableView.h"
 #include "ColourWords.h"
 #include "ConsolePage.h"
+#include "HangLimits.h"
 #include "MainWindow.h"
 #include "ScratchFolder.h"
 #include "ScriptedPrompts.h"
@@ -20,8 +21,10 @@ namespace quorix {
 // How long a test waits for the event it needs before it calls that a
 // failure. Only a bound for a window that never gets there: a job on a
 // loaded machine (six busy processes beside the tests) takes many times its
-// usual time, and the waits end as soon as the event comes.
-inline constexpr int kEventWaitLimitMs = 15 * 60 * 1000;
+// usual time, and the waits end as soon as the event comes. Under a
+// sanitizer it is five times that, still under CTest's 30 minutes.
+inline constexpr int kEventWaitLimitMs =
+    static_cast<int>(std::chrono::milliseconds(hangLimit(std::chrono::minutes(5))).count());
 
 // A main window on the real guard and the simulator, with scripted boxes and
 // its files in a folder of its own.
