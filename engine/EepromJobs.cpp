@@ -183,6 +183,19 @@ void runBootcode(GuardCore& core, const GuardMessage&) {
   core.reply("BootCodeLoadFromFile - " + loadFile + " - OK");
   core.link.beginSteps(static_cast<uint32_t>(code.size()) + 1);
   Link link(core.link);
+  // The acknowledges alone cannot tell a box from an empty port: with nothing
+  // behind it (or the box on another base) every status line floats high, so
+  // each byte seems acknowledged at once. A box that has not been sent a byte
+  // holds both lines low. One status read: no reset, no bus word, and the
+  // bytes on the wire stay what they are.
+  const uint8_t floating = Status::DataValid | Status::RxAck;
+  if ((link.lines().readStatus() & floating) == floating) {
+    core.reply("BOOTCODE WRITE - ERROR");
+    core.reply("NO QUORIX INTERFACE ANSWERS ON THIS PORT - NOTHING WAS UPLOADED");
+    finishJob(core, "Error uploading MicroCode (bootcode) program: no Quorix interface answers.",
+              StatusStyle::Failure);
+    return;
+  }
   auto sendAcknowledged = [&](uint8_t byte) {
     LinkDepthScope depth(core.link);
     link.sendByte(byte);

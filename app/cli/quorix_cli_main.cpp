@@ -13,6 +13,7 @@
 
 #include "AreaTable.h"
 #include "BackupFolder.h"
+#include "BlockBounds.h"
 #include "ChannelCsvTools.h"
 #include "ChannelDump.h"
 #include "CliHost.h"
@@ -237,6 +238,10 @@ bool anyCommandIs(const std::vector<GuardMessage>& commands,
 void checkBeforeRunning(const Options& o, const std::vector<GuardMessage>& commands) {
   if (!o.filesDir.empty() && !std::filesystem::is_directory(o.filesDir))
     throw std::invalid_argument("--files-dir " + o.filesDir + ": not a folder");
+  for (const GuardMessage& command : commands)
+    if (command.getText() == "RBB")
+      if (const std::string why = blockRangeRefusal(command.address, command.value); !why.empty())
+        throw std::invalid_argument("RBB: " + why);
   if (o.firmwareOut.empty() && anyCommandIs(commands, {"RFW", "READ FIRMWARE"}))
     throw std::invalid_argument("READ FIRMWARE needs its output file: give --firmware-out FILE");
   struct InputFile {
