@@ -95,7 +95,8 @@ bool FirmwareWriteJob::checkPass() {
   if (confirmation_.noisyWords() > 0 && !areas_.verification().on && passGoesOn()) {
     core_.reply("CHECK PASS: THE LINK RETURNED WRONG WORDS - EVERY AREA IS READ A SECOND TIME");
     for (int k = 0; k < areas_.count() && passGoesOn() && !linkUnreliable(); ++k)
-      if (areas_.mode(k) != AreaBits::Skip) confirmBySecondRead(k);
+      if (areas_.mode(k) == AreaBits::Clr || (areas_.mode(k) == AreaBits::Pgm && fileCovers(k)))
+        confirmBySecondRead(k);
   }
   if (!image_.close() && !core_.breakRaised()) {
     core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
@@ -118,6 +119,12 @@ void FirmwareWriteJob::checkArea(int k) {
     core_.notify(Notification::AreaWriteProtected);
   }
   const uint32_t mode = areas_.mode(k);
+  if (mode == AreaBits::Pgm && !fileCovers(k)) {
+    // The file cannot say what belongs here: the area is neither read, nor
+    // backed up, nor erased, and the end says it was not written.
+    beyondFile_.push_back(k);
+    return core_.areaEvent(k, AreaEvent::AreaSkipped);
+  }
   if (mode != AreaBits::Skip) {
     if (!areas_.has(k, AreaBits::Cached) && !readIntoImage(k)) return;
     const bool holdsWanted = areaHoldsWantedContent(k);
@@ -181,6 +188,10 @@ bool FirmwareWriteJob::areaHoldsWantedContent(int k) {
     return false;
   }
   return confirmed && flash == *wanted;
+}
+
+bool FirmwareWriteJob::fileCovers(int k) {
+  return uint64_t{areas_.offset(k)} + areas_.size(k) <= programming_.size().value_or(0);
 }
 
 bool FirmwareWriteJob::passGoesOn() const {

@@ -94,8 +94,15 @@ std::vector<int> FirmwareWriteJob::areasToKeep(int k, const std::vector<int>& er
   return kept;
 }
 
+void FirmwareWriteJob::reportAreasBeyondFile() {
+  if (!beyondFile_.empty())
+    core_.reply("AREA(S)" + areaList(beyondFile_) +
+                " NOT WRITTEN: THE PROGRAMMING FILE ENDS BEFORE THEIR END");
+}
+
 void FirmwareWriteJob::finishPreview() {
   // The needs-update and write-protected marks stay for the window to show.
+  reportAreasBeyondFile();
   reportFirmwareIdentification(core_, core_.temporaryImageFile);
   finishJob("Preview \"Write Firmware\" function completed successful.", StatusStyle::Success);
 }
@@ -123,6 +130,7 @@ void FirmwareWriteJob::writePass() {
   programming_.close();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
   reportAreasLeftErased();
+  reportAreasBeyondFile();
   reportWriteResult(errors, elapsed.count());
 }
 
@@ -258,6 +266,12 @@ void FirmwareWriteJob::reportWriteResult(int errors, double elapsedSeconds) {
   }
   // Areas after the break were never looked at: never call that a success.
   if (core_.breakRaised()) return reportAborted();
+  // Not a programming error, and no success either: the flash does not hold
+  // what the user asked for there.
+  if (!beyondFile_.empty())
+    return finishJob("\"Write Firmware\" function completed: area(s)" + areaList(beyondFile_) +
+                         " not written, the file ends before them.",
+                     StatusStyle::Failure);
   core_.reply(completionTimeLine(elapsedSeconds));
   finishJob("\"Write Firmware\" function completed successful.", StatusStyle::Success);
 }

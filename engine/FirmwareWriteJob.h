@@ -40,6 +40,8 @@ private:
   bool readIntoImage(int area);
   bool areaHoldsWantedContent(int area);
   bool passGoesOn() const;
+  bool fileCovers(int area);
+  void reportAreasBeyondFile();
   void confirmBySecondRead(int area);
   bool linkUnreliable() const { return confirmation_.linkUnreliable(); }
   void markNeedsUpdate(int area);
@@ -88,6 +90,8 @@ private:
   // Areas an erase (or an erase that failed) cleared and no programming has
   // completed since: neither the old content nor the new.
   std::set<int> leftErased_;
+  // PGM areas the programming file ends before: never touched.
+  std::vector<int> beyondFile_;
   // What the end box adds when areas were left erased (starts with "\r\r").
   std::string endBoxAddition_;
   // Set for the write pass when fast programming is on and the chips have it.

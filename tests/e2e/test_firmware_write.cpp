@@ -265,7 +265,8 @@ TEST_F(FirmwareWriteTest, SectorThatFailsToProgramWithAndWithoutStopOnError) {
 }
 
 // The file ends inside area 3: area 3 and area 4 cannot be programmed from it
-// and must not be erased either; area 2 is covered and up to date.
+// and must not be erased, read or backed up either; area 2 is covered and up
+// to date. They were never touched: no programming error, and no success.
 TEST_F(FirmwareWriteTest, FileEndingInsideAnAreaLeavesTheUncoveredAreasAlone) {
   start();
   selectAreas("SSPPP");
@@ -273,12 +274,16 @@ TEST_F(FirmwareWriteTest, FileEndingInsideAnAreaLeavesTheUncoveredAreasAlone) {
   const auto replies = write("WFW", Bytes(before.begin(), before.begin() + 0x18000));
 
   EXPECT_THAT(areasWith(AreaEvent::AreaUpToDate), ElementsAre(2));
-  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(3, 4));
+  EXPECT_THAT(areasWith(AreaEvent::AreaReadStarted), ElementsAre(2));
+  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), IsEmpty());
   EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), IsEmpty());
-  EXPECT_THAT(areasWith(AreaEvent::AreaProgramFailed), ElementsAre(3, 4));
-  EXPECT_THAT(replies, Contains("ERROR PROGRAMMING AREA 3"));
-  EXPECT_THAT(replies, Contains("ERROR PROGRAMMING AREA 4"));
-  expectEnd(replies, "\"Write Firmware\" function completed with 2 error(s).");
+  EXPECT_THAT(areasWith(AreaEvent::AreaProgramFailed), IsEmpty());
+  EXPECT_THAT(replies, Not(Contains(::testing::StartsWith("ERROR PROGRAMMING AREA"))));
+  EXPECT_THAT(replies,
+              Contains("AREA(S) 3 4 NOT WRITTEN: THE PROGRAMMING FILE ENDS BEFORE THEIR END"));
+  expectEnd(replies, "\"Write Firmware\" function completed: area(s) 3 4 not written, the file "
+                     "ends before them.");
+  EXPECT_EQ(notificationsWithCode(Notification::JobFinished).at(0).value, StatusStyle::Failure);
   EXPECT_EQ(flash(), before);
 }
 
