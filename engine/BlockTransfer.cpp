@@ -2,12 +2,14 @@
 // one, word by word. They ride over watchdog nudges (a slow block is not a
 // broken link) and stop only on the user's BREAK.
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "BlockBounds.h"
 #include "ByteOrder.h"
 #include "FileByteSource.h"
+#include "FileSave.h"
 #include "JobEnding.h"
 #include "JobFiles.h"
 #include "Jobs.h"
@@ -121,20 +123,26 @@ void runBlockJob(GuardCore& core, const BlockJob& job, const std::string& file, 
   }
 }
 
+// The block is held in memory (its length is bounded by the memory behind
+// its address) and saved through a temporary file renamed over the output:
+// a block that is stopped, or a disk that fills, leaves an existing file whole.
 void readBlock(GuardCore& core, Target& target, const std::string& file, uint32_t first,
                uint32_t count) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot create " + file);
+  std::vector<uint8_t> block;
+  block.reserve((uint64_t{count} + 3) / 4 * 4);
   startLine(core, first, progressInterval(count), file, count);
   walkBlock(core, first, count, [&](uint32_t address) {
-    const uint32_t word = target.link().readWord(address);
     uint8_t bytes[4];
-    writeLittleEndian32(bytes, word);
-    out.write(reinterpret_cast<const char*>(bytes), 4);
+    writeLittleEndian32(bytes, target.link().readWord(address));
+    block.insert(block.end(), bytes, bytes + 4);
   });
   core.areaEvent(kBlockRow, AreaEvent::AreaProgress);
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + file);
+  if (core.breakRaised()) {
+    core.reply("BLOCK NOT SAVED - " + file + " IS LEFT AS IT WAS");
+    return;
+  }
+  if (const IoStatus saved = saveFile(file, block); !saved)
+    throw std::runtime_error("cannot write " + file + ": " + saved.message());
 }
 
 // The whole block must be in the file before the first word is written: a
@@ -168,6 +176,11 @@ void writeBlock(GuardCore& core, Target& target, const std::string& file, uint32
 }  // namespace
 
 void runBlockRead(GuardCore& core, const GuardMessage& command) {
+  // Refused before the link is touched: nothing of such a block could be saved.
+  if (const std::string why = blockRangeRefusal(command.address, command.value); !why.empty()) {
+    core.replyWhole("*** RBB: " + why);
+    return finish(core, kRead.failed, StatusStyle::Failure);
+  }
   runBlockJob(core, kRead, core.files.first(), command.address, command.value, readBlock);
 }
 

@@ -13,6 +13,10 @@ namespace quorix {
 // So a word that differs from the wanted content is read again until two
 // readings agree (the first reading counts as one) before it counts. Only
 // differing words are re-read, which costs nothing on an area already right.
+// A flip can also make a word that differs read as equal: once the pass has
+// met noise, the job reads every area a second time and settles the words
+// the two readings disagree on with the same re-reads (`wanted` is then the
+// second reading), so a clean link still pays nothing.
 //
 // A word whose first reading turns out wrong was noise. Noise in more than
 // one word per kWordsPerNoisyWord the pass looked at, or a word whose

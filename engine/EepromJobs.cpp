@@ -1,6 +1,7 @@
 // The configuration EEPROM jobs (read, view, write, erase) and the bootcode
 // upload. The transfers themselves are in EepromTransfer.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,15 @@ void reportEepromFailure(GuardCore& core, uint32_t result) {
   if (!line.empty()) core.reply(line);
 }
 
+// A write or erase the user's BREAK, a signal or a broken link cut has no
+// failure code of its own to explain: the page it stopped in is said, so the
+// technician knows what of the EEPROM holds the new bytes.
+void reportEepromCut(GuardCore& core, const char* what, int stoppedAt) {
+  if (!core.breakRaised() || stoppedAt < 0) return;
+  core.reply(std::string("EEPROM ") + what + " CUT IN THE PAGE AT " + addressText(stoppedAt) +
+             " - THE BYTES BEFORE IT ARE DONE, FROM IT ON THEY ARE NOT");
+}
+
 void readJob(GuardCore& core, bool openInEditor) {
   const std::string saveFile = core.files.eepromSave();
   Target target(core);
@@ -120,13 +130,22 @@ void runEepromWrite(GuardCore& core, const GuardMessage&) {
   }
   const std::vector<uint8_t>& buffer = file.bytes;
   core.reply("EELoadFromFile - " + loadFile + " - OK");
+  // As for a flash file of the wrong size: a longer file is most likely the
+  // wrong file, and the user must see that only its start goes in.
+  std::error_code sizeError;
+  const uintmax_t size = std::filesystem::file_size(loadFile, sizeError);
+  if (!sizeError && size > static_cast<uintmax_t>(kEepromSize))
+    core.reply("EEPROM FILE HOLDS " + std::to_string(size) + " BYTES, THE EEPROM " +
+               std::to_string(kEepromSize) + ": ONLY THE FIRST " + std::to_string(kEepromSize) +
+               " ARE WRITTEN");
   core.link.beginSteps(kEepromSize);
   Target target(core);
   if (!backUpEepromBeforeWrite(
           core, [&] { return readForJob(core, target); },
           "Error writing configuration EEprom: it could not be backed up, nothing was written."))
     return;
-  const uint32_t result = writeEeprom(target, buffer);
+  int stoppedAt = -1;
+  const uint32_t result = writeEeprom(target, buffer, &stoppedAt);
   if (result == AllDone) {
     finishJob(core, "Writing configuration EEprom succeeded.", StatusStyle::Success);
     core.reply("EEPROM WRITE - OK");
@@ -135,6 +154,7 @@ void runEepromWrite(GuardCore& core, const GuardMessage&) {
   if (!core.breakRaised())
     finishJob(core, "Error writing configuration EEprom.", StatusStyle::Failure);
   core.reply("EEPROM WRITE ERROR (" + hex8(result) + ")");
+  reportEepromCut(core, "WRITE", stoppedAt);
   reportEepromFailure(core, result);
 }
 
@@ -145,7 +165,8 @@ void runEepromErase(GuardCore& core, const GuardMessage&) {
           core, [&] { return readForJob(core, target); },
           "Erasing configuration EEprom failed: it could not be backed up, nothing was erased."))
     return;
-  const uint32_t result = writeEeprom(target, std::vector<uint8_t>(kEepromSize, 0xFF));
+  int stoppedAt = -1;
+  const uint32_t result = writeEeprom(target, std::vector<uint8_t>(kEepromSize, 0xFF), &stoppedAt);
   if (result == AllDone) {
     finishJob(core, "Erasing configuration EEprom succeeded.", StatusStyle::Success);
     core.reply("EEPROM ERASE - OK");
@@ -154,6 +175,7 @@ void runEepromErase(GuardCore& core, const GuardMessage&) {
   if (!core.breakRaised())
     finishJob(core, "Erasing configuration EEprom failed.", StatusStyle::Failure);
   core.reply("EEPROM ERASE ERROR (" + hex8(result | kEraseMark) + ")");
+  reportEepromCut(core, "ERASE", stoppedAt);
   reportEepromFailure(core, result);
 }
 
@@ -183,6 +205,19 @@ void runBootcode(GuardCore& core, const GuardMessage&) {
   core.reply("BootCodeLoadFromFile - " + loadFile + " - OK");
   core.link.beginSteps(static_cast<uint32_t>(code.size()) + 1);
   Link link(core.link);
+  // The acknowledges alone cannot tell a box from an empty port: with nothing
+  // behind it (or the box on another base) every status line floats high, so
+  // each byte seems acknowledged at once. A box that has not been sent a byte
+  // holds both lines low. One status read: no reset, no bus word, and the
+  // bytes on the wire stay what they are.
+  const uint8_t floating = Status::DataValid | Status::RxAck;
+  if ((link.lines().readStatus() & floating) == floating) {
+    core.reply("BOOTCODE WRITE - ERROR");
+    core.reply("NO QUORIX INTERFACE ANSWERS ON THIS PORT - NOTHING WAS UPLOADED");
+    finishJob(core, "Error uploading MicroCode (bootcode) program: no Quorix interface answers.",
+              StatusStyle::Failure);
+    return;
+  }
   auto sendAcknowledged = [&](uint8_t byte) {
     LinkDepthScope depth(core.link);
     link.sendByte(byte);

@@ -375,14 +375,16 @@ std::optional<uint32_t> pageNotVerified(uint32_t code) {
   return page;
 }
 
-uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer) {
+uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer, int* stoppedAt) {
   SerialBus bus(target.link());
+  if (stoppedAt != nullptr) *stoppedAt = -1;
   target.linkInit();
   return runThenRelease(bus, [&] {
     bus.setup();
     if (!bus.waitBusFree()) return WriteBusNotFree;
     for (int first = 0; first < kEepromSize; first += kEepromPageSize) {
       const uint32_t result = writeVerifiedPage(bus, buffer, first);
+      if (result != AllDone && stoppedAt != nullptr) *stoppedAt = first;
       if (result != AllDone) return result;
       target.link().context().step(kEepromPageSize);
     }

@@ -55,8 +55,9 @@ std::optional<uint32_t> pageNotVerified(uint32_t code);
 // controller, reading every page back before the next one. A page that does
 // not read back as written is written again, up to kPageWriteAttempts times;
 // then the write stops there. Returns EepromCode::AllDone or the code of the
-// failure.
-uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer);
+// failure; then `stoppedAt` (when given) holds the first byte of the page the
+// write stopped in, or -1 when it stopped before the first page.
+uint32_t writeEeprom(Target& target, const std::vector<uint8_t>& buffer, int* stoppedAt = nullptr);
 inline constexpr int kPageWriteAttempts = 3;
 
 // One 16-byte page from buffer[first] on, on a bus already set up: waits for

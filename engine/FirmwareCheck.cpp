@@ -5,6 +5,7 @@
 #include "HexText.h"
 #include "JobEnding.h"
 #include "JobFiles.h"
+#include "SameFile.h"
 
 namespace quorix {
 
@@ -34,6 +35,10 @@ bool FirmwareWriteJob::prepare() {
   }
   core_.reply("PROGRAMMING FILE " + programmingName_);
   std::string refusal = unreadableFileReason(programmingName_);
+  // The check pass reads the flash into the image: a programming file that is
+  // the image would turn into the flash before it is compared with it.
+  if (refusal.empty() && isSameFile(programmingName_, imageName))
+    refusal = "the file is the working image, which the check pass overwrites";
   if (refusal.empty()) {
     if (const IoStatus opened = programming_.openForReading(programmingName_); !opened)
       refusal = opened.message();
@@ -82,10 +87,17 @@ void FirmwareWriteJob::reportProgrammingFileSize() {
 }
 
 bool FirmwareWriteJob::checkPass() {
-  for (int k = 0; k < areas_.count() && !core_.breakRaised() && !readsDisagree_ &&
-                  !confirmation_.wordUnknown();
-       ++k)
-    checkArea(k);
+  for (int k = 0; k < areas_.count() && passGoesOn(); ++k) checkArea(k);
+  // Only words that differ from the file were read twice. On a link that has
+  // shown noise, a single reading that happens to equal the file may be a
+  // flipped bit too: then every word counts only once two readings agree.
+  // Verified reads have read every word twice already.
+  if (confirmation_.noisyWords() > 0 && !areas_.verification().on && passGoesOn()) {
+    core_.reply("CHECK PASS: THE LINK RETURNED WRONG WORDS - EVERY AREA IS READ A SECOND TIME");
+    for (int k = 0; k < areas_.count() && passGoesOn() && !linkUnreliable(); ++k)
+      if (areas_.mode(k) == AreaBits::Clr || (areas_.mode(k) == AreaBits::Pgm && fileCovers(k)))
+        confirmBySecondRead(k);
+  }
   if (!image_.close() && !core_.breakRaised()) {
     core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
     core_.raiseBreak();
@@ -107,6 +119,12 @@ void FirmwareWriteJob::checkArea(int k) {
     core_.notify(Notification::AreaWriteProtected);
   }
   const uint32_t mode = areas_.mode(k);
+  if (mode == AreaBits::Pgm && !fileCovers(k)) {
+    // The file cannot say what belongs here: the area is neither read, nor
+    // backed up, nor erased, and the end says it was not written.
+    beyondFile_.push_back(k);
+    return core_.areaEvent(k, AreaEvent::AreaSkipped);
+  }
   if (mode != AreaBits::Skip) {
     if (!areas_.has(k, AreaBits::Cached) && !readIntoImage(k)) return;
     const bool holdsWanted = areaHoldsWantedContent(k);
@@ -156,9 +174,7 @@ bool FirmwareWriteJob::readIntoImage(int k) {
 // A difference counts only once re-reads confirm it; words the first read
 // got wrong are corrected in the image, so the cache holds the flash.
 bool FirmwareWriteJob::areaHoldsWantedContent(int k) {
-  std::optional<std::vector<uint8_t>> wanted = areas_.mode(k) == AreaBits::Clr
-                                                   ? std::vector<uint8_t>(areas_.size(k), 0xFF)
-                                                   : wantedContent(k);
+  std::optional<std::vector<uint8_t>> wanted = wantedOrErased(k);
   if (!wanted) return false;
   std::vector<uint8_t> flash(areas_.size(k));
   if (!image_.readAt(areas_.offset(k), flash.data(), flash.size())) return false;
@@ -172,6 +188,48 @@ bool FirmwareWriteJob::areaHoldsWantedContent(int k) {
     return false;
   }
   return confirmed && flash == *wanted;
+}
+
+bool FirmwareWriteJob::fileCovers(int k) {
+  return uint64_t{areas_.offset(k)} + areas_.size(k) <= programming_.size().value_or(0);
+}
+
+bool FirmwareWriteJob::passGoesOn() const {
+  return !core_.breakRaised() && !readsDisagree_ && !confirmation_.wordUnknown();
+}
+
+// Reads the area again and settles every word where the two readings differ;
+// the image then holds only words two readings agree on, which is what the
+// verdict and the backup of the area go by.
+void FirmwareWriteJob::confirmBySecondRead(int k) {
+  core_.currentArea.store(k);
+  std::vector<uint8_t> flash(areas_.size(k));
+  if (!image_.readAt(areas_.offset(k), flash.data(), flash.size())) {
+    core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
+    return core_.raiseBreak();
+  }
+  const AreaRead again = areas_.readFlash(target_.link(), k);
+  if (core_.breakRaised()) return core_.areaEvent(k, AreaEvent::AreaReadError);
+  const uint64_t noisyBefore = confirmation_.noisyWords();
+  if (!confirmation_.confirm(target_.link(), areas_.start(k), flash, again.bytes))
+    return core_.areaEvent(k, AreaEvent::AreaReadError);
+  if (confirmation_.noisyWords() != noisyBefore &&
+      !image_.writeAt(areas_.offset(k), flash.data(), flash.size())) {
+    core_.reply("*** EXCEPTION ON TEMPORARY FILE " + core_.temporaryImageFile);
+    return core_.raiseBreak();
+  }
+  if (areas_.has(k, AreaBits::NeedsUpdate)) return;
+  const std::optional<std::vector<uint8_t>> wanted = wantedOrErased(k);
+  if (!wanted || flash != *wanted) {
+    core_.reply("AREA " + std::to_string(k) +
+                " DIFFERS FROM THE FILE: ITS FIRST READ WAS WRONG WHERE IT SEEMED TO AGREE");
+    markNeedsUpdate(k);
+  }
+}
+
+std::optional<std::vector<uint8_t>> FirmwareWriteJob::wantedOrErased(int k) {
+  if (areas_.mode(k) == AreaBits::Clr) return std::vector<uint8_t>(areas_.size(k), 0xFF);
+  return wantedContent(k);
 }
 
 std::optional<std::vector<uint8_t>> FirmwareWriteJob::wantedContent(int k) {
@@ -199,7 +257,8 @@ void FirmwareWriteJob::reportCheckAborted() {
 }
 
 void FirmwareWriteJob::reportAborted() {
-  endJob(core_, abortedJob("Function Failed - Job aborted.", JobEnding::Console::Silent));
+  const std::string text = "Function Failed - Job aborted." + endBoxAddition_;
+  endJob(core_, abortedJob(text, JobEnding::Console::Silent));
 }
 
 }  // namespace quorix

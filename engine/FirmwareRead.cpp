@@ -79,6 +79,18 @@ std::optional<ByteRange> selectedRange(FlashAreas& areas) {
   return range;
 }
 
+// The file holds one unbroken run of areas: PGM areas after a gap were read
+// (they are in the temporary image) but are not in it, which must be said.
+void reportPgmAreasLeftOut(GuardCore& core, FlashAreas& areas, const ByteRange& range) {
+  std::string left;
+  for (int i = 0; i < areas.count(); ++i)
+    if (areas.mode(i) == AreaBits::Pgm && areas.offset(i) >= range.last)
+      left += " " + std::to_string(i);
+  if (!left.empty())
+    core.replyWhole("READFIRMWARE - PGM AREA(S)" + left +
+                    " NOT IN THE FILE: IT HOLDS ONLY THE FIRST RUN OF ADJACENT PGM AREAS");
+}
+
 // Saves exactly the selected range of the temporary image as the output
 // file. Fails on any file error, with the operating system's reason, and on a
 // raised break flag, without one.
@@ -90,6 +102,7 @@ std::optional<std::string> copySelectedRange(GuardCore& core, FlashAreas& areas,
   std::snprintf(line, sizeof line, "READFIRMWARE RANGE %8.8X-%8.8X WRITING TO: %s", range->first,
                 range->last - 1, outputName.c_str());
   core.reply(line);
+  reportPgmAreasLeftOut(core, areas, *range);
 
   // The range goes to the output file through a temporary file renamed over
   // it: a failed read, a full disk or a crash leaves the file it replaces

@@ -21,6 +21,19 @@ std::string areaList(const std::vector<int>& areas) {
   return text;
 }
 
+// "0-3 7": area numbers with runs shortened.
+std::string areaRanges(const std::vector<int>& areas) {
+  std::string text;
+  for (size_t i = 0; i < areas.size();) {
+    size_t last = i;
+    while (last + 1 < areas.size() && areas[last + 1] == areas[last] + 1) ++last;
+    text += (text.empty() ? "" : " ") + std::to_string(areas[i]);
+    if (last > i) text += "-" + std::to_string(areas[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
 std::string completionTimeLine(double elapsedSeconds) {
   const long elapsed = static_cast<long>(elapsedSeconds);
   char line[64];
@@ -81,8 +94,15 @@ std::vector<int> FirmwareWriteJob::areasToKeep(int k, const std::vector<int>& er
   return kept;
 }
 
+void FirmwareWriteJob::reportAreasBeyondFile() {
+  if (!beyondFile_.empty())
+    core_.reply("AREA(S)" + areaList(beyondFile_) +
+                " NOT WRITTEN: THE PROGRAMMING FILE ENDS BEFORE THEIR END");
+}
+
 void FirmwareWriteJob::finishPreview() {
   // The needs-update and write-protected marks stay for the window to show.
+  reportAreasBeyondFile();
   reportFirmwareIdentification(core_, core_.temporaryImageFile);
   finishJob("Preview \"Write Firmware\" function completed successful.", StatusStyle::Success);
 }
@@ -109,7 +129,24 @@ void FirmwareWriteJob::writePass() {
   }
   programming_.close();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+  reportAreasLeftErased();
+  reportAreasBeyondFile();
   reportWriteResult(errors, elapsed.count());
+}
+
+// After an early end (broken link, BREAK, signal, stop on error) or a failed
+// erase or program, some areas hold neither their old content nor the new:
+// on top-boot chips a cut inside the shared sector leaves the areas after the
+// cut erased without a line of their own. The list goes on the console in
+// one line (a later restore takes exactly these areas) and into the end box.
+void FirmwareWriteJob::reportAreasLeftErased() {
+  if (leftErased_.empty()) return;
+  const std::vector<int> areas(leftErased_.begin(), leftErased_.end());
+  // One line of at most 88 characters whatever the areas: one record.
+  core_.reply("AREA(S) LEFT ERASED OR PARTLY PROGRAMMED:" + areaList(areas));
+  core_.reply("RESTORE THESE AREAS FROM THE BACKUP OF THIS WRITE");
+  // The end box has 100 characters for its sentence and this: runs as ranges.
+  endBoxAddition_ = "\r\rLeft erased, restore area(s) " + areaRanges(areas) + ".";
 }
 
 // Returns the number of errors the area adds.
@@ -149,8 +186,17 @@ int FirmwareWriteJob::updateArea(int k, FlashProgramming& flash) {
 
 bool FirmwareWriteJob::eraseSectorsOf(int k, FlashProgramming& flash) {
   for (uint32_t offset : sectors_->sectorsOf(k)) {
+    // A sector that would not erase for an area before this one is not tried
+    // again: each try waits out the erase timeout for nothing.
+    if (failedSectors_.contains(offset)) return false;
     if (erasedSectors_.contains(offset)) continue;  // erased for an area before this one
-    if (!flash.eraseSector(areas_.busAddress(offset))) return false;
+    // Even an erase that fails or is cut may have cleared part of the sector.
+    for (int j : sectors_->areasErasedWith(k))
+      if (areas_.mode(j) != AreaBits::Clr) leftErased_.insert(j);
+    if (!flash.eraseSector(areas_.busAddress(offset))) {
+      failedSectors_.insert(offset);
+      return false;
+    }
     erasedSectors_.insert(offset);
   }
   return true;
@@ -193,6 +239,7 @@ int FirmwareWriteJob::programArea(int k, const std::vector<uint8_t>& wanted,
     core_.reply("ERROR PROGRAMMING AREA " + std::to_string(k));
   } else {
     core_.areaEvent(k, AreaEvent::AreaProgrammedOK);
+    leftErased_.erase(k);
   }
   return errors;
 }
@@ -200,9 +247,13 @@ int FirmwareWriteJob::programArea(int k, const std::vector<uint8_t>& wanted,
 void FirmwareWriteJob::reportWriteResult(int errors, double elapsedSeconds) {
   if (errors > 0 && core_.stopOnError.load()) {
     core_.replyWithNotification("Process stopped on error.");
+    // The box holds 100 characters: the areas to restore matter more than
+    // the way to turn the option off.
     core_.notification.setText(
-        "Process stopped on error.\r\rSelect \"Config\" - \"Stop on Error\" to disable this "
-        "function!");
+        endBoxAddition_.empty()
+            ? "Process stopped on error.\r\rSelect \"Config\" - \"Stop on Error\" to disable "
+              "this function!"
+            : "Process stopped on error." + endBoxAddition_);
     core_.notification.flag = 0;
     core_.notify(Notification::StoppedOnError);
     return;  // the raised break flag makes the guard loop report the abort
@@ -211,10 +262,16 @@ void FirmwareWriteJob::reportWriteResult(int errors, double elapsedSeconds) {
     char text[80];
     std::snprintf(text, sizeof text, "\"Write Firmware\" function completed with %d error(s).",
                   errors);
-    return finishJob(text, StatusStyle::Failure);
+    return finishJob(text + endBoxAddition_, StatusStyle::Failure);
   }
   // Areas after the break were never looked at: never call that a success.
   if (core_.breakRaised()) return reportAborted();
+  // Not a programming error, and no success either: the flash does not hold
+  // what the user asked for there.
+  if (!beyondFile_.empty())
+    return finishJob("\"Write Firmware\" function completed: area(s)" + areaList(beyondFile_) +
+                         " not written, the file ends before them.",
+                     StatusStyle::Failure);
   core_.reply(completionTimeLine(elapsedSeconds));
   finishJob("\"Write Firmware\" function completed successful.", StatusStyle::Success);
 }

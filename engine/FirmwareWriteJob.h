@@ -39,6 +39,10 @@ private:
   bool anySectorProtected(int area);
   bool readIntoImage(int area);
   bool areaHoldsWantedContent(int area);
+  bool passGoesOn() const;
+  bool fileCovers(int area);
+  void reportAreasBeyondFile();
+  void confirmBySecondRead(int area);
   bool linkUnreliable() const { return confirmation_.linkUnreliable(); }
   void markNeedsUpdate(int area);
   void reportCheckAborted();
@@ -54,11 +58,14 @@ private:
   int programWithChosenAlgorithm(int area, const std::vector<uint8_t>& wanted,
                                  FlashProgramming& flash);
   int programArea(int area, const std::vector<uint8_t>& wanted, WordProgrammer& flash);
+  void reportAreasLeftErased();
   void reportWriteResult(int errors, double elapsedSeconds);
 
   // The programming file's bytes for the area; nothing when the file ends
   // before the area does (or cannot be read): those bytes are unknown.
   std::optional<std::vector<uint8_t>> wantedContent(int area);
+  // Erased flash for a CLR area, the programming file's bytes otherwise.
+  std::optional<std::vector<uint8_t>> wantedOrErased(int area);
   void finishJob(const std::string& text, uint32_t style);
 
   GuardCore& core_;
@@ -78,6 +85,15 @@ private:
   std::vector<bool> sectorHoldsKeptArea_;
   // Sectors the write pass has erased: a later area inside one is only programmed.
   std::set<uint32_t> erasedSectors_;
+  // Sectors whose erase failed in this pass: never tried again.
+  std::set<uint32_t> failedSectors_;
+  // Areas an erase (or an erase that failed) cleared and no programming has
+  // completed since: neither the old content nor the new.
+  std::set<int> leftErased_;
+  // PGM areas the programming file ends before: never touched.
+  std::vector<int> beyondFile_;
+  // What the end box adds when areas were left erased (starts with "\r\r").
+  std::string endBoxAddition_;
   // Set for the write pass when fast programming is on and the chips have it.
   const UnlockBypass* unlockBypass_ = nullptr;
 };

@@ -33,6 +33,16 @@ bool CliHost::repeatsConsole(const GuardMessage& record, const std::string& line
   return false;
 }
 
+namespace {
+
+// "Left erased, restore area(s) 0-3." when the text has that paragraph.
+std::string leftErasedSentence(const std::string& text) {
+  const std::size_t at = text.find("\r\rLeft erased");
+  return at == std::string::npos ? "" : text.substr(at + 2);
+}
+
+}  // namespace
+
 void CliHost::notify(GuardMessage& record) {
   const auto code = static_cast<Notification>(record.code);
   if (code == Notification::LoopbackProgress) {
@@ -51,9 +61,14 @@ void CliHost::notify(GuardMessage& record) {
             (record.value ? " is write-protected" : " is write-protected and was not updated");
     if (record.value == 0) protectedAreasNotUpdated_.push_back(area);
   }
-  if (code == Notification::StoppedOnError)
+  if (code == Notification::StoppedOnError) {
+    // The box's second paragraph names the menu entry, or the areas a cut
+    // left erased: those are kept.
+    const std::string erased = leftErasedSentence(record.getText());
     line = describeNotification(record).substr(0, line.find('\r')) +
-           " (--stop-on-error; leave it out to go on past a failed area)";
+           " (--stop-on-error; leave it out to go on past a failed area)" +
+           (erased.empty() ? "" : " " + erased);
+  }
   if (code == Notification::OpenInEditor)
     line += " (the window would open this file in the File Editor)";
   if (code == Notification::LoopbackConfirm) {

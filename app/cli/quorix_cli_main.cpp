@@ -13,6 +13,7 @@
 
 #include "AreaTable.h"
 #include "BackupFolder.h"
+#include "BlockBounds.h"
 #include "ChannelCsvTools.h"
 #include "ChannelDump.h"
 #include "CliHost.h"
@@ -27,9 +28,11 @@
 #include "HexField.h"
 #include "PortOpening.h"
 #include "ProgramFiles.h"
+#include "SameFile.h"
 #include "QuorixThread.h"
 #include "SimOptionsHelp.h"
 #include "TracingPort.h"
+#include "WorkingImageLock.h"
 
 namespace quorix {
 
@@ -235,6 +238,10 @@ bool anyCommandIs(const std::vector<GuardMessage>& commands,
 void checkBeforeRunning(const Options& o, const std::vector<GuardMessage>& commands) {
   if (!o.filesDir.empty() && !std::filesystem::is_directory(o.filesDir))
     throw std::invalid_argument("--files-dir " + o.filesDir + ": not a folder");
+  for (const GuardMessage& command : commands)
+    if (command.getText() == "RBB")
+      if (const std::string why = blockRangeRefusal(command.address, command.value); !why.empty())
+        throw std::invalid_argument("RBB: " + why);
   if (o.firmwareOut.empty() && anyCommandIs(commands, {"RFW", "READ FIRMWARE"}))
     throw std::invalid_argument("READ FIRMWARE needs its output file: give --firmware-out FILE");
   struct InputFile {
@@ -269,6 +276,32 @@ void checkBeforeRunning(const Options& o, const std::vector<GuardMessage>& comma
   }
 }
 
+// An input that is a file the run itself writes while the jobs run would be
+// read back changed: the working image takes every flash read (a programming
+// file that is the image turns into the flash before it is compared with it),
+// the trace grows with every port access. Outputs of a command (RFW, EEREAD,
+// RBB) are saved whole before a later command of the run reads them, so they
+// stay allowed. Throws std::invalid_argument.
+void refuseRunFilesAsInputs(const Options& o, const std::string& imageFile,
+                            const std::string& lockFile) {
+  struct RunFile {
+    std::string name;
+    std::string what;
+  };
+  const RunFile written[] = {
+      {imageFile, "the working image of this run, which every flash read overwrites"},
+      {lockFile, "the lock of this run's working image"},
+      {o.traceFile, "the port trace this run writes (--trace-port)"},
+  };
+  const std::pair<const char*, const std::string*> inputs[] = {
+      {"--firmware-in", &o.firmwareIn}, {"--eeprom-in", &o.eepromIn}, {"--block-in", &o.blockIn}};
+  for (const auto& [option, name] : inputs)
+    for (const RunFile& file : written)
+      if (isSameFile(*name, file.name))
+        throw std::invalid_argument(std::string(option) + " " + *name + ": the file is " +
+                                    file.what + "; give another file");
+}
+
 // A trace that could not be written in full makes the run a failure: the
 // trace was asked for to find a fault.
 bool traceComplete(PortIO& port) {
@@ -286,7 +319,18 @@ bool traceComplete(PortIO& port) {
 int runJobs(const Options& o) {
   const std::vector<GuardMessage> commands = parseCommands(o.commands);
   FlashAreaTable areas = areaTableFromOptions(o);
+  const std::string program = programPath();
+  const std::string filesFolder = o.filesDir.empty() ? defaultFilesFolderMade(program) : o.filesDir;
+  const std::string imageFile = temporaryImageNameIn(filesFolder, program);
+  refuseRunFilesAsInputs(o, imageFile, workingImageLockName(imageFile));
   checkBeforeRunning(o, commands);
+  // Refused rather than waited for: a run that waits behind another write
+  // could sit there for minutes without the user seeing why.
+  Outcome<std::unique_ptr<WorkingImageLock>> imageLock = WorkingImageLock::take(imageFile);
+  if (!imageLock) {
+    std::fprintf(stderr, "quorix-cli: %s\n", imageLock.message().c_str());
+    return 1;
+  }
 
   std::unique_ptr<PortIO> port = openPortByName(o.port, o.traceFile);
   ConsoleOutput output(o.plain, isatty(STDOUT_FILENO) != 0);
@@ -299,9 +343,6 @@ int runJobs(const Options& o) {
                                                        : LoopbackAnswer::No;
   CliHost host(output, answer, o.verbose ? Chatter::Verbose : Chatter::Quiet);
   SystemClock clock;
-  const std::string program = programPath();
-  const std::string filesFolder = o.filesDir.empty() ? defaultFilesFolderMade(program) : o.filesDir;
-  const std::string imageFile = temporaryImageNameIn(filesFolder, program);
   BackupFolder backups(backupFolderIn(filesFolder));  // outlives the guard
 
   GuardSession session(*port, clock, imageFile, host);
@@ -349,7 +390,8 @@ int main(int argc, char** argv) {
       "quorix-cli: reads and writes a receiver's flash and EEPROM through the Quorix interface"};
   app.footer(
       "Exit status: 0 when every command ended well; 1 when a job reported a failure or an\n"
-      "abort, the link broke, a command was rejected or unknown, or the guard died; 2 for bad\n"
+      "abort, the link broke, a command was rejected or unknown, the guard died, or another\n"
+      "run holds the files folder's working image (its pid is named; nothing is run); 2 for bad\n"
       "options or command fields (nothing is run then); 128 + the signal's number after Ctrl-C\n"
       "(130), SIGTERM (143) or SIGHUP (129). A write into a write-protected area that differs\n"
       "from the file ends with 1 and a line naming the areas that still differ.\n"

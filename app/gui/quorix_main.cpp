@@ -10,10 +10,12 @@
 #include "CommandLine.h"
 #include "FilesFolder.h"
 #include "MainWindow.h"
+#include "ProgramFiles.h"
 #include "SingleInstance.h"
 #include "SplashWindow.h"
 #include "TerminationSignals.h"
 #include "UiLook.h"
+#include "WorkingImageLock.h"
 
 namespace {
 
@@ -81,6 +83,11 @@ int main(int argc, char** argv) {
   setup.port = options.port.toStdString();
   setup.filesFolder = folder.toStdString();
   setup.programPath = QCoreApplication::applicationFilePath().toStdString();
+  // Held until the program ends: another program on this files folder (a
+  // second user's window) would mix its receiver's flash into this image.
+  auto imageLock =
+      WorkingImageLock::take(temporaryImageNameIn(setup.filesFolder, setup.programPath));
+  if (!imageLock) return fail(QString::fromStdString(imageLock.message()), 1);
   setup.firstFile = options.firstFile;
   std::unique_ptr<MainWindow> window;
   try {

@@ -102,13 +102,45 @@ TEST_F(BlockE2E, FilesThatDoNotFitFailTheJobBeforeAnyWordIsWritten) {
   EXPECT_EQ(notificationsWithCode(Notification::AreaStatusLine).back().param, 0xE0E0E0);
 }
 
+// A stopped block leaves the file it would have replaced as it was.
 TEST_F(BlockE2E, BreakStopsTheBlockWithoutSuccess) {
   start("");
+  const Bytes earlier = randomBytes(0x4000, 3);
+  writeFile(path("cut.bin"), earlier);
   breakAfterAccesses(20000);
   const auto lines = readBlock(kFlash, 0x4000, path("cut.bin"));
   EXPECT_THAT(lines, Not(Contains(HasSubstr("succeeded"))));
+  EXPECT_THAT(lines, Contains("BLOCK NOT SAVED - " + path("cut.bin") + " IS LEFT AS IT WAS"));
   EXPECT_EQ(abortReport(lines), "Operation aborted.");
-  EXPECT_LT(readFile(path("cut.bin")).size(), 0x4000u);
+  EXPECT_EQ(readFile(path("cut.bin")), earlier);
+}
+
+// The length is bounded by the memory behind the address: a block that would
+// run past it (or wrap the bus) is refused before any word is read.
+TEST_F(BlockE2E, BlockPastTheMemoryBehindItsAddressIsRefused) {
+  start("");
+  const struct {
+    uint32_t address, count;
+    const char* why;
+  } cases[] = {
+      {kFlash, 0xFFFFFFFC, "run past the end of the flash at 7FFFFFFF"},
+      {kFlash + 0x1FFFF0, 0x20, "(at most 16 bytes from"},
+      {kRam + 0xFFFC, 8, "run past the end of the on-chip RAM at 8000FFFF"},
+      {0xFFFFFFF0, 0x20, "run past the end of the bus"},
+      {0x10000000, 0x200004, "more than the largest memory of the receivers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const uint64_t readsBefore = sim->bus().readCount();
+    const auto lines = readBlock(c.address, c.count, path("big.bin"));
+    EXPECT_THAT(lines, Contains(HasSubstr(c.why)));
+    EXPECT_EQ(lines.back(), "Reading binary block failed.");
+    EXPECT_EQ(sim->bus().readCount(), readsBefore);
+    EXPECT_FALSE(std::filesystem::exists(path("big.bin")));
+  }
+  const auto whole = readBlock(kFlash, 0x200000, path("whole.bin"));
+  EXPECT_EQ(whole.back(), "Reading binary block succeeded.");
+  EXPECT_EQ(readFile(path("whole.bin")), flash());
 }
 
 }  // namespace

@@ -241,13 +241,73 @@ TEST_F(EepromE2E, ShortLoadFileIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(chip(), before);
 }
 
-TEST_F(EepromE2E, LongerLoadFileWritesItsFirst2048Bytes) {
+// A longer file is most likely the wrong one: the write says so in a line.
+TEST_F(EepromE2E, LongerLoadFileWritesItsFirst2048BytesAndSaysSo) {
   startReceiver(0);
-  const auto bytes = randomBytes(kEepromBytes + 100, 6);
-  writeFile(path("long.bin"), bytes);
-  guard->setEepromLoadFile(path("long.bin"));
-  EXPECT_EQ(run("EEWRITE").back(), "EEPROM WRITE - OK");
-  EXPECT_EQ(chip(), Bytes(bytes.begin(), bytes.begin() + kEepromBytes));
+  for (const size_t size : {kEepromBytes + 1, 2 * kEepromBytes}) {
+    SCOPED_TRACE(size);
+    const auto bytes = randomBytes(size, 6);
+    writeFile(path("long.bin"), bytes);
+    guard->setEepromLoadFile(path("long.bin"));
+    const auto lines = run("EEWRITE");
+    EXPECT_EQ(lines.back(), "EEPROM WRITE - OK");
+    EXPECT_THAT(lines, Contains("EEPROM FILE HOLDS " + std::to_string(size) +
+                                " BYTES, THE EEPROM 2048: ONLY THE FIRST 2048 ARE WRITTEN"));
+    EXPECT_EQ(chip(), Bytes(bytes.begin(), bytes.begin() + kEepromBytes));
+  }
+}
+
+// A write or erase cut by a BREAK names the page it stopped in: the bytes
+// before it are the new ones, the bytes after that page the old ones.
+TEST_F(EepromE2E, CutWriteOrEraseNamesThePage) {
+  for (const char* job : {"EEWRITE", "EEERASE"}) {
+    SCOPED_TRACE(job);
+    const Bytes file = randomBytes(kEepromBytes, 9);
+    writeFile(path("in.bin"), file);
+    const Bytes wanted = std::string(job) == "EEWRITE" ? file : Bytes(kEepromBytes, 0xFF);
+    startReceiver(0);
+    const Bytes before = chip();
+    guard->setEepromLoadFile(path("in.bin"));
+    const uint64_t start = cable.accesses();
+    run(job);
+    const uint64_t wholeJob = cable.accesses() - start;
+
+    stop();  // saves the EEPROM's image file; the old content goes back into it
+    writeFile(path("E.bin"), before);
+    startReceiver(0);
+    ASSERT_EQ(chip(), before);
+    guard->setEepromLoadFile(path("in.bin"));
+    breakAfterAccesses(wholeJob / 2);
+    const auto lines = run(job);
+
+    const std::string prefix = std::string("EEPROM ") + (job + 2) + " CUT IN THE PAGE AT ADDRESS ";
+    const auto cut = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind(prefix, 0) == 0;
+    });
+    ASSERT_NE(cut, lines.end()) << "the break came after the job";
+    const size_t page = std::stoul(cut->substr(prefix.size(), 4), nullptr, 16);
+    ASSERT_EQ(page % 16, 0u);
+    const Bytes after = chip();
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + page, wanted.begin()));
+    EXPECT_TRUE(std::equal(after.begin() + page + 16, after.end(), before.begin() + page + 16));
+  }
+}
+
+// With nothing on the port every status line floats high: the upload must
+// not take that for acknowledges. It fails before its first byte.
+TEST_F(EepromE2E, BootcodeFailsWhenNoBoxAnswers) {
+  writeFile(path("boot.bin"), randomBytes(16, 16));
+  for (const char* options : {"box=none", "base=278"}) {
+    SCOPED_TRACE(options);
+    start(options);
+    guard->setEepromLoadFile(path("boot.bin"));
+    const auto lines = run("BOOTCODE");
+    EXPECT_THAT(lines, Contains("NO QUORIX INTERFACE ANSWERS ON THIS PORT - NOTHING WAS UPLOADED"));
+    const GuardMessage finished = notificationsWithCode(Notification::JobFinished).at(0);
+    EXPECT_EQ(finished.getText(),
+              "Error uploading MicroCode (bootcode) program: no Quorix interface answers.");
+    EXPECT_EQ(finished.value, StatusStyle::Failure);
+  }
 }
 
 TEST_F(EepromE2E, UnreadableLoadFileEndsWithTheAbortReport) {

@@ -53,6 +53,9 @@ TEST_F(FirmwareReadTest, OutputHoldsOnlyTheFirstRunOfPgmAreas) {
 
   EXPECT_EQ(readFile(path("out.bin")), flashRange(0, 0xC000));
   EXPECT_THAT(replies, Contains("READ FLASHROM SKIP AREA  2 - Range 7FE0C000...7FE0FFFF"));
+  // Area 3 was read but is not in the file: the user must learn that.
+  EXPECT_THAT(replies, Contains("READFIRMWARE - PGM AREA(S) 3 NOT IN THE FILE: IT HOLDS ONLY THE "
+                                "FIRST RUN OF ADJACENT PGM AREAS"));
   const Bytes image = readFile(path("quorix.LRF"));
   ASSERT_EQ(image.size(), 0x200000u);
   EXPECT_TRUE(std::all_of(image.begin() + 0xC000, image.begin() + 0x10000,

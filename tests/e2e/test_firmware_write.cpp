@@ -212,7 +212,10 @@ TEST_F(FirmwareWriteTest, SectorThatWillNotEraseIsCountedAndTheRestGoesOn) {
   EXPECT_THAT(areasWith(AreaEvent::AreaProgrammedOK), ElementsAre(1, 3));
   EXPECT_THAT(replies, Contains("ERROR ERASING AREA 2"));
   EXPECT_THAT(replies, Not(Contains("PROGRAMMING AREA 2")));
-  expectEnd(replies, "\"Write Firmware\" function completed with 1 error(s).");
+  // A failed erase may have cleared part of the sector.
+  EXPECT_THAT(replies, Contains("AREA(S) LEFT ERASED OR PARTLY PROGRAMMED: 2"));
+  expectEnd(replies, "\"Write Firmware\" function completed with 1 error(s).\r\rLeft erased, "
+                     "restore area(s) 2.");
   EXPECT_EQ(notificationsWithCode(Notification::JobFinished).at(0).value, StatusStyle::Failure);
   const Bytes after = flash();
   EXPECT_EQ(Bytes(after.begin() + 0x8000, after.begin() + kArea2),
@@ -240,19 +243,20 @@ TEST_F(FirmwareWriteTest, SectorThatFailsToProgramWithAndWithoutStopOnError) {
     EXPECT_THAT(replies, Contains("ERROR PROGRAMMING AREA 2"));
     if (!stopOnError) {
       EXPECT_THAT(areasWith(AreaEvent::AreaProgrammedOK), ElementsAre(1, 3));
-      expectEnd(replies, "\"Write Firmware\" function completed with 1 error(s).");
-      EXPECT_THAT(jobFinishedTexts(),
-                  ElementsAre("\"Write Firmware\" function completed with 1 error(s)."));
+      const std::string ending =
+          "\"Write Firmware\" function completed with 1 error(s).\r\rLeft erased, restore "
+          "area(s) 2.";
+      expectEnd(replies, ending);
+      EXPECT_THAT(jobFinishedTexts(), ElementsAre(ending));
     } else {
       EXPECT_THAT(areasWith(AreaEvent::AreaProgrammedOK), ElementsAre(1));
       EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), ElementsAre(1, 2));  // 3 untouched
       EXPECT_THAT(replies, Contains("Process stopped on error."));
       const auto stopped = notificationsWithCode(Notification::StoppedOnError);
       ASSERT_EQ(stopped.size(), 1u);
-      EXPECT_EQ(
-          stopped[0].getText(),
-          "Process stopped on error.\r\rSelect \"Config\" - \"Stop on Error\" to disable this "
-          "function!");
+      // The areas to restore take the place of the menu hint: the box holds 100 characters.
+      EXPECT_EQ(stopped[0].getText(),
+                "Process stopped on error.\r\rLeft erased, restore area(s) 2.");
       EXPECT_THAT(jobFinishedTexts(),
                   ElementsAre("Job aborted and Quorix guard ready to start new job !"));
       expectEnd(replies, "Operation aborted.");
@@ -261,7 +265,8 @@ TEST_F(FirmwareWriteTest, SectorThatFailsToProgramWithAndWithoutStopOnError) {
 }
 
 // The file ends inside area 3: area 3 and area 4 cannot be programmed from it
-// and must not be erased either; area 2 is covered and up to date.
+// and must not be erased, read or backed up either; area 2 is covered and up
+// to date. They were never touched: no programming error, and no success.
 TEST_F(FirmwareWriteTest, FileEndingInsideAnAreaLeavesTheUncoveredAreasAlone) {
   start();
   selectAreas("SSPPP");
@@ -269,12 +274,16 @@ TEST_F(FirmwareWriteTest, FileEndingInsideAnAreaLeavesTheUncoveredAreasAlone) {
   const auto replies = write("WFW", Bytes(before.begin(), before.begin() + 0x18000));
 
   EXPECT_THAT(areasWith(AreaEvent::AreaUpToDate), ElementsAre(2));
-  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), ElementsAre(3, 4));
+  EXPECT_THAT(areasWith(AreaEvent::AreaReadStarted), ElementsAre(2));
+  EXPECT_THAT(areasWith(AreaEvent::AreaNeedsUpdate), IsEmpty());
   EXPECT_THAT(areasWith(AreaEvent::AreaEraseStarted), IsEmpty());
-  EXPECT_THAT(areasWith(AreaEvent::AreaProgramFailed), ElementsAre(3, 4));
-  EXPECT_THAT(replies, Contains("ERROR PROGRAMMING AREA 3"));
-  EXPECT_THAT(replies, Contains("ERROR PROGRAMMING AREA 4"));
-  expectEnd(replies, "\"Write Firmware\" function completed with 2 error(s).");
+  EXPECT_THAT(areasWith(AreaEvent::AreaProgramFailed), IsEmpty());
+  EXPECT_THAT(replies, Not(Contains(::testing::StartsWith("ERROR PROGRAMMING AREA"))));
+  EXPECT_THAT(replies,
+              Contains("AREA(S) 3 4 NOT WRITTEN: THE PROGRAMMING FILE ENDS BEFORE THEIR END"));
+  expectEnd(replies, "\"Write Firmware\" function completed: area(s) 3 4 not written, the file "
+                     "ends before them.");
+  EXPECT_EQ(notificationsWithCode(Notification::JobFinished).at(0).value, StatusStyle::Failure);
   EXPECT_EQ(flash(), before);
 }
 
@@ -373,7 +382,7 @@ TEST_F(FirmwareWriteTest, BreakDuringTheWritePassIsNeverASuccess) {
       {AreaEvent::AreaProgrammedOK,
        {"Function Failed - Job aborted.", "Job aborted and Quorix guard ready to start new job !"}},
       {AreaEvent::AreaProgramStarted,
-       {"\"Write Firmware\" function completed with 1 error(s).",
+       {"\"Write Firmware\" function completed with 1 error(s).\r\rLeft erased, restore area(s) 1.",
         "Job aborted and Quorix guard ready to start new job !"}},
   };
   for (const Case& c : cases) {
@@ -421,6 +430,103 @@ TEST_F(FirmwareWriteTest, UnusableFilesEndTheJobWithTheirNameAndAnAbortReport) {
                           "Operation aborted."));
   EXPECT_THAT(jobFinishedTexts(),
               ElementsAre("Job aborted and Quorix guard ready to start new job !"));
+}
+
+// On top-boot chips areas 0-3 share one sector, erased once for all four.
+// A write cut while it programs area 0 leaves areas 1-3 erased: every such
+// area is named, in one console line a restore can take, and in the end box.
+// Writing the old content back into exactly those areas gives the old flash.
+TEST_F(FirmwareWriteTest, CutInsideTheSharedSectorNamesEveryAreaLeftErased) {
+  struct Case {
+    std::string chip;
+    std::string fault;             // none: a BREAK on area 0's event
+    AreaEvent breakAt;
+    std::string named;             // the console line's list
+    std::vector<int32_t> endCodes; // of the notification that carries the end box
+    std::string endBox;
+  };
+  const std::vector<int32_t> finished{static_cast<int32_t>(Notification::JobFinished)};
+  const Case cases[] = {
+      {"bt", "", AreaEvent::AreaProgramStarted, "0 1 2 3", finished,
+       "\"Write Firmware\" function completed with 1 error(s).\r\rLeft erased, restore area(s) "
+       "0-3."},
+      {"m29at", "", AreaEvent::AreaProgrammedOK, "1 2 3", finished,
+       "Function Failed - Job aborted.\r\rLeft erased, restore area(s) 1-3."},
+      {"bt", ",program-fail=0", AreaEvent::AreaProgramStarted, "0 1 2 3",
+       {static_cast<int32_t>(Notification::StoppedOnError)},
+       "Process stopped on error.\r\rLeft erased, restore area(s) 0-3."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chip + c.fault + " " + areaEventName(c.breakAt));
+    const std::string receiver = "chip=" + c.chip + ",protect=none,flash=" + path("flash.bin");
+    writeFile(path("flash.bin"), makeSimulator("chip=" + c.chip)->flash().image());
+    start(receiver + c.fault);
+    guard->setStopOnError(!c.fault.empty());
+    selectAreas("PPPP");
+    const Bytes before = flash();
+    if (c.fault.empty())
+      host.onAreaEvent = [this, &c](AreaEvent e, int area) {
+        if (e == c.breakAt && area == 0) guard->requestBreak();
+      };
+    const auto replies = write("WFW", flashWithChangedArea(1));
+    host.onAreaEvent = nullptr;
+
+    EXPECT_EQ(flashRange(table.offsets[1], table.offsets[4]),
+              Bytes(table.offsets[4] - table.offsets[1], 0xFF));
+    EXPECT_THAT(replies, Contains("AREA(S) LEFT ERASED OR PARTLY PROGRAMMED: " + c.named));
+    EXPECT_THAT(replies, Contains("RESTORE THESE AREAS FROM THE BACKUP OF THIS WRITE"));
+    const auto ended = notificationsWithCode(static_cast<Notification>(c.endCodes.front()));
+    ASSERT_FALSE(ended.empty());
+    EXPECT_EQ(ended.front().getText(), c.endBox);
+
+    // The old content of the named areas, written back, is the old flash.
+    start(receiver);
+    selectAreas("PPPP");
+    expectEnd(write("WFW", before), "\"Write Firmware\" function completed successful.");
+    EXPECT_EQ(flash(), before);
+  }
+}
+
+// A sector that will not erase is tried once per pass, not once for every
+// area that shares it: each try waits out the erase timeout.
+TEST_F(FirmwareWriteTest, FailingSharedSectorIsErasedOncePerPass) {
+  start("chip=bt,protect=none,erase-fail=2");
+  selectAreas("PPPP");
+  Bytes wanted = flash();
+  for (int area : {0, 1, 2, 3}) {
+    const Bytes changed = flashWithChangedArea(area);
+    std::copy(changed.begin() + table.offsets[area], changed.begin() + table.offsets[area + 1],
+              wanted.begin() + table.offsets[area]);
+  }
+  const auto replies = write("WFW", wanted);
+
+  EXPECT_EQ(sim->flash().eraseCount(), 1u);
+  EXPECT_THAT(areasWith(AreaEvent::AreaEraseFailed), ElementsAre(0, 1, 2, 3));
+  EXPECT_THAT(replies, Contains("AREA(S) LEFT ERASED OR PARTLY PROGRAMMED: 0 1 2 3"));
+  expectEnd(replies, "\"Write Firmware\" function completed with 4 error(s).\r\rLeft erased, "
+                     "restore area(s) 0-3.");
+}
+
+// The desktop program's working image sits in its files folder, where a file
+// dialog offers it: as the programming file it would become the flash during
+// the check pass, and the write would call nothing programmed a success.
+TEST_F(FirmwareWriteTest, WorkingImageIsRefusedAsTheProgrammingFile) {
+  start();
+  selectAreas("SSSP");
+  ASSERT_EQ(write("PFW", flash()).back(), "Preview \"Write Firmware\" function completed successful.");
+  Bytes image = readFile(path("quorix.LRF"));
+  image[kArea3] ^= 0x01;  // a file one bit apart from the flash
+  writeFile(path("quorix.LRF"), image);
+  std::filesystem::create_hard_link(path("quorix.LRF"), path("alias.bin"));
+  const Bytes before = flash();
+  for (const std::string& name : {path("quorix.LRF"), path("alias.bin")}) {
+    guard->setFirstFileName(name);
+    const auto replies = run("WFW");
+    EXPECT_THAT(replies, Contains(name + ": the file is the working image, which the check pass overwrites"));
+    expectEnd(replies, "Operation aborted.");
+    EXPECT_EQ(readFile(path("quorix.LRF")), image);
+    EXPECT_EQ(flash(), before);
+  }
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(BlockNudgeTest, UserBreakStopsTheBlock) {
   core.files.setFirst(file);
   runBlockRead(core, makeCommand("RBB", 0, 0x80000000, 1024));
   EXPECT_FALSE(succeeded());
-  EXPECT_LT(std::filesystem::file_size(file), 1024u);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "a stopped block saves nothing";
   EXPECT_TRUE(core.breakRaised());  // left for the guard loop's abort report
 }
 

@@ -222,8 +222,14 @@ TEST_F(EepromCoreTest, BootcodeSendsItsSizeFirstThenEveryByte) {
              static_cast<std::streamsize>(program.size()));
   core.files.setEepromLoad(file.string());
 
+  // An empty port reads every status line high: nothing may go out then.
+  port.status = Status::DataValid | Status::RxAck;
   runBootcode(core, makeCommand("BOOTCODE"));
+  EXPECT_THAT(port.strobedBytes(), ::testing::IsEmpty());
 
+  // A box that acknowledges holds DataValid low.
+  port.status = Status::RxAck;
+  runBootcode(core, makeCommand("BOOTCODE"));
   std::vector<uint8_t> wire{0xFF};
   wire.insert(wire.end(), program.begin(), program.end());
   EXPECT_THAT(port.strobedBytes(), ElementsAreArray(wire));

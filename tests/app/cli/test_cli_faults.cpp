@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "CliProgramFixture.h"
@@ -143,6 +144,55 @@ TEST_F(CliFaults, WriteThatLeavesAProtectedAreaDifferentFails) {
                                "area(s) 3\n"));
 }
 
+// A seeded noisy link that passes the link test: the single reading of the
+// one word that differs comes back flipped to exactly the file's value. The
+// check pass must not believe it, and a backup must hold only confirmed
+// words. The line about area 3 shows the flip really happened in this run.
+TEST_F(CliFaults, NoisyReadThatEqualsTheFileIsNotBelieved) {
+  const std::string before = demoFlash();
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> edit;
+    const char* line;
+    size_t backedUpEnd;  // from area 3 on
+  };
+  const Case cases[] = {
+      {"one bit at 0x13DF8", [](std::string& f) { f[0x13DF8] ^= 0x01; },
+       "AREA 3 DIFFERS FROM THE FILE: ITS FIRST READ WAS WRONG WHERE IT SEEMED TO AGREE\n",
+       0x20000},
+      // Two words of the backup held the file's value where one reading was wrong.
+      {"every word of areas 3-6 one bit off",
+       [](std::string& f) {
+         for (size_t o = kArea3; o < 0x50000; o += 4) f[o] ^= 0x10;
+       },
+       "CHECK PASS: THE LINK RETURNED WRONG WORDS - EVERY AREA IS READ A SECOND TIME\n", 0x50000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir / "flash.bin", before);
+    fs::remove_all(dir / "backups");
+    std::string file = before;
+    c.edit(file);
+    writeFile(dir / "program.bin", file);
+    const Result r = run("--plain --port sim:flash=flash.bin,noise=0.0002 --firmware-in "
+                         "program.bin WFW");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr(c.line));
+    EXPECT_TRUE(readFile(dir / "flash.bin") == file) << "the flash holds the file";
+    int backups = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "backups")) {
+      if (entry.path().extension() != ".bin") continue;
+      ++backups;
+      const std::string backup = readFile(entry.path());
+      ASSERT_EQ(backup.size(), kFlashSize);
+      const size_t length = c.backedUpEnd - kArea3;
+      EXPECT_TRUE(backup.substr(kArea3, length) == before.substr(kArea3, length))
+          << "only the old content";
+    }
+    EXPECT_EQ(backups, 1);
+  }
+}
+
 // The window's ending names its menu entry; a command-line user has an option.
 TEST_F(CliFaults, StopOnErrorEndingNamesTheOption) {
   std::string file = demoFlash();
@@ -153,7 +203,9 @@ TEST_F(CliFaults, StopOnErrorEndingNamesTheOption) {
           "--stop-on-error --firmware-in program.bin WFW");
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_THAT(r.out, HasSubstr("StoppedOnError: Process stopped on error. (--stop-on-error; "
-                               "leave it out to go on past a failed area)\n"));
+                               "leave it out to go on past a failed area) Left erased, restore "
+                               "area(s) 3.\n"));
+  EXPECT_THAT(r.out, HasSubstr("\nAREA(S) LEFT ERASED OR PARTLY PROGRAMMED: 3\n"));
   EXPECT_THAT(r.out, Not(HasSubstr("\"Config\"")));
 }
 

@@ -147,6 +147,31 @@ TEST_F(CliProgram, MicrocodeGoesStraightToTheBox) {
   EXPECT_EQ(sent, (std::vector<uint8_t>{0x02, 0xAA, 0x55}));
 }
 
+// With nothing behind the port every status line floats high and each byte
+// seems acknowledged: the upload must fail instead of saying it succeeded.
+TEST_F(CliProgram, MicrocodeFailsWhenNoBoxAnswers) {
+  writeFile(dir / "two.bin", "\xAA\x55");
+  for (const char* port : {"sim:box=none", "sim:base=278"}) {
+    SCOPED_TRACE(port);
+    const Result r = run(std::string("--plain --port ") + port + " --eeprom-in two.bin BOOTCODE");
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_THAT(r.out,
+                HasSubstr("NO QUORIX INTERFACE ANSWERS ON THIS PORT - NOTHING WAS UPLOADED"));
+    EXPECT_THAT(r.out, Not(HasSubstr("succeeded")));
+  }
+}
+
+// A block is held whole before it is saved: its length is checked against
+// the memory behind its address before anything runs.
+TEST_F(CliProgram, BlockReadPastItsMemoryIsRefusedBeforeAnythingRuns) {
+  const Result r = run("--plain --block-out b.bin 'RBB;address=7FE00000;value=FFFFFFFC'");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.err,
+              HasSubstr("RBB: 4294967292 bytes from 7FE00000 run past the end of the flash"));
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(dir / "b.bin"));
+}
+
 }  // namespace
 
 }  // namespace quorix
