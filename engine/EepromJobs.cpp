@@ -123,7 +123,7 @@ void runEepromWrite(GuardCore& core, const GuardMessage&) {
   core.link.beginSteps(kEepromSize);
   Target target(core);
   if (!backUpEepromBeforeWrite(
-          core, [&] { return readForJob(core, target); },
+          core, target,
           "Error writing configuration EEprom: it could not be backed up, nothing was written."))
     return;
   const uint32_t result = writeEeprom(target, buffer);
@@ -142,7 +142,7 @@ void runEepromErase(GuardCore& core, const GuardMessage&) {
   core.link.beginSteps(kEepromSize);
   Target target(core);
   if (!backUpEepromBeforeWrite(
-          core, [&] { return readForJob(core, target); },
+          core, target,
           "Erasing configuration EEprom failed: it could not be backed up, nothing was erased."))
     return;
   const uint32_t result = writeEeprom(target, std::vector<uint8_t>(kEepromSize, 0xFF));

@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
   MainWindowSetup setup;
   setup.port = options.port.toStdString();
   setup.filesFolder = folder.toStdString();
+  // Backups outlive a build folder: under the per-user data folder unless a
+  // files folder was given.
+  setup.backupFolder =
+      backupFolderFor(options.filesDir.toStdString(), userDataFolder(), setup.filesFolder);
   setup.programPath = QCoreApplication::applicationFilePath().toStdString();
   setup.firstFile = options.firstFile;
   std::unique_ptr<MainWindow> window;

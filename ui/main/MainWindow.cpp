@@ -55,7 +55,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     prompts_ = ownPrompts_.get();
   }
   port_ = openPortByName(setup.port, {});  // a bad port string throws before any window shows
-  backups_ = std::make_unique<BackupFolder>(backupFolderIn(setup.filesFolder));
+  backups_ = std::make_unique<BackupFolder>(
+      setup.backupFolder.empty() ? backupFolderFor(setup.filesFolder, "", "") : setup.backupFolder);
   // A simulated read must never pass for the customer's receiver.
   setWindowTitle(connectedCaption());
   // The short application title goes in as the window's icon name, which

@@ -34,6 +34,8 @@ struct MainWindowSetup {
   // Where the program keeps its files (settings, logbook, temporary image),
   // named from the program's own file name.
   std::string filesFolder;
+  // Where backups are kept; empty: backups/ in the files folder.
+  std::string backupFolder;
   // The help document is looked for beside the program first.
   std::string programPath = "quorix";
   // The first command-line file, kept for the File Editor.
