@@ -96,8 +96,8 @@ bool backUpEepromBeforeWrite(GuardCore& core, Target& target, const char* failur
   core.link.stepsTotal.fetch_add(kEepromSize * 2);
   ReadVerification verification{true};
   const EepromReadResult content = readEepromVerified(target, verification);
-  core.reportVerifiedRead(verification, "BYTE");
   BackupResult result;
+  if (content.count == kEepromSize) core.reportVerifiedRead(verification, "BYTE");
   if (content.count < kEepromSize) {
     core.reply("EEPROM READ ERROR (" + hex8(content.code) + ") @ " + std::to_string(content.count));
     result.failure = content.code == EepromCode::ReadBytesDisagree

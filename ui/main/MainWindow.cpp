@@ -133,6 +133,8 @@ void MainWindow::runCommand(Command command) {
     case Command::ReadFirmware: readFirmware(); break;
     case Command::PreviewWriteFirmware: previewWriteFirmware(); break;
     case Command::WriteFirmware: writeFirmware(); break;
+    case Command::RestoreBackup: restoreBackup(); break;
+    case Command::Backups: showBackups(); break;
     case Command::SelectDataAreas: changeAreaModes([this] { display_.selectData(); }); break;
     case Command::SelectChannelListAreas:
       changeAreaModes([this] { display_.selectChannelList(); });
@@ -391,6 +393,7 @@ void MainWindow::commandEnded(const GuardMessage& command, JobOutcome /*outcome*
     const Device device = *selectingDevice_;
     selectingDevice_.reset();
     showSelectedDevice(device);
+    if (pendingRestore_) postRestore(device);
   } else if (word == "RESTART" && restarting_) {
     restarting_ = false;
     selectDevice(device_);
