@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -96,6 +98,19 @@ void MainWindow::showBackups() {
   }
   list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   layout->addWidget(list);
+  auto* capRow = new QHBoxLayout;
+  capRow->addWidget(new QLabel(QStringLiteral("Keep per board (0: all, none is ever removed):")));
+  auto* cap = new QSpinBox(dialog);
+  cap->setObjectName(QStringLiteral("backupsPerBoard"));
+  cap->setRange(0, 100000);
+  cap->setValue(settings_.backupsPerBoard);
+  connect(cap, &QSpinBox::valueChanged, this, [this](int count) {
+    settings_.backupsPerBoard = count;
+    backups_->setKeepPerBoard(count);
+  });
+  capRow->addWidget(cap);
+  capRow->addStretch();
+  layout->addLayout(capRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
   QPushButton* open = buttons->addButton(QStringLiteral("Open folder"), QDialogButtonBox::ActionRole);
   QPushButton* restore =
