@@ -2,6 +2,7 @@
 // backups before every write, honest endings, the reason when the port
 // fails, and a job's progress with its time left.
 #include <QDir>
+#include <QTreeWidget>
 #include <algorithm>
 #include <QtTest>
 
@@ -114,6 +115,14 @@ void MainWindowSafeguardsTest::firmwareWriteLeavesABackupThatRestoresTheFlash() 
   for (int k = 0; k < 19; ++k)
     QCOMPARE(areaMode(w.areaDisplay().table().modes[k]), areaMode(modesBefore.modes[k]));
   QCOMPARE(backupFiles(t, QStringLiteral("flash")).size(), 2);  // the restore can be undone
+
+  menuEntry(w, {"Flash", "Backups ..."})->trigger();
+  auto* list = w.findChild<QTreeWidget*>(QStringLiteral("backupsList"));
+  QVERIFY(list);
+  QCOMPARE(list->topLevelItemCount(), 2);
+  QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("DSX6071/6072"));
+  QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("flash areas 5"));
+  QCOMPARE(list->topLevelItem(0)->text(6), saved.front());
   closeAndRelease(t);
   QVERIFY(t.readFile(QStringLiteral("F.bin")) == original);
 }
