@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <thread>
 
 #include "AreaTable.h"
 #include "BackupFolder.h"
@@ -194,6 +196,31 @@ TEST_F(BackupFolderTest, TheListShowsEveryBackupAndFlagsADamagedOne) {
             std::string::npos)
       << backupListLine(list[2]);
   EXPECT_THAT(listBackups((root / "none").string()), testing::IsEmpty());
+}
+
+// Two programs saving into one folder in the same second never take one
+// name: every backup gets a file of its own and keeps its own bytes.
+TEST_F(BackupFolderTest, BackupsSavedAtOnceEachGetTheirOwnFile) {
+  BackupFolder other{(fs::path(root) / "backups").string(), [] { return std::time_t{1000000}; }};
+  constexpr int kEach = 12;
+  std::vector<std::string> files[2];
+  auto saveMany = [](BackupFolder& keeper, uint8_t fill, std::vector<std::string>& out) {
+    for (int i = 0; i < kEach; ++i) out.push_back(keeper.save(eepromBackup(fill)).file);
+  };
+  std::thread first(saveMany, std::ref(folder), uint8_t{0xA1}, std::ref(files[0]));
+  std::thread second(saveMany, std::ref(other), uint8_t{0xB2}, std::ref(files[1]));
+  first.join();
+  second.join();
+  std::set<std::string> names;
+  for (int k = 0; k < 2; ++k)
+    for (const std::string& file : files[k]) {
+      names.insert(file);
+      const Outcome<Backup> read = readBackupFile(file);
+      ASSERT_TRUE(read) << read.message();
+      EXPECT_EQ(read->eeprom, std::vector<uint8_t>(2048, k == 0 ? 0xA1 : 0xB2)) << file;
+    }
+  EXPECT_EQ(names.size(), 2u * kEach);
+  EXPECT_EQ(namesIn(root / "backups").size(), 4u * kEach);  // each with its text
 }
 
 TEST(BackupFolderFor, FilesFolderGivenThenUserFolderThenFilesFolder) {
