@@ -2,7 +2,6 @@
 // front end selects the backup's board first (SETHARDWARE) and hands the
 // backup as the first file; the command's value chooses areas (bit k: area
 // k; 0: all the backup holds).
-#include <cstdio>
 #include <filesystem>
 
 #include "BackupFile.h"
@@ -106,10 +105,20 @@ std::vector<const BackupArea*> chosenAreas(GuardCore& core, const Backup& backup
   return chosen;
 }
 
-std::string areaNumbers(const std::vector<const BackupArea*>& areas) {
+// " 0 2 3": area numbers as the console lists them.
+std::string areaList(const std::vector<int>& areas) {
   std::string text;
-  for (const BackupArea* a : areas) text += " " + std::to_string(a->area);
+  for (int k : areas) {
+    text += ' ';
+    text += std::to_string(k);
+  }
   return text;
+}
+
+std::string areaNumbers(const std::vector<const BackupArea*>& areas) {
+  std::vector<int> numbers;
+  for (const BackupArea* a : areas) numbers.push_back(a->area);
+  return areaList(numbers);
 }
 
 void announce(GuardCore& core, const std::string& file, const Backup& backup,
@@ -213,9 +222,7 @@ void restoreFlash(GuardCore& core, const std::string& file, const Backup& backup
   if (core.breakRaised())
     return endJob(core, abortedJob("Restore backup failed - Job aborted.", JobEnding::Console::Echo));
   if (!different.empty()) {
-    std::string list;
-    for (int k : different) list += " " + std::to_string(k);
-    return fail(core, "FLASH AREA(S)" + list + " DIFFER FROM THE BACKUP",
+    return fail(core, "FLASH AREA(S)" + areaList(different) + " DIFFER FROM THE BACKUP",
                 "Restore backup failed: the flash differs from the backup.");
   }
   core.replyWhole("RESTORED AND VERIFIED: FLASH AREA(S)" + areaNumbers(areas) +
