@@ -52,7 +52,6 @@ private:
 
   // FirmwareWrite.cpp
   bool refuseBackupAsProgrammingFile();
-  bool checkAndBackUp();
   void planSharedSectorErases();
   std::vector<int> areasTheWriteErases();
   std::vector<int> areasToKeep(int area, const std::vector<int>& erasedWith);
