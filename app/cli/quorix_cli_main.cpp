@@ -464,6 +464,8 @@ int main(int argc, char** argv) {
     if (!options.findText.empty() || !options.findHex.empty() || !options.compare.empty())
       return runFileTools(options);
     if (options.listBackups) return listBackupsAndExit(options);
+    if (!options.restoreAreas.empty() && options.restore.empty())
+      throw std::invalid_argument("--restore-areas goes with --restore BACKUP");
     if (options.commands.empty() && options.restore.empty()) {
       std::fprintf(stderr,
                    "quorix-cli: no command given; for example: quorix-cli VERSION SIGNATURE\n"
