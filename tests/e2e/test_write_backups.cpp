@@ -301,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Receiver{"receiver=dsx", 0, "AM29LV800BB"},
                     Receiver{"receiver=dsx,chip=bt", 0, "AM29LV800BT"},
                     Receiver{"receiver=dsi", 1, "AM29F400BB"},
-                    Receiver{"receiver=dsi,chip=bt", 1, "AM29F800BT"}));
+                    Receiver{"receiver=dsi,chip=bt", 1, "AM29F800BT"}),
+    [](const testing::TestParamInfo<Receiver>& info) { return std::string(info.param.chip); });
 
 class RestoreRefusalTest : public RestoreTest {
 protected:
