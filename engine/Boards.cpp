@@ -75,4 +75,6 @@ const Board* boardForSelection(int32_t param) {
 
 const Board& defaultBoard() { return kBoards[0]; }
 
+int selectionOf(const Board& board) { return static_cast<int>(&board - kBoards.data()); }
+
 }  // namespace quorix

@@ -42,5 +42,7 @@ inline constexpr uint32_t kFlashBaseChannelList = 0xC0000000;
 const Board* boardForSelection(int32_t param);
 // The DSX6071/6072, in force until a selection says otherwise.
 const Board& defaultBoard();
+// The SETHARDWARE param that selects `board` (0, 1, 2).
+int selectionOf(const Board& board);
 
 }  // namespace quorix

@@ -74,7 +74,7 @@ struct CommandEntry {
 };
 
 // The vocabulary in the order it is searched.
-const std::array<CommandEntry, 32> kCommands{{
+const std::array<CommandEntry, 33> kCommands{{
     {"READ FIRMWARE", runReadFirmware},
     {"RFW", runReadFirmware},
     {"WRITE FIRMWARE", runWriteFirmware},
@@ -85,6 +85,7 @@ const std::array<CommandEntry, 32> kCommands{{
     {"EEVIEW", runEepromView},
     {"EEWRITE", runEepromWrite},
     {"EEERASE", runEepromErase},
+    {"RESTORE", runRestoreBackup, Cache::Drop},
     {"BOOTCODE", runBootcode},
     {"SIGNATURE", runSignature, Cache::Drop},
     {"QUORIX", runIdentifyInterface},

@@ -141,7 +141,7 @@ void runEepromWrite(GuardCore& core, const GuardMessage&) {
   core.link.beginSteps(kEepromSize);
   Target target(core);
   if (!backUpEepromBeforeWrite(
-          core, [&] { return readForJob(core, target); },
+          core, target,
           "Error writing configuration EEprom: it could not be backed up, nothing was written."))
     return;
   int stoppedAt = -1;
@@ -162,7 +162,7 @@ void runEepromErase(GuardCore& core, const GuardMessage&) {
   core.link.beginSteps(kEepromSize);
   Target target(core);
   if (!backUpEepromBeforeWrite(
-          core, [&] { return readForJob(core, target); },
+          core, target,
           "Erasing configuration EEprom failed: it could not be backed up, nothing was erased."))
     return;
   int stoppedAt = -1;

@@ -64,6 +64,13 @@ std::optional<std::string> findFirmwareIdentification(const std::string& imagePa
   }
 }
 
+std::optional<std::string> findFirmwareIdentificationIn(std::span<const uint8_t> bytes) {
+  IdentificationScanner scanner;
+  for (uint8_t byte : bytes)
+    if (scanner.feed(byte)) return scanner.text();
+  return std::nullopt;
+}
+
 void reportFirmwareIdentification(GuardCore& core, const std::string& imagePath) {
   const std::optional<std::string> id = findFirmwareIdentification(imagePath);
   core.notification.setText(id ? *id : "Unknown Firmware");

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "GuardCore.h"
@@ -15,6 +17,8 @@ inline constexpr char kFirmwareIdMarker[] = "BEGINNING_ID";
 // kept), or nothing when the file cannot be read, has no marker, or ends
 // before the zero byte.
 std::optional<std::string> findFirmwareIdentification(const std::string& imagePath);
+// The same search in bytes held in memory.
+std::optional<std::string> findFirmwareIdentificationIn(std::span<const uint8_t> bytes);
 
 // Posts and raises FirmwareId with the text found, or "Unknown Firmware".
 void reportFirmwareIdentification(GuardCore& core, const std::string& imagePath);

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "BackupFile.h"
 #include "ByteOrder.h"
 #include "FirmwareIdentification.h"
 #include "FirmwareWriteJob.h"
@@ -44,14 +45,56 @@ std::string completionTimeLine(double elapsedSeconds) {
 
 }  // namespace
 
+FirmwareWriteJob::FirmwareWriteJob(GuardCore& core, std::string programmingFile)
+    : FirmwareWriteJob(core) {
+  programmingName_ = std::move(programmingFile);
+}
+
 void FirmwareWriteJob::run(bool preview) {
+  if (refuseBackupAsProgrammingFile()) return;
   if (!requireAreaTable(core_) || !prepare()) return;
   if (!checkPass()) return reportCheckAborted();
   areas_.resetAll();
   planSharedSectorErases();
   if (preview) return finishPreview();
-  if (!backUpAreasBeforeErase(core_, areas_)) return;
+  if (!backUpAreasBeforeErase(core_, areas_, areasTheWriteErases())) return;
   writePass();
+}
+
+std::optional<int> FirmwareWriteJob::writeWithoutEnding() {
+  if (!requireAreaTable(core_) || !prepare()) return std::nullopt;
+  if (!checkPass()) {
+    reportCheckAborted();
+    return std::nullopt;
+  }
+  areas_.resetAll();
+  planSharedSectorErases();
+  if (!backUpAreasBeforeErase(core_, areas_, areasTheWriteErases())) return std::nullopt;
+  return writeAreas();
+}
+
+// A backup holds only some areas; written as a programming file it would
+// erase all the others. Its first line tells it, whatever its name.
+bool FirmwareWriteJob::refuseBackupAsProgrammingFile() {
+  if (!isBackupFile(programmingName_)) return false;
+  core_.reply("*** EXCEPTION ON PROGRAMMING FILE " + programmingName_);
+  core_.replyWhole(programmingName_ + ": " + kBackupIsNoFirmware);
+  finishJob(std::string("Function Failed - ") + kBackupIsNoFirmware + ", nothing was written.",
+            StatusStyle::Failure);
+  return true;
+}
+
+// Exactly the areas updateArea will erase: not those it leaves alone because
+// their sector holds an area to keep or the file cannot say what they hold.
+std::vector<int> FirmwareWriteJob::areasTheWriteErases() {
+  std::vector<int> erased;
+  for (int k = 0; k < areas_.count(); ++k) {
+    if (!areas_.has(k, AreaBits::NeedsUpdate) || areas_.has(k, AreaBits::WriteProtected)) continue;
+    if (sectorHoldsKeptArea_[k]) continue;
+    if (areas_.mode(k) != AreaBits::Clr && !wantedContent(k)) continue;
+    erased.push_back(k);
+  }
+  return erased;
 }
 
 // An area that needs an update takes the other areas of its sectors along:
@@ -110,6 +153,14 @@ void FirmwareWriteJob::finishPreview() {
 void FirmwareWriteJob::writePass() {
   // Monotonic: a pass may run past midnight or across a clock change.
   const auto started = std::chrono::steady_clock::now();
+  const int errors = writeAreas();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+  reportAreasBeyondFile();
+  reportWriteResult(errors, elapsed.count());
+}
+
+// Returns the number of errors.
+int FirmwareWriteJob::writeAreas() {
   FlashProgramming flash(core_, target_);
   if (core_.fastProgramming.load()) unlockBypass_ = chooseFastProgramming(core_, chips_);
   int errors = 0;
@@ -128,10 +179,9 @@ void FirmwareWriteJob::writePass() {
     if (core_.stopOnError.load() && errors > 0) core_.raiseBreak();
   }
   programming_.close();
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+  // A restore that ends early must name what it left erased too.
   reportAreasLeftErased();
-  reportAreasBeyondFile();
-  reportWriteResult(errors, elapsed.count());
+  return errors;
 }
 
 // After an early end (broken link, BREAK, signal, stop on error) or a failed

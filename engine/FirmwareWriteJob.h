@@ -27,8 +27,14 @@ namespace quorix {
 class FirmwareWriteJob {
 public:
   explicit FirmwareWriteJob(GuardCore& core);
+  // Programs `programmingFile` instead of the window's first file (Restore).
+  FirmwareWriteJob(GuardCore& core, std::string programmingFile);
 
   void run(bool preview);
+  // Check pass, backup and write pass without the job's end, for Restore:
+  // the number of areas that failed. Nothing when the job ended before it
+  // wrote anything (the check or the backup failed); that end is reported.
+  std::optional<int> writeWithoutEnding();
 
 private:
   // FirmwareCheck.cpp
@@ -49,10 +55,13 @@ private:
   void reportAborted();
 
   // FirmwareWrite.cpp
+  bool refuseBackupAsProgrammingFile();
   void planSharedSectorErases();
+  std::vector<int> areasTheWriteErases();
   std::vector<int> areasToKeep(int area, const std::vector<int>& erasedWith);
   void finishPreview();
   void writePass();
+  int writeAreas();
   int updateArea(int area, FlashProgramming& flash);
   bool eraseSectorsOf(int area, FlashProgramming& flash);
   int programWithChosenAlgorithm(int area, const std::vector<uint8_t>& wanted,

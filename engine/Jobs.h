@@ -25,6 +25,8 @@ void runEepromView(GuardCore& core, const GuardMessage& command);
 void runEepromWrite(GuardCore& core, const GuardMessage& command);
 void runEepromErase(GuardCore& core, const GuardMessage& command);
 void runBootcode(GuardCore& core, const GuardMessage& command);
+// BackupRestore.cpp
+void runRestoreBackup(GuardCore& core, const GuardMessage& command);
 // DiagnosticJobs.cpp, BlockTransfer.cpp
 void runDiagnostic(GuardCore& core, const GuardMessage& command);
 void runBlockWrite(GuardCore& core, const GuardMessage& command);

@@ -1,6 +1,8 @@
 #include "WriteBackups.h"
 
+#include "EepromTransfer.h"
 #include "FileByteSource.h"
+#include "FirmwareIdentification.h"
 #include "HexText.h"
 #include "JobEnding.h"
 
@@ -8,62 +10,76 @@ namespace quorix {
 
 namespace {
 
-// A backup's name says which receiver it came from: the flash chip its
-// signature named, or the selected receiver when no signature was read.
-std::string chipLabel(const GuardCore& core) {
-  return core.recognisedChip.empty() ? std::string(core.board().name) : core.recognisedChip;
+// What every backup says about the receiver it came from: the board, and
+// the flash chip its signature named (empty when none was read).
+Backup receiverBackup(const GuardCore& core, BackupKind kind) {
+  Backup backup;
+  backup.kind = kind;
+  backup.board = std::string(core.board().name);
+  backup.boardSelection = selectionOf(core.board());
+  backup.chip = core.recognisedChip;
+  return backup;
 }
 
-std::vector<BackedUpArea> areasToErase(const FlashAreas& areas) {
-  std::vector<BackedUpArea> erased;
-  for (int k = 0; k < areas.count(); ++k) {
-    if (!areas.has(k, AreaBits::NeedsUpdate) || areas.has(k, AreaBits::WriteProtected)) continue;
-    erased.push_back({k, areas.offset(k), areas.size(k), areas.start(k)});
-  }
-  return erased;
-}
-
-std::string areaNumbers(const std::vector<BackedUpArea>& areas) {
+std::string areaNumbers(const std::vector<int>& areas) {
   std::string text;
-  for (const BackedUpArea& a : areas) text += (text.empty() ? "" : " ") + std::to_string(a.area);
+  for (int k : areas) text += (text.empty() ? "" : " ") + std::to_string(k);
   return text;
 }
 
-// The flash bytes of the areas at their offsets, from the temporary image,
-// in a file as long as the flash, so that writing it back is an ordinary
-// write of a whole image; other bytes stay 0xFF. Empty when the image
-// cannot be read.
-std::vector<uint8_t> imageOfAreas(const std::string& imageFile, uint32_t flashSize,
-                                  const std::vector<BackedUpArea>& areas, std::string& failure) {
+// The areas' flash bytes from the temporary image; false with `failure`
+// set when the image cannot give them.
+bool takeAreasFromImage(const std::string& imageFile, const FlashAreas& areas,
+                        const std::vector<int>& erased, Backup& backup, std::string& failure) {
   FileByteSource image;
   if (const IoStatus opened = image.openForReading(imageFile); !opened) {
     failure = imageFile + ": " + opened.message();
-    return {};
+    return false;
   }
-  std::vector<uint8_t> bytes(flashSize, 0xFF);
-  for (const BackedUpArea& a : areas) {
-    if (!image.readAt(a.offset, bytes.data() + a.offset, a.size).complete()) {
-      failure = imageFile + ": cannot read the flash content of area " + std::to_string(a.area);
-      return {};
+  for (int k : erased) {
+    BackupArea area{k, areas.offset(k), areas.start(k), std::vector<uint8_t>(areas.size(k))};
+    if (!image.readAt(area.offset, area.bytes.data(), area.bytes.size()).complete()) {
+      failure = imageFile + ": cannot read the flash content of area " + std::to_string(k);
+      return false;
     }
+    backup.areas.push_back(std::move(area));
   }
-  return bytes;
+  return true;
+}
+
+// The firmware the receiver runs, from the areas whose flash content the
+// image holds (the check pass has just read or confirmed them); empty when
+// none of them names it.
+std::string firmwareOfCachedAreas(const std::string& imageFile, const FlashAreas& areas) {
+  FileByteSource image;
+  if (!image.openForReading(imageFile)) return "";
+  std::vector<uint8_t> bytes;
+  for (int k = 0; k < areas.count(); ++k) {
+    if (!areas.has(k, AreaBits::Cached)) continue;
+    std::vector<uint8_t> area(areas.size(k));
+    if (!image.readAt(areas.offset(k), area.data(), area.size()).complete()) continue;
+    bytes.insert(bytes.end(), area.begin(), area.end());
+  }
+  return findFirmwareIdentificationIn(bytes).value_or("");
 }
 
 }  // namespace
 
-bool backUpAreasBeforeErase(GuardCore& core, const FlashAreas& areas) {
+bool backUpAreasBeforeErase(GuardCore& core, const FlashAreas& areas,
+                            const std::vector<int>& erased) {
   JobBackups* backups = core.backups.load();
-  if (backups == nullptr) return true;
-  const std::vector<BackedUpArea> erased = areasToErase(areas);
-  if (erased.empty()) return true;  // nothing will be erased
+  if (backups == nullptr || erased.empty()) return true;  // nothing to keep
+  Backup backup = receiverBackup(core, BackupKind::Flash);
+  backup.firmware = firmwareOfCachedAreas(core.temporaryImageFile, areas);
   std::string failure;
-  const std::vector<uint8_t> image =
-      imageOfAreas(core.temporaryImageFile, areas.endOffset(areas.count() - 1), erased, failure);
-  BackupResult result{"", failure};
-  if (failure.empty()) result = backups->saveFlash(chipLabel(core), erased, image);
+  BackupResult result{"", ""};
+  if (takeAreasFromImage(core.temporaryImageFile, areas, erased, backup, failure))
+    result = backups->save(backup);
+  else
+    result.failure = failure;
   if (result.saved()) {
     core.replyWhole("BACKUP OF FLASH AREAS " + areaNumbers(erased) + " - " + result.file);
+    for (const std::string& note : result.notes) core.replyWhole(note);
     return true;
   }
   core.replyWhole("*** BACKUP NOT SAVED: " + result.failure, "*** ");
@@ -72,20 +88,29 @@ bool backUpAreasBeforeErase(GuardCore& core, const FlashAreas& areas) {
   return false;
 }
 
-bool backUpEepromBeforeWrite(GuardCore& core, const std::function<EepromReadResult()>& read,
-                             const char* failureSentence) {
+bool backUpEepromBeforeWrite(GuardCore& core, Target& target, const char* failureSentence) {
   JobBackups* backups = core.backups.load();
   if (backups == nullptr) return true;
-  const EepromReadResult content = read();
+  // A single read on a noisy link would keep wrong bytes as the only copy
+  // of what the write destroys: every byte is read until two reads agree.
+  core.link.stepsTotal.fetch_add(kEepromSize * 2);
+  ReadVerification verification{true};
+  const EepromReadResult content = readEepromVerified(target, verification);
   BackupResult result;
+  if (content.count == kEepromSize) core.reportVerifiedRead(verification, "BYTE");
   if (content.count < kEepromSize) {
     core.reply("EEPROM READ ERROR (" + hex8(content.code) + ") @ " + std::to_string(content.count));
-    result.failure = "the EEPROM could not be read";
+    result.failure = content.code == EepromCode::ReadBytesDisagree
+                         ? "the EEPROM reads do not agree at address " + hex4(content.count)
+                         : "the EEPROM could not be read";
   } else {
-    result = backups->saveEeprom(chipLabel(core), content.bytes);
+    Backup backup = receiverBackup(core, BackupKind::Eeprom);
+    backup.eeprom = content.bytes;
+    result = backups->save(backup);
   }
   if (result.saved()) {
     core.replyWhole("BACKUP OF EEPROM - " + result.file);
+    for (const std::string& note : result.notes) core.replyWhole(note);
     return true;
   }
   core.replyWhole("*** BACKUP NOT SAVED: " + result.failure, "*** ");

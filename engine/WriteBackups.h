@@ -1,9 +1,9 @@
 #pragma once
-#include <functional>
+#include <vector>
 
-#include "EepromTransfer.h"
 #include "FlashAreas.h"
 #include "GuardCore.h"
+#include "TargetSetup.h"
 
 namespace quorix {
 
@@ -12,14 +12,16 @@ namespace quorix {
 // JobBackups (the front end turned them off) both calls do nothing and
 // return true.
 
-// The areas the write pass will erase (they need an update and are not
-// write-protected), taken from the temporary image the check pass has just
-// filled. On failure the job has been ended with a failure.
-bool backUpAreasBeforeErase(GuardCore& core, const FlashAreas& areas);
+// Saves `erased`, the areas the write pass will really erase, from the
+// temporary image the check pass has just filled. On failure the job has
+// been ended with a failure.
+bool backUpAreasBeforeErase(GuardCore& core, const FlashAreas& areas,
+                            const std::vector<int>& erased);
 
-// Reads the EEPROM with `read` and saves it. On failure the job has been
-// ended with `failureSentence`, which says that nothing was written.
-bool backUpEepromBeforeWrite(GuardCore& core, const std::function<EepromReadResult()>& read,
-                             const char* failureSentence);
+// Reads the EEPROM verified (every byte twice alike) and saves it: the old
+// content must be known for certain before it is overwritten. On failure the
+// job has been ended with `failureSentence`, which says that nothing was
+// written.
+bool backUpEepromBeforeWrite(GuardCore& core, Target& target, const char* failureSentence);
 
 }  // namespace quorix

@@ -43,7 +43,8 @@ bool GuardSession::setJobFile(std::string_view command, const std::string& file)
   static constexpr JobFileSlot kSlots[] = {{"PFW", false},          {"PREVIEW FIRMWARE", false},
                                            {"WFW", false},          {"WRITE FIRMWARE", false},
                                            {"RBB", false},          {"RFW", true},
-                                           {"READ FIRMWARE", true}, {"WBB", true}};
+                                           {"READ FIRMWARE", true}, {"WBB", true},
+                                           {"RESTORE", false}};
   for (const JobFileSlot& slot : kSlots) {
     if (slot.command != command) continue;
     if (slot.second)

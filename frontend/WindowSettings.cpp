@@ -1,6 +1,7 @@
 #include "WindowSettings.h"
 
 #include <cstdio>
+#include <string>
 
 namespace quorix {
 
@@ -29,6 +30,19 @@ std::optional<uint32_t> parseHexWord(std::string_view text) {
   return static_cast<uint32_t>(value);
 }
 
+namespace {
+
+// A cap is a plain count; anything else (a typo, a sign, a huge number)
+// keeps all backups, the safe reading.
+int backupCap(const std::string& text) {
+  if (text.empty() || text.size() > 6) return 0;
+  for (char c : text)
+    if (c < '0' || c > '9') return 0;
+  return std::stoi(text);
+}
+
+}  // namespace
+
 WindowSettings readWindowSettings(const IniDocument& document, const AreaModeWords& areasBefore) {
   using namespace SettingsKeys;
   WindowSettings settings;
@@ -40,6 +54,7 @@ WindowSettings readWindowSettings(const IniDocument& document, const AreaModeWor
   settings.timeoutControl = document.valueOr(Config, TimeoutControl, "1") == "1";
   settings.stopOnError = document.valueOr(Config, StopOnError, "1") == "1";
   settings.keepBackups = document.valueOr(Config, KeepBackups, "1") == "1";
+  settings.backupsPerBoard = backupCap(document.valueOr(Config, BackupsPerBoard, "0"));
   settings.verifyReads = document.valueOr(Config, VerifyReads, "0") == "1";
   settings.fastProgramming = document.valueOr(Config, FastProgramming, "0") == "1";
   for (int area = 0; area < kAreaSlots; ++area) {
@@ -57,6 +72,7 @@ void writeWindowSettings(IniDocument& document, const WindowSettings& settings) 
   document.setValue(Config, TimeoutControl, settings.timeoutControl ? "1" : "0");
   document.setValue(Config, StopOnError, settings.stopOnError ? "1" : "0");
   document.setValue(Config, KeepBackups, settings.keepBackups ? "1" : "0");
+  document.setValue(Config, BackupsPerBoard, std::to_string(settings.backupsPerBoard));
   document.setValue(Config, VerifyReads, settings.verifyReads ? "1" : "0");
   document.setValue(Config, FastProgramming, settings.fastProgramming ? "1" : "0");
   // In the order the file has always listed them.

@@ -34,6 +34,9 @@ struct WindowSettings {
   // A backup of what every write overwrites, before it does (on unless the
   // user turned it off).
   bool keepBackups = true;
+  // How many backups of one board are kept; 0: all (the default). Only a cap
+  // the user sets ever removes a backup.
+  int backupsPerBoard = 0;
   // Every flash word and EEPROM byte read twice.
   bool verifyReads = false;
   // Not in older settings files: they leave it off.
@@ -61,6 +64,7 @@ inline constexpr std::array<const char*, kJobFileKinds> LastPath = {
 inline constexpr const char* TimeoutControl = "TimeoutControl";
 inline constexpr const char* StopOnError = "StopOnError";
 inline constexpr const char* KeepBackups = "KeepBackups";
+inline constexpr const char* BackupsPerBoard = "BackupsPerBoard";
 inline constexpr const char* VerifyReads = "VerifyReads";
 inline constexpr const char* FastProgramming = "FastProgramming";
 }  // namespace SettingsKeys

@@ -8,12 +8,13 @@ _quorix_cli() {
   local options="--help --version --port --plain --verbose --firmware-out --firmware-in --block-out
     --block-in --eeprom-out --eeprom-in --areas --stop-on-error --no-stop-on-error
     --verify-read --fast-program --no-backup --no-timeout-control --trace-port --yes --files-dir --dump-channels
-    --export-channels --apply-channels --number-mode --find-text --find-hex --base --compare --from --to"
+    --export-channels --apply-channels --number-mode --find-text --find-hex --base --compare --from --to
+    --restore --restore-areas --list-backups --keep-backups"
   # One word each: the two-word commands have short forms (RFW, WFW, PFW,
   # IPRIO, HPRIO). STOP is quorix-cli's own word for the break.
   local commands="RFW WFW PFW EEREAD EEVIEW EEWRITE EEERASE BOOTCODE SIGNATURE QUORIX
     VERSION SETHARDWARE DIAG EMI_INIT SETDRIVER BLOCKMODE RBB WBB RESET RST IPRIO HPRIO
-    ENABLEPGM DISABLEPGM RESTART DEADLOCK EXIT STOP"
+    ENABLEPGM DISABLEPGM RESTART DEADLOCK EXIT STOP RESTORE"
 
   case $prev in
     --port)
@@ -46,6 +47,19 @@ _quorix_cli() {
       ;;
     --files-dir)
       _filedir -d
+      return
+      ;;
+    --restore)
+      local backups=${XDG_DATA_HOME:-$HOME/.local/share}/quorix/backups
+      if [[ -z $cur && -d $backups ]]; then
+        COMPREPLY=("$backups/")
+        compopt -o nospace
+      else
+        _filedir bin
+      fi
+      return
+      ;;
+    --restore-areas | --keep-backups)
       return
       ;;
     --firmware-out | --firmware-in | --block-out | --block-in | --eeprom-out | --eeprom-in | \

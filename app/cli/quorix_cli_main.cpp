@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AreaTable.h"
+#include "BackupFile.h"
 #include "BackupFolder.h"
 #include "BlockBounds.h"
 #include "ChannelCsvTools.h"
@@ -58,6 +59,9 @@ struct Options {
   std::vector<std::string> findText, findHex, compare;
   std::string base = "0", from, to;
   std::vector<std::string> exportChannels, applyChannels;
+  std::string restore, restoreAreas;
+  bool listBackups = false;
+  int keepBackups = 0;
 };
 
 void addOptions(CLI::App& app, Options& o) {
@@ -94,9 +98,24 @@ void addOptions(CLI::App& app, Options& o) {
   app.add_flag("--no-timeout-control", o.noTimeoutControl,
                "Never break off a stalled link transfer");
   app.add_flag("--no-backup", o.noBackup,
-               "Write without a backup first. By default WFW saves every flash area it is "
-               "about to erase, and EEWRITE and EEERASE the whole EEPROM, in the files "
-               "folder's backups/ (the write does not run when that fails)");
+               "Write without a backup first. By default WFW and --restore save every flash area "
+               "they are about to erase, and EEWRITE and EEERASE the whole EEPROM, in the backups "
+               "folder (backups/ under --files-dir when given, else under the per-user data "
+               "folder); the write does not run when that fails");
+  app.add_option("--restore", o.restore,
+                 "Restore BACKUP (a flash or EEPROM backup file) onto the receiver it came from: "
+                 "selects its receiver, checks the flash chip, backs up what it overwrites, "
+                 "writes, verifies; refused for a receiver of another kind (nothing written)");
+  app.add_option("--restore-areas", o.restoreAreas,
+                 "With --restore: only these areas of the backup, e.g. 1,2,3 (default: all it "
+                 "holds)");
+  app.add_flag("--list-backups", o.listBackups,
+               "List the backups (date, board, chip, firmware, what they hold, size, file) and "
+               "the folder they are in, then exit");
+  app.add_option("--keep-backups", o.keepBackups,
+                 "Keep at most N backups per board, removing the oldest beyond N after a new "
+                 "one is saved (and saying so); 0, the default, keeps all")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--trace-port", o.traceFile, "Write every port access to FILE");
   app.add_flag("--yes", o.yes, "Answer the loopback test's confirmation with yes");
   app.add_option(
@@ -190,6 +209,58 @@ std::string defaultFilesFolderMade(const std::string& program) {
   return folder;
 }
 
+// Backups live where a clean rebuild of a build folder cannot take them:
+// backups/ under --files-dir when it is given, else under the per-user data
+// folder; under the files folder only when there is no per-user folder.
+std::string backupsFolder(const Options& o, const std::string& filesFolder) {
+  return backupFolderFor(o.filesDir, userDataFolder(), filesFolder);
+}
+
+int listBackupsAndExit(const Options& o) {
+  const std::string folder = backupsFolder(o, o.filesDir);
+  std::printf("Backups in %s\n", folder.c_str());
+  const std::vector<BackupListEntry> entries = listBackups(folder);
+  for (const BackupListEntry& entry : entries) std::printf("%s\n", backupListLine(entry).c_str());
+  if (entries.empty()) std::printf("(none)\n");
+  return 0;
+}
+
+// Bit k of the RESTORE command's value chooses area k; 0 chooses all.
+uint32_t restoreAreaMask(const std::string& text) {
+  uint32_t mask = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = text.substr(at, comma - at);
+    int area = -1;
+    try {
+      size_t used = 0;
+      area = std::stoi(item, &used);
+      if (used != item.size()) area = -1;
+    } catch (const std::exception&) {
+    }
+    if (area < 0 || area >= kMaxAreaCount)
+      throw std::invalid_argument("--restore-areas: \"" + item + "\" is no area number (0-18)");
+    mask |= 1u << area;
+    at = comma + 1;
+  }
+  return mask;
+}
+
+// The receiver selection of the backup, then the restore itself; throws
+// std::invalid_argument when the file is no usable backup.
+std::vector<GuardMessage> restoreCommands(const Options& o) {
+  if (!o.commands.empty())
+    throw std::invalid_argument("--restore runs on its own: give no commands with it");
+  const Outcome<Backup> backup = readBackupFile(o.restore);
+  if (!backup) throw std::invalid_argument("--restore " + backup.message());
+  GuardMessage select = GuardMessage::withText("SETHARDWARE");
+  select.param = backup->boardSelection;
+  GuardMessage restore = GuardMessage::withText("RESTORE");
+  restore.value = restoreAreaMask(o.restoreAreas);
+  return {select, restore};
+}
+
 int dumpChannels(const Options& o) {
   const NumberMode mode = o.numberMode == "hex" ? NumberMode::Hexadecimal : NumberMode::Decimal;
   return dumpChannelTables(o.dumpChannels, mode, std::cout, std::cerr);
@@ -268,6 +339,9 @@ void checkBeforeRunning(const Options& o, const std::vector<GuardMessage>& comma
                                   input.option + " FILE");
     if (const std::string why = unreadableFileReason(input.name); !why.empty())
       throw std::invalid_argument(std::string(input.option) + " " + input.name + ": " + why);
+    if (&input.name == &o.firmwareIn && isBackupFile(input.name))
+      throw std::invalid_argument("--firmware-in " + input.name + ": " + kBackupIsNoFirmware +
+                                  " (quorix-cli --restore " + input.name + ")");
     std::error_code error;
     if (&input.name == &o.firmwareIn && std::filesystem::file_size(input.name, error) == 0 &&
         !error)
@@ -317,7 +391,8 @@ bool traceComplete(PortIO& port) {
 }
 
 int runJobs(const Options& o) {
-  const std::vector<GuardMessage> commands = parseCommands(o.commands);
+  const std::vector<GuardMessage> commands =
+      o.restore.empty() ? parseCommands(o.commands) : restoreCommands(o);
   FlashAreaTable areas = areaTableFromOptions(o);
   const std::string program = programPath();
   const std::string filesFolder = o.filesDir.empty() ? defaultFilesFolderMade(program) : o.filesDir;
@@ -343,7 +418,8 @@ int runJobs(const Options& o) {
                                                        : LoopbackAnswer::No;
   CliHost host(output, answer, o.verbose ? Chatter::Verbose : Chatter::Quiet);
   SystemClock clock;
-  BackupFolder backups(backupFolderIn(filesFolder));  // outlives the guard
+  BackupFolder backups(backupsFolder(o, filesFolder));  // outlives the guard
+  backups.setKeepPerBoard(o.keepBackups);
 
   GuardSession session(*port, clock, imageFile, host);
   host.attach(&session);
@@ -351,6 +427,11 @@ int runJobs(const Options& o) {
   session.setTimeoutControl(!o.noTimeoutControl);
   session.useAreaTable(areas);
   handOverFiles(session, o);
+  if (!o.restore.empty()) {
+    session.setJobFile("RESTORE", o.restore);
+    for (const std::string& line : backupSummaryLines(*readBackupFile(o.restore)))
+      output.infoLine(line);
+  }
 
   CliInterrupts::install();
   CliInterrupts interrupts;
@@ -424,7 +505,10 @@ int main(int argc, char** argv) {
                               options.applyChannels[2], std::cout, std::cerr);
     if (!options.findText.empty() || !options.findHex.empty() || !options.compare.empty())
       return runFileTools(options);
-    if (options.commands.empty()) {
+    if (options.listBackups) return listBackupsAndExit(options);
+    if (!options.restoreAreas.empty() && options.restore.empty())
+      throw std::invalid_argument("--restore-areas goes with --restore BACKUP");
+    if (options.commands.empty() && options.restore.empty()) {
       std::fprintf(stderr,
                    "quorix-cli: no command given; for example: quorix-cli VERSION SIGNATURE\n"
                    "Run quorix-cli --help for the commands and options.\n");

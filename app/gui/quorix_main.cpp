@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
   MainWindowSetup setup;
   setup.port = options.port.toStdString();
   setup.filesFolder = folder.toStdString();
+  // Backups outlive a build folder: under the per-user data folder unless a
+  // files folder was given.
+  setup.backupFolder =
+      backupFolderFor(options.filesDir.toStdString(), userDataFolder(), setup.filesFolder);
   setup.programPath = QCoreApplication::applicationFilePath().toStdString();
   // Held until the program ends: another program on this files folder (a
   // second user's window) would mix its receiver's flash into this image.

@@ -1,23 +1,17 @@
 #pragma once
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace quorix {
+#include "BackupFile.h"
 
-// One flash area a backup holds: its number and where it lies, as an offset
-// from the flash base and as a bus address.
-struct BackedUpArea {
-  int area;
-  uint32_t offset;
-  uint32_t size;
-  uint32_t busAddress;
-};
+namespace quorix {
 
 // What became of a backup: the file it went to, or why there is none.
 struct BackupResult {
   std::string file;
   std::string failure;
+  // Lines for the console besides the file's, e.g. older backups a cap removed.
+  std::vector<std::string> notes;
   bool saved() const { return failure.empty(); }
 };
 
@@ -29,11 +23,8 @@ struct BackupResult {
 class JobBackups {
 public:
   virtual ~JobBackups() = default;
-  // `image` holds the flash bytes at their offsets from the flash base; only
-  // the bytes of `areas` are flash content.
-  virtual BackupResult saveFlash(const std::string& chip, const std::vector<BackedUpArea>& areas,
-                                 const std::vector<uint8_t>& image) = 0;
-  virtual BackupResult saveEeprom(const std::string& chip, const std::vector<uint8_t>& bytes) = 0;
+  // `backup` holds everything but the date, which the keeper stamps.
+  virtual BackupResult save(const Backup& backup) = 0;
 };
 
 }  // namespace quorix

@@ -21,6 +21,7 @@ TEST(WindowSettings, AnEmptyFileGivesTheDefaults) {
   EXPECT_TRUE(settings.timeoutControl);
   EXPECT_TRUE(settings.stopOnError);
   EXPECT_TRUE(settings.keepBackups);
+  EXPECT_EQ(settings.backupsPerBoard, 0) << "no cap: every backup is kept";
   EXPECT_FALSE(settings.verifyReads);
   EXPECT_FALSE(settings.fastProgramming) << "older files know nothing of it";
   for (uint32_t word : settings.areaModes) EXPECT_EQ(word, AreaBits::Skip);
@@ -97,6 +98,7 @@ TEST(WindowSettings, WritesEveryKeyAndAll20AreaWords) {
   settings.lastPaths[jobFileIndex(JobFile::ReadFirmware)] = "/tmp/fw.bin";
   settings.timeoutControl = false;
   settings.keepBackups = false;
+  settings.backupsPerBoard = 50;
   settings.verifyReads = true;
   settings.fastProgramming = true;
   settings.areaModes[5] = 0x00800001;
@@ -106,7 +108,7 @@ TEST(WindowSettings, WritesEveryKeyAndAll20AreaWords) {
   EXPECT_EQ(ini.text(),
             "[Config]\nAutoReadFirmware=\nAutoWriteFirmware=\nAutoReadConfig=\nAutoWriteConfig=\n"
             "AutoBootCode=/opt/boot.bin\nTimeoutControl=0\nStopOnError=1\n"
-            "KeepBackups=0\nVerifyReads=1\nFastProgramming=1\n\n"
+            "KeepBackups=0\nBackupsPerBoard=50\nVerifyReads=1\nFastProgramming=1\n\n"
             "[LastFiles]\nLastReadFirmwarePath=/tmp/fw.bin\nLastReadEEpromPath=\n"
             "LastWriteFirmwarePath=\nLastWriteEEpromPath=\nLastBootCodePath=\n\n"
             "[Areas]\nArea00=00000002\nArea01=00000002\nArea02=00000002\nArea03=00000002\n"
@@ -122,9 +124,19 @@ TEST(WindowSettings, WritesEveryKeyAndAll20AreaWords) {
   EXPECT_EQ(back.lastPaths, settings.lastPaths);
   EXPECT_EQ(back.timeoutControl, false);
   EXPECT_EQ(back.keepBackups, false);
+  EXPECT_EQ(back.backupsPerBoard, 50);
   EXPECT_EQ(back.verifyReads, true);
   EXPECT_EQ(back.fastProgramming, true);
   EXPECT_EQ(back.areaModes, settings.areaModes);
+}
+
+// A cap that is not a plain count never removes backups: it reads as "keep all".
+TEST(WindowSettings, ABackupCapThatIsNoPlainCountKeepsAll) {
+  for (const char* value : {"-5", "5x", "99999999999", ""}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(readText(std::string("[Config]\nBackupsPerBoard=") + value + "\n").backupsPerBoard, 0);
+  }
+  EXPECT_EQ(readText("[Config]\nBackupsPerBoard=12\n").backupsPerBoard, 12);
 }
 
 // A file someone edited by hand: our keys are rewritten in place, theirs stay.

@@ -55,7 +55,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup, QWidget* parent)
     prompts_ = ownPrompts_.get();
   }
   port_ = openPortByName(setup.port, {});  // a bad port string throws before any window shows
-  backups_ = std::make_unique<BackupFolder>(backupFolderIn(setup.filesFolder));
+  backups_ = std::make_unique<BackupFolder>(
+      setup.backupFolder.empty() ? backupFolderFor(setup.filesFolder, "", "") : setup.backupFolder);
   // A simulated read must never pass for the customer's receiver.
   setWindowTitle(connectedCaption());
   // The short application title goes in as the window's icon name, which
@@ -132,6 +133,8 @@ void MainWindow::runCommand(Command command) {
     case Command::ReadFirmware: readFirmware(); break;
     case Command::PreviewWriteFirmware: previewWriteFirmware(); break;
     case Command::WriteFirmware: writeFirmware(); break;
+    case Command::RestoreBackup: restoreBackup(); break;
+    case Command::Backups: showBackups(); break;
     case Command::SelectDataAreas: changeAreaModes([this] { display_.selectData(); }); break;
     case Command::SelectChannelListAreas:
       changeAreaModes([this] { display_.selectChannelList(); });
@@ -390,6 +393,7 @@ void MainWindow::commandEnded(const GuardMessage& command, JobOutcome /*outcome*
     const Device device = *selectingDevice_;
     selectingDevice_.reset();
     showSelectedDevice(device);
+    if (pendingRestore_) postRestore(device);
   } else if (word == "RESTART" && restarting_) {
     restarting_ = false;
     selectDevice(device_);

@@ -34,6 +34,8 @@ struct MainWindowSetup {
   // Where the program keeps its files (settings, logbook, temporary image),
   // named from the program's own file name.
   std::string filesFolder;
+  // Where backups are kept; empty: backups/ in the files folder.
+  std::string backupFolder;
   // The help document is looked for beside the program first.
   std::string programPath = "quorix";
   // The first command-line file, kept for the File Editor.
@@ -72,6 +74,11 @@ public:
   void viewConfiguration();
   void writeConfiguration();
   void eraseConfiguration();
+  // "Restore backup ...": a backup file chosen, shown and confirmed once,
+  // its receiver selected, then RESTORE.
+  void restoreBackup();
+  // "Backups ...": the list of backups with their folder.
+  void showBackups();
   void uploadMicrocode();
   void setGuardPriority(bool high);
   void requestBreak();
@@ -235,6 +242,9 @@ private:
 
   Device device_ = OnDsx;
   std::optional<Device> selectingDevice_;  // posted, not yet ended
+  // A confirmed restore that waits for its receiver's selection to end.
+  std::optional<QString> pendingRestore_;
+  void postRestore(Device selected);
   bool restarting_ = false;
   int handlerDepth_ = 0;
   bool closePending_ = false;

@@ -13,6 +13,8 @@ enum class Command {
   ReadFirmware,
   PreviewWriteFirmware,
   WriteFirmware,
+  RestoreBackup,
+  Backups,
   SelectDataAreas,
   SelectChannelListAreas,
   SelectFirmwareAreas,

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "AreaTableView.h"
+#include "BackupFile.h"
 #include "ChannelListEditor.h"
 #include "JobFiles.h"
 #include "MainWindow.h"
@@ -61,6 +62,13 @@ void MainWindow::firmwareWriteJob(const QString& statusText, const char* command
   letPendingMessagesRun();
   const QString file = chooseJobFile(JobFile::WriteFirmware);
   if (file.isEmpty()) return;
+  // A backup holds only some areas: as a programming file it would erase the
+  // others. Told before any question about its size.
+  if (isBackupFile(file.toStdString())) {
+    prompts_->warning(QStringLiteral("Error"),
+                      file + QStringLiteral(":\r") + QString::fromUtf8(kBackupIsNoFirmware) + '.');
+    return;
+  }
   if (!confirmProgrammingFileSize(file, command)) return;
   session_->setJobFile(command, file.toStdString());
   postFirmwareJob(statusText, command);
@@ -112,7 +120,13 @@ void MainWindow::writeConfiguration() {
 }
 
 void MainWindow::eraseConfiguration() {
-  // No file and no question: the command is its own confirmation.
+  // With a backup first the command is its own confirmation; without one the
+  // erase cannot be undone, so it is asked.
+  if (!form_.action(Command::KeepBackups)->isChecked() &&
+      !prompts_->question(QStringLiteral("Confirm"),
+                          QStringLiteral("\"Keep backups\" is off: the configuration EEprom "
+                                         "will be erased without a backup.\r\rErase it?")))
+    return;
   postJob(kPleaseWait, QStringLiteral("Erasing configutation EEprom, please wait ..."), "EEERASE");
 }
 

@@ -49,6 +49,7 @@ void MainWindow::readSettings() {
       form_.action(option)->setChecked(marked);
     }
   }
+  backups_->setKeepPerBoard(settings_.backupsPerBoard);
   display_.table().modes = settings_.areaModes;
   display_.syncModes();
   form_.areaTable->refreshAll();

@@ -164,8 +164,10 @@ TEST_F(CliProgram, ReadsWritesAndErasesTheEeprom) {
 }
 
 // The port comes first; a write leaves the bytes it erases in backups/ of
-// the files folder and names the file; --no-backup leaves none.
-TEST_F(CliProgram, FirmwareWriteLeavesABackupUnlessToldNot) {
+// the files folder and names the file; the backup cannot be written as
+// firmware, --restore puts the flash back as it was, --list-backups shows
+// it; --no-backup leaves none.
+TEST_F(CliProgram, FirmwareWriteLeavesABackupThatOnlyRestoreWritesUnlessToldNot) {
   const std::string flash = randomBytes(0x200000, 3);
   std::string wanted = flash;
   for (size_t o = 0x40000; o < 0x60000; ++o) wanted[o] = static_cast<char>(o);  // area 5
@@ -180,8 +182,32 @@ TEST_F(CliProgram, FirmwareWriteLeavesABackupUnlessToldNot) {
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_THAT(r.out, HasSubstr("BACKUP OF FLASH AREAS 5 -"));
   EXPECT_THAT(r.out, HasSubstr(backups.front().filename().string()));
-  EXPECT_TRUE(readFile(backups.front()).substr(0x40000, 0x20000) == flash.substr(0x40000, 0x20000));
   EXPECT_TRUE(readFile(dir / "F.bin") == wanted);
+  const std::string backup = backups.front().filename().string();
+  EXPECT_THAT(backup, HasSubstr("_DSX6071-6072_flash-areas_AM29LV800BB"));
+
+  fs::copy_file(backups.front(), dir / "renamed.bin");
+  r = run("--plain --port sim:flash=F.bin --firmware-in renamed.bin WFW");
+  EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+  EXPECT_THAT(r.err, HasSubstr("this is a backup: use Restore backup"));
+  EXPECT_TRUE(readFile(dir / "F.bin") == wanted);
+
+  r = run("--list-backups");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("DSX6071/6072  AM29LV800BB  -  flash areas 5  131072 bytes  " + backup));
+
+  r = run("--plain --port sim:flash=F.bin --restore renamed.bin");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Restore backup function completed successful."));
+  EXPECT_TRUE(readFile(dir / "F.bin") == flash);
+
+  // On a receiver of another kind nothing is written and the run fails.
+  const std::string dsi = randomBytes(0x100000, 4);
+  writeFile(dir / "D.bin", dsi);
+  r = run("--plain --port sim:receiver=dsi,flash=D.bin --restore renamed.bin");
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Restore backup refused, nothing was written."));
+  EXPECT_TRUE(readFile(dir / "D.bin") == dsi);
 
   fs::remove_all(dir / "backups");
   writeFile(dir / "F.bin", flash);

@@ -2,8 +2,11 @@
 // backups before every write, honest endings, the reason when the port
 // fails, and a job's progress with its time left.
 #include <QDir>
+#include <QTreeWidget>
+#include <algorithm>
 #include <QtTest>
 
+#include "BackupFile.h"
 #include "GuiTestSupport.h"
 
 using namespace quorix;
@@ -40,6 +43,7 @@ class MainWindowSafeguardsTest : public QObject {
   Q_OBJECT
 private slots:
   void firmwareWriteLeavesABackupThatRestoresTheFlash();
+  void restoreSelectsTheBackupsReceiverFirst();
   void configurationWriteAndEraseEachLeaveAnEepromBackup();
   void anEepromThatCannotBeReadIsNotWritten();
   void keepBackupsOffWritesWithoutOneAndIsRemembered();
@@ -50,7 +54,8 @@ private slots:
 };
 
 // The backup holds the flash's bytes of the changed area from before the
-// write; "Write Firmware" from it with that area on PGM puts them back.
+// write. "Write Firmware" refuses it; "Restore backup ..." from the Flash
+// menu asks once and puts the flash back, leaving the area modes as set.
 void MainWindowSafeguardsTest::firmwareWriteLeavesABackupThatRestoresTheFlash() {
   WindowUnderTest t(WindowUnderTest::FolderOnly{});
   const QByteArray original = pattern(kFlashBytes, 7);
@@ -69,13 +74,11 @@ void MainWindowSafeguardsTest::firmwareWriteLeavesABackupThatRestoresTheFlash() 
   const QStringList saved = backupFiles(t, QStringLiteral("flash"));
   QCOMPARE(saved.size(), 1);
   const QString backup = t.file(QStringLiteral("backups/") + saved.front());
-  QVERIFY2(saved.front().contains(QStringLiteral("_AM29LV800BB_flash")), qPrintable(saved.front()));
-  QCOMPARE(
-      t.readFile(QStringLiteral("backups/") + saved.front()).mid(kAreaFiveStart, kAreaFiveBytes),
-      original.mid(kAreaFiveStart, kAreaFiveBytes));
+  QVERIFY2(saved.front().contains(QStringLiteral("_DSX6071-6072_flash-areas_AM29LV800BB")),
+           qPrintable(saved.front()));
   QString description = QString::fromUtf8(
       t.readFile(QStringLiteral("backups/") + QString(saved.front()).replace(".bin", ".txt")));
-  QVERIFY2(description.contains(QStringLiteral("Area  5: offset 00040000-0005FFFF")),
+  QVERIFY2(description.contains(QStringLiteral("Area 5: offset 00040000-0005FFFF")),
            qPrintable(description));
   QVERIFY2(t.waitFor([&] {
     // A long path goes on to the next console line.
@@ -87,12 +90,80 @@ void MainWindowSafeguardsTest::firmwareWriteLeavesABackupThatRestoresTheFlash() 
   QVERIFY2(t.prompts.last()->text.endsWith(QStringLiteral("Backup saved as:\r") + backup),
            qPrintable(t.prompts.last()->text));
 
+  w.areaDisplay().setRowMode(3, AreaBits::Pgm);  // every area the user wants on PGM
+  const FlashAreaTable modesBefore = w.areaDisplay().table();
   t.prompts.files = {backup};
   menuEntry(w, {"Flash", "Write Firmware"})->trigger();
   QVERIFY(t.waitForReady());
-  QCOMPARE(t.rowText(5), QStringLiteral("Programmed - OK"));
+  QCOMPARE(t.prompts.last()->kind, QStringLiteral("warning"));
+  QVERIFY2(t.prompts.last()->text.contains(QStringLiteral("this is a backup: use Restore backup")),
+           qPrintable(t.prompts.last()->text));
+
+  t.prompts.files = {backup};
+  t.prompts.answers = {true};
+  menuEntry(w, {"Flash", "Restore backup ..."})->trigger();
+  QVERIFY(t.waitForReady());
+  const auto question = std::find_if(t.prompts.shown.rbegin(), t.prompts.shown.rend(),
+                                     [](const auto& s) { return s.kind == "question"; });
+  QVERIFY(question != t.prompts.shown.rend());
+  QVERIFY2(question->text.contains(QStringLiteral("Area 5: flash 7FE40000-7FE5FFFF")),
+           qPrintable(question->text));
+  QCOMPARE(t.prompts.last()->kind, QStringLiteral("information"));
+  QVERIFY2(t.prompts.last()->text.startsWith(
+               QStringLiteral("Restore backup function completed successful.")),
+           qPrintable(t.prompts.last()->text));
+  for (int k = 0; k < 19; ++k)
+    QCOMPARE(areaMode(w.areaDisplay().table().modes[k]), areaMode(modesBefore.modes[k]));
+  QCOMPARE(backupFiles(t, QStringLiteral("flash")).size(), 2);  // the restore can be undone
+
+  menuEntry(w, {"Flash", "Backups ..."})->trigger();
+  auto* list = w.findChild<QTreeWidget*>(QStringLiteral("backupsList"));
+  QVERIFY(list);
+  QCOMPARE(list->topLevelItemCount(), 2);
+  QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("DSX6071/6072"));
+  QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("flash areas 5"));
+  QCOMPARE(list->topLevelItem(0)->text(6), saved.front());
   closeAndRelease(t);
   QVERIFY(t.readFile(QStringLiteral("F.bin")) == original);
+}
+
+// A backup of a DSI185D restored while the window is on the DSX: the window
+// selects the backup's receiver itself, then restores.
+void MainWindowSafeguardsTest::restoreSelectsTheBackupsReceiverFirst() {
+  WindowUnderTest t(WindowUnderTest::FolderOnly{});
+  const QByteArray original = pattern(kFlashBytes / 2, 5);
+  t.writeFile(QStringLiteral("D.bin"), original);
+  t.openWindow("sim:receiver=dsi,flash={files}/D.bin");
+  MainWindow& w = *t.window;
+  menuEntry(w, {"Quorix", "On DSI185D (Firmware)"})->trigger();
+  QVERIFY(t.waitUntilIdle());
+  QVERIFY(t.readSignature());
+  QByteArray changed = original;
+  for (int i = 0; i < kAreaFiveBytes; ++i) changed[kAreaFiveStart + i] = char(i * 5);
+  t.writeFile(QStringLiteral("new.bin"), changed);
+  w.areaDisplay().setRowMode(5, AreaBits::Pgm);
+  t.prompts.files = {t.file("new.bin")};
+  menuEntry(w, {"Flash", "Write Firmware"})->trigger();
+  QVERIFY(t.waitForReady());
+  const QStringList saved = backupFiles(t, QStringLiteral("flash"));
+  QCOMPARE(saved.size(), 1);
+  QVERIFY2(saved.front().contains(QStringLiteral("_DSI185D_flash-areas_AM29F400BB")),
+           qPrintable(saved.front()));
+
+  menuEntry(w, {"Quorix", "On DSX6071/6072"})->trigger();
+  QVERIFY(t.waitUntilIdle());
+  t.prompts.files = {t.file(QStringLiteral("backups/") + saved.front())};
+  t.prompts.answers = {true};
+  menuEntry(w, {"Flash", "Restore backup ..."})->trigger();
+  QVERIFY(t.waitFor([&] {
+    return t.prompts.last()->kind == QStringLiteral("information") && !w.jobRunning();
+  }));
+  QVERIFY2(t.prompts.last()->text.startsWith(
+               QStringLiteral("Restore backup function completed successful.")),
+           qPrintable(t.prompts.last()->text));
+  QVERIFY(menuEntry(w, {"Quorix", "On DSI185D (Firmware)"})->isChecked());
+  closeAndRelease(t);
+  QVERIFY(t.readFile(QStringLiteral("D.bin")) == original);
 }
 
 void MainWindowSafeguardsTest::configurationWriteAndEraseEachLeaveAnEepromBackup() {
@@ -114,7 +185,11 @@ void MainWindowSafeguardsTest::configurationWriteAndEraseEachLeaveAnEepromBackup
   const QStringList saved = backupFiles(t, QStringLiteral("eeprom"));
   QCOMPARE(saved.size(), 2);
   QList<QByteArray> contents;
-  for (const QString& name : saved) contents << t.readFile(QStringLiteral("backups/") + name);
+  for (const QString& name : saved) {
+    const std::vector<uint8_t> eeprom =
+        readBackupFile(t.file(QStringLiteral("backups/") + name).toStdString())->eeprom;
+    contents << QByteArray(reinterpret_cast<const char*>(eeprom.data()), int(eeprom.size()));
+  }
   QVERIFY(contents.contains(original));  // before the write
   QVERIFY(contents.contains(wanted));    // before the erase
   closeAndRelease(t);
@@ -145,10 +220,19 @@ void MainWindowSafeguardsTest::keepBackupsOffWritesWithoutOneAndIsRemembered() {
   QVERIFY(keep && keep->isCheckable() && keep->isChecked());
   keep->trigger();
   QVERIFY(t.readSignature());
+  // Without a backup the erase cannot be undone: it is asked, and No erases nothing.
+  t.prompts.answers = {false};
+  menuEntry(w, {"Eeprom", "Erase Configuration"})->trigger();
+  QCOMPARE(t.prompts.last()->kind, QStringLiteral("question"));
+  QVERIFY2(t.prompts.last()->text.contains(QStringLiteral("without a backup")),
+           qPrintable(t.prompts.last()->text));
+  QVERIFY(!w.jobRunning());
+  t.prompts.answers = {true};
   menuEntry(w, {"Eeprom", "Erase Configuration"})->trigger();
   QVERIFY(t.waitForReady());
   QVERIFY2(t.waitFor([&] { return t.console().contains(QStringLiteral("EEPROM ERASE - OK")); }),
            qPrintable(t.console()));
+  QCOMPARE(t.console().count(QStringLiteral("EEPROM ERASE - OK")), 1);
   QVERIFY(!QDir(t.file(QStringLiteral("backups"))).exists());
   closeAndRelease(t);
   QVERIFY(t.readFile(QStringLiteral("quorix.INI")).contains("KeepBackups=0"));
