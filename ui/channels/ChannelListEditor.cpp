@@ -399,15 +399,26 @@ void ChannelListEditor::chooseAndLoad() {
   if (!path.isEmpty() && mayDropChanges()) load(path);
 }
 
+bool ChannelListEditor::hasUnwrittenChanges() const { return !undoStack_->isClean(); }
+
 bool ChannelListEditor::mayDropChanges() {
-  return undoStack_->isClean() ||
-         prompts_->question(QStringLiteral("Channel List Editor"),
+  if (!hasUnwrittenChanges()) return true;
+  // The question may come from the main window's close: show which editor asks.
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  return prompts_->question(QStringLiteral("Channel List Editor"),
                             QStringLiteral("The channel list has changes that were not written "
                                            "to disk.\rDiscard them?"));
 }
 
+void ChannelListEditor::closeWithoutQuestions() {
+  closeAgreed_ = true;
+  close();
+}
+
 void ChannelListEditor::closeEvent(QCloseEvent* event) {
-  if (mayDropChanges())
+  if (closeAgreed_ || mayDropChanges())
     event->accept();
   else
     event->ignore();

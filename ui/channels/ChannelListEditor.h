@@ -72,6 +72,15 @@ public:
   void exportCsv();
   void importCsv();
 
+  // The list holds changes that were not written to disk.
+  bool hasUnwrittenChanges() const;
+  // True when nothing unwritten would go, or the user agrees to drop it
+  // (asked in front of this window).
+  bool mayDropChanges();
+  // Closes without asking: the program ends by a signal, or the user has
+  // already agreed to drop what is unwritten.
+  void closeWithoutQuestions();
+
   // The screen the mode switch measures; the window's own screen unless set.
   void setScreenArea(const QRect& area) { screenArea_ = area; }
 
@@ -134,9 +143,6 @@ private:
   void showStatus(const QString& text);
   // The edit panel's three check boxes.
   FlagFilter panelFlags() const;
-  // True when the list holds no change since the load or the last write, or
-  // the user agrees to drop it.
-  bool mayDropChanges();
   void holdWrittenImage(const QString& path, std::vector<std::uint8_t> bytes);
 
   ChannelEditor core_;
@@ -152,6 +158,7 @@ private:
   bool syncing_ = false;
   bool controlPanelVisible_ = true;
   bool editPanelVisible_ = true;
+  bool closeAgreed_ = false;
   Prompts* prompts_;
   std::unique_ptr<Prompts> ownPrompts_;
   std::optional<QRect> screenArea_;
