@@ -4,12 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "ChannelEditor.h"
-#include "ChannelLines.h"
+#include "ChannelDocument.h"
 #include "ChannelListEditorForm.h"
-#include "ChannelWriteBack.h"
 #include "EditorWindowRules.h"
-#include "ListChange.h"
 
 class QAction;
 class QCheckBox;
@@ -34,11 +31,9 @@ class RowListModel;
 
 // The Channel List Editor: the channels and transponders of one firmware
 // image as two lists, with the control panel, the edit panel and both popup
-// menus. Every command runs on the ChannelEditor core; this window maps
-// mouse, keys and menus onto it and draws the result. The image it was
-// loaded from is kept whole (ChannelImage), so that the edited channel list
-// can be written back into a copy of it; every change of the channel list
-// goes on an undo stack.
+// menus. The list, the image, the held file and the history are a
+// ChannelDocument; this window maps mouse, keys and menus onto it and draws
+// the result. Its undo stack only steps the document's history.
 class ChannelListEditor : public QWidget {
   Q_OBJECT
 public:
@@ -85,9 +80,12 @@ public:
   void setScreenArea(const QRect& area) { screenArea_ = area; }
 
   // --- what tests and the screenshots read back ---
-  ChannelEditor& core() { return core_; }
-  NumberMode numberMode() const { return mode_; }
-  const QString& fileName() const { return fileName_; }
+  ChannelEditor& core() { return document_.editor(); }
+  const ChannelEditor& core() const { return document_.editor(); }
+  const ChannelDocument& document() const { return document_; }
+  NumberMode numberMode() const { return document_.mode(); }
+  // The file the editor holds: the one loaded, or the last one written.
+  QString fileName() const;
   bool advancedMode() const { return advanced_; }
   const ChannelListEditorForm& form() const { return form_; }
   // The list the main window's tests look at.
@@ -132,28 +130,20 @@ private:
   template <class Command>
   void run(Command command);
   // The same for a command that may change the channel list: what it
-  // changed goes on the undo stack as `text`.
+  // changed is a step of the document's history named `text`.
   template <class Command>
   void runRecorded(const QString& text, Command command);
-  void pushChange(const QString& text, ListChange change);
-  ChannelTables readTables(const QString& path);
-  // The loaded image, or an empty one when none could be kept whole (edits
-  // then work on the lines alone).
-  const ChannelImage& editImage() const;
+  // Notes what changed since `before` and puts the step on the undo stack.
+  void noteChange(const QString& text, const std::vector<ListRow>& before);
+  // Puts the document's newest step on the undo stack, if it noted one
+  // since it had `stepsBefore` steps done.
+  void pushNewStep(std::size_t stepsBefore);
+  void showCaption();
   void showStatus(const QString& text);
   // The edit panel's three check boxes.
   FlagFilter panelFlags() const;
-  void holdWrittenImage(const QString& path, std::vector<std::uint8_t> bytes);
 
-  ChannelEditor core_;
-  NumberMode mode_;
-  QString fileName_;    // the image the editor holds: the one loaded, or the last written
-  QString loadedFile_;  // the image loaded from disk; names the proposed output
-  std::optional<ChannelImage> image_;
-  ChannelImage linesOnly_;               // no bytes: edits and CSV work on the lines alone
-  std::vector<std::uint8_t> heldBytes_;  // what the held file holds, to count changed records
-  QString imageProblem_ =
-      QStringLiteral("No firmware image is loaded.");  // why nothing can be written
+  ChannelDocument document_;
   bool advanced_ = true;
   bool syncing_ = false;
   bool controlPanelVisible_ = true;
