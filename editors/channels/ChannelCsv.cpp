@@ -34,7 +34,7 @@ std::string identifierCell(std::uint16_t value) {
 }
 
 std::string trimmedName(std::string_view line) {
-  std::string name = withoutLeadingBlanks(lineColumns(line, 1, 16));
+  std::string name = withoutLeadingBlanks(channelNameField(line));
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
 }

@@ -16,19 +16,14 @@ namespace {
 constexpr std::size_t kLengthFieldSize = 4;
 constexpr std::size_t kNameSize = 16;
 
-// Where each identifier stands in a channel line (1-based columns).
-constexpr std::array<int, ChannelEdit::kIdentifiers> kIdentifierColumns = {30, 36, 42, 48, 54, 60};
-
 std::string offsetText(std::uint64_t value) { return "0x" + hex8(value); }
 
-bool flagDigit(std::string_view line, int column, bool& on) {
-  const std::string_view digit = lineColumns(line, column, column);
+bool flagDigit(std::string_view line, ChannelFlag flag, bool& on) {
+  const std::string_view digit = channelFlagField(line, flag);
   if (digit != "0" && digit != "1") return false;
   on = digit == "1";
   return true;
 }
-
-bool holdsChannel(const ListRow& row) { return lineColumns(row.text, 26, 28) != "255"; }
 
 }  // namespace
 
@@ -144,22 +139,21 @@ std::optional<ChannelRecord> ChannelImage::recordOf(const ListRow& row) const {
   const std::string_view line = row.text;
   if (line.size() < kChannelLineLength) return std::nullopt;
 
-  const std::string_view name = lineColumns(line, 1, 16);
+  const std::string_view name = channelNameField(line);
   if (name != cleanChannelName(record.name)) setChannelName(record, withoutBlanks(name));
   bool favourite = false, parental = false, active = false;
-  if (!flagDigit(line, 20, favourite) || !flagDigit(line, 22, parental) ||
-      !flagDigit(line, 24, active))
+  if (!flagDigit(line, ChannelFlag::Favourite, favourite) ||
+      !flagDigit(line, ChannelFlag::Parental, parental) ||
+      !flagDigit(line, ChannelFlag::Active, active))
     return std::nullopt;
   setChannelFlag(record, kFavouriteBit, favourite);
   setChannelFlag(record, kParentalBit, parental);
   setChannelFlag(record, kActiveBit, active);
-  const Outcome<std::uint32_t> tp = readDecimal(lineColumns(line, 26, 28), 255);
+  const Outcome<std::uint32_t> tp = readDecimal(channelTpField(line), 255);
   if (!tp) return std::nullopt;
   record.tpIndex = static_cast<std::uint8_t>(*tp);
   for (int i = 0; i < ChannelEdit::kIdentifiers; ++i) {
-    const int column = kIdentifierColumns[i];
-    const Outcome<std::uint32_t> value =
-        readIdentifier(lineColumns(line, column, column + 4), mode_);
+    const Outcome<std::uint32_t> value = readIdentifier(channelIdentifierField(line, i), mode_);
     if (!value) return std::nullopt;
     channelIdentifier(record, i) = static_cast<std::uint16_t>(*value);
   }
@@ -209,11 +203,11 @@ Outcome<WrittenImage> ChannelImage::writeBack(const std::vector<ListRow>& rows) 
         "transponder table); there is nothing to write back."};
   const int rowCount = static_cast<int>(rows.size());
   for (int i = slotCount_; i < rowCount; ++i) {
-    if (!holdsChannel(rows[i])) continue;
+    if (!holdsChannel(rows[i].text)) continue;
     return Failure{"The channel list has " + std::to_string(rowCount) +
                    " rows, but the channel table at " + offsetText(*tableStart_) + " holds " +
                    std::to_string(slotCount_) + " records: channel " + std::to_string(i + 1) +
-                   " (" + std::string(withoutBlanks(lineColumns(rows[i].text, 1, 16))) +
+                   " (" + std::string(withoutBlanks(channelNameField(rows[i].text))) +
                    ") would fall past its end. Delete or clear rows to make room."};
   }
   WrittenImage result;
