@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 #include "LineFields.h"
@@ -16,17 +17,75 @@ constexpr std::array<const char*, 12> kChannelColumns = {"item",   "name", "favo
                                                          "active", "tp",   "sid",      "vpid",
                                                          "apid",   "vecm", "aecm",     "pcr"};
 
-// Quoted only where a reader would otherwise split or trim it.
-std::string csvCell(std::string_view text) {
-  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// A spreadsheet runs a cell that starts with one of these as a formula.
+bool formulaLike(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos;
+}
+
+// A text cell: quoted where a reader would otherwise split or trim it, and
+// with an apostrophe in front where a spreadsheet would run it as a formula
+// (a separator row "--- Radio ---", say). A name that starts with an
+// apostrophe gets one more, so that reading takes exactly one away.
+std::string csvCell(std::string_view text, char separator) {
+  const bool guard = formulaLike(text) || (!text.empty() && text.front() == '\'');
+  const bool quote = guard || text.find_first_of("\"\r\n") != std::string_view::npos ||
+                     text.find(separator) != std::string_view::npos ||
                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quote) return std::string(text);
-  std::string cell = "\"";
+  std::string cell = guard ? "\"'" : "\"";
   for (const char c : text) {
     if (c == '"') cell += '"';
     cell += c;
   }
   return cell + '"';
+}
+
+// The apostrophe that export put in front of a formula-like name.
+std::string withoutFormulaGuard(std::string text) {
+  if (text.size() >= 2 && text.front() == '\'' && (formulaLike(text.substr(1)) || text[1] == '\''))
+    text.erase(0, 1);
+  return text;
+}
+
+std::string headerRow(const char* const* names, std::size_t count, const CsvStyle& style) {
+  std::string row = style.byteOrderMark ? std::string(kUtf8Mark) : std::string();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) row += style.separator;
+    row += names[i];
+  }
+  return row + '\n';
+}
+
+// Whether `text` is well-formed UTF-8 (plain ASCII is).
+bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0                 ? 3
+                               : lead >= 0xF0 && lead < 0xF5                 ? 4
+                                                                             : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The separator of a file: the one of "," and ";" that its header row
+// (outside quotes) holds more of; spreadsheets in many languages write ";".
+char detectSeparator(std::string_view headerLine) {
+  int commas = 0, semicolons = 0;
+  bool quotedText = false;
+  for (const char c : headerLine) {
+    if (c == '"') quotedText = !quotedText;
+    if (quotedText) continue;
+    commas += c == ',';
+    semicolons += c == ';';
+  }
+  return semicolons > commas ? ';' : ',';
 }
 
 std::string identifierCell(std::uint16_t value) {
@@ -46,7 +105,7 @@ struct CsvLine {
   bool unclosedQuote = false;
 };
 
-CsvLine splitCsvLine(std::string_view line) {
+CsvLine splitCsvLine(std::string_view line, char separator) {
   CsvLine result;
   std::string cell;
   bool quoted = false;
@@ -63,7 +122,7 @@ CsvLine splitCsvLine(std::string_view line) {
       }
     } else if (c == '"') {
       quoted = true;
-    } else if (c == ',') {
+    } else if (c == separator) {
       result.cells.push_back(std::move(cell));
       cell.clear();
     } else {
@@ -124,6 +183,14 @@ public:
   }
 
   Outcome<ImportedChannels> read(std::string_view csv) {
+    if (csv.substr(0, kUtf8Mark.size()) == kUtf8Mark) csv.remove_prefix(kUtf8Mark.size());
+    // A file that is not UTF-8 is taken as Latin-1, as older spreadsheets
+    // save; the reader then works on it in UTF-8 like on any other.
+    std::string recoded;
+    if (!isUtf8(csv)) {
+      recoded = latin1AsUtf8(csv);
+      csv = recoded;
+    }
     std::size_t start = 0;
     int lineNumber = 0;
     bool header = true;
@@ -135,9 +202,9 @@ public:
       start = end + 1;
       ++lineNumber;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
       if (lowerTrimmed(line).empty()) continue;
-      const CsvLine cells = splitCsvLine(line);
+      if (header) separator_ = detectSeparator(line);
+      const CsvLine cells = splitCsvLine(line, separator_);
       if (cells.unclosedQuote) {
         fail(lineNumber, "a quoted cell is not closed");
       } else if (header) {
@@ -215,7 +282,12 @@ private:
                 ChannelEdit& edit) {
     const Column column = columns_[cell];
     if (column == Name) {
-      edit.name = text;
+      Outcome<std::string> name = utf8ToLatin1(withoutFormulaGuard(text));
+      if (!name) {
+        failCell(line, cell, name.message());
+        return false;
+      }
+      edit.name = std::move(name).value();
       return true;
     }
     const Outcome<std::uint32_t> number = readNumberCell(column, text);
@@ -258,33 +330,40 @@ private:
   const ChannelImage& image_;
   const int transponders_;
   std::vector<Column> columns_;
+  char separator_ = ',';
   ImportedChannels result_;
   std::optional<Failure> failure_;  // the first bad line or cell ends the reading
 };
 
 }  // namespace
 
-std::string channelsCsv(const std::vector<ListRow>& channels, const ChannelImage& image) {
-  std::string csv = "item,name,favorite,parental,active,tp,sid,vpid,apid,vecm,aecm,pcr\n";
+std::string channelsCsv(const std::vector<ListRow>& channels, const ChannelImage& image,
+                        const CsvStyle& style) {
+  const char sep = style.separator;
+  std::string csv = headerRow(kChannelColumns.data(), kChannelColumns.size(), style);
   for (std::size_t i = 0; i < channels.size(); ++i) {
     const ListRow& row = channels[i];
     const std::optional<ChannelRecord> record = image.recordOf(row);
     if (!record) continue;
-    csv += std::to_string(i + 1) + ',' + csvCell(trimmedName(row.text)) + ',' +
-           (channelFavourite(row.text) ? "1," : "0,") + (channelParental(row.text) ? "1," : "0,") +
-           (channelActive(row.text) ? "1," : "0,") + std::to_string(record->tpIndex);
+    csv += std::to_string(i + 1) + sep + csvCell(latin1AsUtf8(trimmedName(row.text)), sep) + sep +
+           (channelFavourite(row.text) ? '1' : '0') + sep +
+           (channelParental(row.text) ? '1' : '0') + sep + (channelActive(row.text) ? '1' : '0') +
+           sep + std::to_string(record->tpIndex);
     for (const std::uint16_t value :
          {record->sid, record->vpid, record->apid, record->vecm, record->aecm, record->pcr})
-      csv += ',' + identifierCell(value);
+      csv += sep + identifierCell(value);
     csv += '\n';
   }
   return csv;
 }
 
-std::string transpondersCsv(const std::vector<ListRow>& transponders, const ChannelImage& image) {
-  std::string csv =
-      "item,frequency_mhz,frequency_value,tid,nid,channels,symbol_rate_code,fec_code,"
-      "tuning_flags\n";
+std::string transpondersCsv(const std::vector<ListRow>& transponders, const ChannelImage& image,
+                            const CsvStyle& style) {
+  static constexpr const char* kColumns[] = {
+      "item",     "frequency_mhz",    "frequency_value", "tid",         "nid",
+      "channels", "symbol_rate_code", "fec_code",        "tuning_flags"};
+  const char sep = style.separator;
+  std::string csv = headerRow(kColumns, std::size(kColumns), style);
   const std::vector<std::uint8_t>& bytes = image.bytes();
   for (const ListRow& row : transponders) {
     const std::uint32_t offset = row.tag & (kTransponderRowBit - 1);
@@ -299,10 +378,10 @@ std::string transpondersCsv(const std::vector<ListRow>& transponders, const Chan
     std::snprintf(megahertz, sizeof megahertz, "%llu.%03llu",
                   static_cast<unsigned long long>(khz / 1000),
                   static_cast<unsigned long long>(khz % 1000));
-    csv += std::to_string(transponderNumber(row.text)) + ',' + megahertz + ',' +
-           std::to_string(t.frequency) + ',' + identifierCell(t.tid) + ',' + identifierCell(t.nid) +
-           ',' + std::to_string(t.channels) + ',' + std::to_string(t.symbolRateCode) + ',' +
-           std::to_string(t.fecCode) + ',' + std::to_string(t.tuningFlags) + '\n';
+    csv += std::to_string(transponderNumber(row.text)) + sep + megahertz + sep +
+           std::to_string(t.frequency) + sep + identifierCell(t.tid) + sep + identifierCell(t.nid) +
+           sep + std::to_string(t.channels) + sep + std::to_string(t.symbolRateCode) + sep +
+           std::to_string(t.fecCode) + sep + std::to_string(t.tuningFlags) + '\n';
   }
   return csv;
 }

@@ -486,8 +486,16 @@ void ChannelListEditor::applyEditPanel() {
     prompts_->warning(QStringLiteral("Edit"), QStringLiteral("Select one channel to edit."));
     return;
   }
+  // The image keeps 8-bit names: a typed character beyond them is refused
+  // by name, never turned into something else.
+  const Outcome<std::string> name = utf8ToLatin1(form_.nameField->text().toStdString());
+  if (!name) {
+    prompts_->warning(QStringLiteral("Edit"),
+                      QStringLiteral("Channel name: ") + QString::fromStdString(name.message()));
+    return;
+  }
   EditPanelContents panel;
-  panel.name = form_.nameField->text().toStdString();
+  panel.name = *name;
   panel.favourite = form_.favouriteBox->isChecked();
   panel.parental = form_.parentalBox->isChecked();
   panel.active = form_.activeBox->isChecked();

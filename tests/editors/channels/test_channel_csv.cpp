@@ -1,7 +1,10 @@
-// The lists as CSV: export then import changes nothing, changed cells become
-// edits of exactly those channels, and a bad cell refuses the whole file by
-// its line and column.
+// The lists as CSV: export then import changes nothing (whatever separator
+// and encoding a spreadsheet saves it with), changed cells become edits of
+// exactly those channels, and a bad cell refuses the whole file by its line,
+// its column and the character or value at fault.
 #include <gtest/gtest.h>
+
+#include <regex>
 
 #include "ChannelCsv.h"
 #include "ChannelEditor.h"
@@ -49,7 +52,10 @@ TEST(ChannelCsv, ExportThenImportIsANoOp) {
   const std::string csv = channelsCsv(demo.rows, demo.image);
   const std::vector<std::string> rows = lines(csv);
   ASSERT_EQ(rows.size(), demo.rows.size() + 1);
-  EXPECT_EQ(rows[0], "item,name,favorite,parental,active,tp,sid,vpid,apid,vecm,aecm,pcr");
+  // UTF-8 with the byte order mark, so that a spreadsheet takes it for UTF-8.
+  EXPECT_EQ(rows[0],
+            "\xEF\xBB\xBF"
+            "item,name,favorite,parental,active,tp,sid,vpid,apid,vecm,aecm,pcr");
 
   const Outcome<ImportedChannels> imported = demo.import(csv);
   ASSERT_TRUE(Succeeded(imported));
@@ -68,6 +74,7 @@ TEST(ChannelCsv, ExportShowsRealNumbersAndEmptyCellsForNone) {
   const std::string transponders = transpondersCsv(demo.transponders, demo.image);
   const std::vector<std::string> tpLines = lines(transponders);
   EXPECT_EQ(tpLines[0],
+            "\xEF\xBB\xBF"
             "item,frequency_mhz,frequency_value,tid,nid,channels,symbol_rate_code,fec_code,"
             "tuning_flags");
   EXPECT_EQ(tpLines.size(), static_cast<std::size_t>(transponderCount(demo.transponders)) + 1);
@@ -131,6 +138,75 @@ TEST(ChannelCsv, ABadCellRefusesTheFileByLineAndColumn) {
     EXPECT_EQ(imported.message().rfind(c.expected, 0), 0u) << imported.message();
   }
   EXPECT_FALSE(demo.import("").ok());
+}
+
+// Names a spreadsheet would run as formulas, written with either separator,
+// with or without the byte order mark: the import gives the list back
+// unchanged.
+TEST(ChannelCsv, SpreadsheetFilesComeBackWhateverTheirSeparatorAndEncoding) {
+  Demo demo;
+  const char* names[] = {"--- Radio ---", "=SUM(A1)", "+49 TV", "@home", "'Allo"};
+  for (int i = 0; i < static_cast<int>(std::size(names)); ++i) {
+    ChannelEdit rename;
+    rename.name = names[i];
+    ASSERT_FALSE(demo.image.edit(demo.rows[i], i, rename, transponderCount(demo.transponders)));
+  }
+  const std::string comma = channelsCsv(demo.rows, demo.image);
+  // Quoted with an apostrophe in front: a spreadsheet shows them as text.
+  EXPECT_EQ(lines(comma)[1].substr(0, 19), "1,\"'--- Radio ---\",");
+  EXPECT_EQ(lines(comma)[2].substr(0, 14), "2,\"'=SUM(A1)\",");
+  EXPECT_EQ(lines(comma)[5].substr(0, 11), "5,\"''Allo\",");
+
+  const struct {
+    const char* what;
+    std::string csv;
+  } files[] = {
+      {"comma, byte order mark", comma},
+      {"semicolon, byte order mark", channelsCsv(demo.rows, demo.image, {';', true})},
+      {"semicolon, no mark, CRLF",
+       std::regex_replace(channelsCsv(demo.rows, demo.image, {';', false}), std::regex("\n"),
+                          "\r\n")},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.what);
+    const Outcome<ImportedChannels> imported = demo.import(file.csv);
+    ASSERT_TRUE(Succeeded(imported));
+    EXPECT_EQ(imported->changedRows, 0);
+    for (std::size_t i = 0; i < demo.rows.size(); ++i)
+      EXPECT_TRUE(imported->rows[i].sameContent(demo.rows[i])) << "row " << i + 1;
+  }
+  // A hand-made file with ";": the separator is told by the header row.
+  const Outcome<ImportedChannels> semicolons =
+      demo.import("item;name;favorite\r\n2;Eins, Zwei;1\r\n");
+  ASSERT_TRUE(Succeeded(semicolons));
+  EXPECT_EQ(semicolons->rows[1].text.substr(0, 16), "Eins, Zwei      ");
+}
+
+// The message names what is wrong, down to the character, whether the file
+// came as UTF-8 or as Latin-1.
+TEST(ChannelCsv, ARefusedNameNamesTheCharacter) {
+  const Demo demo;
+  const std::string notAllowed =
+      " is not allowed: a name holds only the characters from blank to \"~\"";
+  const struct {
+    const char* what;
+    std::string csv;
+    std::string expected;
+  } cases[] = {
+      {"UTF-8", "item,name\n1,Caf\xC3\xA9\n",
+       "Line 2, column 2 (name): the character \"\xC3\xA9\" (0xE9)" + notAllowed},
+      {"Latin-1", "item;name\r\n1;Caf\xE9\r\n",
+       "Line 2, column 2 (name): the character \"\xC3\xA9\" (0xE9)" + notAllowed},
+      {"beyond Latin-1", "\xEF\xBB\xBFitem,name\n1,5 \xE2\x82\xAC\n",
+       "Line 2, column 2 (name): the character \"\xE2\x82\xAC\" (U+20AC) has no place in the "
+       "image's 8-bit characters"},
+      {"a control character", "item,name\n1,\"A\x01\"\n",
+       "Line 2, column 2 (name): the character 0x01" + notAllowed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(RefusedWith(demo.import(c.csv), c.expected));
+  }
 }
 
 }  // namespace quorix

@@ -459,6 +459,17 @@ void ChannelListEditorTest::okAppliesTheEditPanelAndUndoTakesItBack() {
   QVERIFY2(prompts.last()->text.startsWith(QStringLiteral("VPID: ")),
            qPrintable(prompts.last()->text));
   QCOMPARE(editor.core().channels.rows[1].text, before);
+  // A typed character the image cannot store is named, not stored as another.
+  editor.form().fields[2]->setText(QStringLiteral("101"));
+  editor.form().nameField->setText(QStringLiteral("Caf\u00E9 \u20AC"));
+  QTest::mouseClick(editor.form().okButton, Qt::LeftButton);
+  QVERIFY2(prompts.last()->text.startsWith(QStringLiteral("Channel name: the character \"\u20AC\"")),
+           qPrintable(prompts.last()->text));
+  editor.form().nameField->setText(QStringLiteral("Caf\u00E9"));
+  QTest::mouseClick(editor.form().okButton, Qt::LeftButton);
+  QVERIFY2(prompts.last()->text.startsWith(QStringLiteral("Channel name: the character \"\u00E9\"")),
+           qPrintable(prompts.last()->text));
+  QCOMPARE(editor.core().channels.rows[1].text, before);
 
   // A radio channel now: the line, its category and the panel follow at once.
   editor.form().nameField->setText(QStringLiteral("Radio Zwei"));
