@@ -235,6 +235,59 @@ void ChannelListEditor::connectEditPanel() {
   for (QWidget* field : fields) field->installEventFilter(this);
 }
 
+// The commands that reorder the channel list: the order the receiver
+// shows. Moving up and down has keys of its own, from the channel list.
+void ChannelListEditor::buildOrderEntries() {
+  const struct {
+    const char* text;
+    QKeySequence key;
+    void (ChannelEditor::*command)();
+  } moves[] = {
+      {"Move up", QKeySequence(Qt::CTRL | Qt::Key_Up), &ChannelEditor::moveSelectedUp},
+      {"Move down", QKeySequence(Qt::CTRL | Qt::Key_Down), &ChannelEditor::moveSelectedDown},
+  };
+  for (const auto& move : moves) {
+    QAction* action = channelMenu_->addAction(QString::fromLatin1(move.text));
+    action->setShortcut(move.key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    form_.channelView->addAction(action);
+    connect(action, &QAction::triggered, this, [this, command = move.command, text = action->text()] {
+      runRecorded(text, [this, command] { (core().*command)(); });
+    });
+  }
+  connect(channelMenu_->addAction(QStringLiteral("Move to position...")), &QAction::triggered,
+          this, &ChannelListEditor::moveToTypedPosition);
+  QMenu* sort = channelMenu_->addMenu(QStringLiteral("Sort"));
+  const struct {
+    const char* text;
+    ChannelEditor::SortKey key;
+  } sorts[] = {
+      {"By name", ChannelEditor::SortKey::Name},
+      {"By SID", ChannelEditor::SortKey::Sid},
+      {"By transponder", ChannelEditor::SortKey::Transponder},
+      {"Favourites first", ChannelEditor::SortKey::Favourite},
+  };
+  for (const auto& by : sorts) {
+    QAction* action = sort->addAction(QString::fromLatin1(by.text));
+    connect(action, &QAction::triggered, this, [this, key = by.key, text = action->text()] {
+      runRecorded(QStringLiteral("Sort ") + text.toLower(), [this, key] { core().sortChannels(key); });
+    });
+  }
+}
+
+void ChannelListEditor::moveToTypedPosition() {
+  RowList& list = core().channels;
+  if (list.selectedCount() == 0) return;
+  const int rest = list.size() - list.selectedCount();
+  const std::optional<int> position = prompts_->number(
+      QStringLiteral("Move to position"),
+      QStringLiteral("Position of the first selected channel (1 to %1):").arg(rest + 1),
+      list.firstSelected() + 1, 1, rest + 1);
+  if (!position) return;
+  runRecorded(QStringLiteral("Move to position %1").arg(*position),
+              [this, at = *position] { core().moveSelectedTo(at); });
+}
+
 void ChannelListEditor::buildMenus() {
   channelMenu_ = new QMenu(this);
   auto channelEntry = [this](const char* text, auto handler) {
@@ -268,6 +321,8 @@ void ChannelListEditor::buildMenus() {
   channelEntry("Inverse selection", [this] { run([this] { core().inverseSelection(); }); });
   channelEntry("Select category", [this] { run([this] { core().selectCategory(); }); });
   channelEntry("Select search results", [this] { run([this] { core().selectSearchResults(); }); });
+  channelMenu_->addSeparator();
+  buildOrderEntries();
   channelMenu_->addSeparator();
   advancedDragAction_ = channelMenu_->addAction(QStringLiteral("Advanced Drag && Drop"));
   advancedDragAction_->setCheckable(true);

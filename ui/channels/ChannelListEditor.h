@@ -115,6 +115,9 @@ private:
   void connectPages();
   void connectEditPanel();
   void buildMenus();
+  void buildOrderEntries();
+  // "Move to position...": the selection to a position the user types.
+  void moveToTypedPosition();
   void layoutClient();
   void refreshEditPanel();
   void showMessage(const MaybeMessage& message);

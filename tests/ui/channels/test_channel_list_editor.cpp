@@ -83,6 +83,7 @@ private slots:
   void okAppliesTheEditPanelAndUndoTakesItBack();
   void writesTheEditedImageWhereTheUserSays();
   void csvExportAndImportThroughTheWindow();
+  void reordersFromKeysAndMenusWithUndo();
 
 private:
   ScratchFolder dir_;
@@ -279,6 +280,7 @@ void ChannelListEditorTest::popupMenusFollowTheRows() {
   QCOMPARE(entries.join('|'),
            QStringLiteral("Cut|Copy|Paste|Paste after|-|Clear|Delete|Select All|Replace|"
                           "Inverse selection|Select category|Select search results|-|"
+                          "Move up|Move down|Move to position...|Sort|-|"
                           "Advanced Drag && Drop|-|Jump to transponder|View family channels|-|"
                           "Undo|Redo|-|Hide control panel|Hide edit panel"));
 
@@ -608,6 +610,64 @@ void ChannelListEditorTest::csvExportAndImportThroughTheWindow() {
   QCOMPARE(editor.form().statusLine->text(), QStringLiteral("1 channel(s) changed from list.csv."));
   editor.undoStack()->undo();
   QCOMPARE(channelName(editor, 2), QStringLiteral("Nordkanal"));
+}
+
+// The channel list's order from the keyboard and the popup menu, each
+// change one undo step.
+void ChannelListEditorTest::reordersFromKeysAndMenusWithUndo() {
+  const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  editor.load(image);
+  const QString first = channelName(editor, 0), second = channelName(editor, 1);
+  // The keys are the list's: they reach it when it has the focus.
+  editor.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&editor));
+  clickRow(editor.form().channelView, 0);
+  editor.form().channelView->setFocus();
+  QTest::keyClick(editor.form().channelView, Qt::Key_Down, Qt::ControlModifier);
+  QCOMPARE(channelName(editor, 1), first);
+  QCOMPARE(channelName(editor, 0), second);
+  QCOMPARE(editor.form().channelView->currentIndex().row(), 1);
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Move down"));
+  QVERIFY(editor.hasUnwrittenChanges());
+  editor.undoStack()->undo();
+  QCOMPARE(channelName(editor, 0), first);
+  QVERIFY(!editor.hasUnwrittenChanges());
+
+  // To a typed position; cancelling the question changes nothing.
+  clickRow(editor.form().channelView, 0);
+  editor.channelAction(QStringLiteral("Move to position..."))->trigger();
+  QCOMPARE(prompts.last()->kind, QStringLiteral("number"));
+  QCOMPARE(channelName(editor, 0), first);
+  prompts.numbers.push_back(5);
+  editor.channelAction(QStringLiteral("Move to position..."))->trigger();
+  QCOMPARE(channelName(editor, 4), first);
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Move to position 5"));
+
+  QAction* sort = editor.channelAction(QStringLiteral("Sort"));
+  QVERIFY(sort && sort->menu());
+  QAction* byName = nullptr;
+  for (QAction* action : sort->menu()->actions())
+    if (action->text() == QStringLiteral("By name")) byName = action;
+  QVERIFY(byName);
+  byName->trigger();
+  QStringList shown;
+  for (int row = 0; row < editor.core().channels.size(); ++row) {
+    const QString name = channelName(editor, row);
+    if (!name.isEmpty()) shown << name;
+  }
+  QStringList sorted = shown;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); });
+  QCOMPARE(shown, sorted);
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Sort by name"));
+  editor.undoStack()->undo();
+  editor.undoStack()->undo();
+  QCOMPARE(channelName(editor, 0), first);
+  QCOMPARE(channelName(editor, 1), second);
+  QVERIFY(!editor.hasUnwrittenChanges());
 }
 
 QTEST_MAIN(ChannelListEditorTest)
