@@ -140,7 +140,7 @@ Outcome<WriteReport> ChannelDocument::write(const std::string& path) {
   if (const IoStatus saved = saveFile(path, result.image); !saved)
     return Failure{"Cannot write " + path + ": " + saved.message()};
   WriteReport report{path, changedRecords(*image_, heldBytes_, result.image),
-                     result.emptyRowsLeftOut};
+                     result.emptyRowsLeftOut, result.recountedTransponders};
   heldBytes_ = std::move(result.image);
   heldFile_ = path;
   cleanPosition_ = position_;

@@ -19,6 +19,7 @@ struct WriteReport {
   std::string path;
   int changedRecords = 0;    // channel records that differ from what the file held
   int emptyRowsLeftOut = 0;  // empty rows past the table's end, not written
+  int recountedTransponders = 0;  // channel counts that followed moved channels
 };
 
 // One firmware image's channel list as an editor holds it, with no window:

@@ -68,6 +68,9 @@ void ChannelListEditor::writeFirmware() {
   QString status = QStringLiteral("Written to %1: %2 channel record(s) changed.")
                        .arg(QFileInfo(path).fileName())
                        .arg(written->changedRecords);
+  if (written->recountedTransponders > 0)
+    status += QStringLiteral(" %1 transponder channel count(s) updated.")
+                  .arg(written->recountedTransponders);
   if (written->emptyRowsLeftOut > 0)
     status += QStringLiteral(" %1 empty row(s) past the table's end left out.")
                   .arg(written->emptyRowsLeftOut);
