@@ -107,7 +107,10 @@ int applyChannelsCsv(const std::string& imagePath, const std::string& csvPath,
     return 1;
   }
   if (!save(outPath, written->image, err)) return 1;
-  out << imported->changedRows << " channels changed, " << written->changedRecords
+  out << imported->changedRows << " channels changed, ";
+  if (imported->addedRows > 0) out << imported->addedRows << " added, ";
+  if (imported->deletedRows > 0) out << imported->deletedRows << " deleted, ";
+  out << written->changedRecords
       << " channel records written anew to " << outPath << '\n';
   return 0;
 }

@@ -12,10 +12,14 @@ namespace quorix {
 
 namespace {
 
-enum Column { Item, Name, Favorite, Parental, Active, Tp, Sid, Vpid, Apid, Vecm, Aecm, Pcr };
+enum Column { Item, Name, Favorite, Parental, Active, Tp, Sid, Vpid, Apid, Vecm, Aecm, Pcr, Delete };
+// The columns an export writes; "delete" is only read.
 constexpr std::array<const char*, 12> kChannelColumns = {"item",   "name", "favorite", "parental",
                                                          "active", "tp",   "sid",      "vpid",
                                                          "apid",   "vecm", "aecm",     "pcr"};
+constexpr std::array<const char*, 13> kReadColumns = {
+    "item", "name", "favorite", "parental", "active", "tp", "sid",
+    "vpid", "apid", "vecm",     "aecm",     "pcr",    "delete"};
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
@@ -215,6 +219,11 @@ public:
       }
     }
     if (!failure_ && header) failure_ = Failure{"The file holds no header row."};
+    if (!failure_) deleteMarkedRows();
+    for (auto& [line, edit] : added_) {
+      if (failure_) break;
+      addRow(line, edit);
+    }
     if (failure_) return std::move(*failure_);
     return std::move(result_);
   }
@@ -225,20 +234,20 @@ private:
   }
   void failCell(int line, std::size_t cell, const std::string& why) {
     failure_ = Failure{"Line " + std::to_string(line) + ", column " + std::to_string(cell + 1) +
-                       " (" + kChannelColumns[columns_[cell]] + "): " + why};
+                       " (" + kReadColumns[columns_[cell]] + "): " + why};
   }
 
   void readHeader(int line, const std::vector<std::string>& cells) {
     for (std::size_t i = 0; i < cells.size() && !failure_; ++i) {
       const std::string name = lowerTrimmed(cells[i]);
-      const auto known = std::find(kChannelColumns.begin(), kChannelColumns.end(), name);
-      if (known == kChannelColumns.end()) {
+      const auto known = std::find(kReadColumns.begin(), kReadColumns.end(), name);
+      if (known == kReadColumns.end()) {
         fail(line, "column " + std::to_string(i + 1) + " \"" + cells[i] +
                        "\" is none of item, name, favorite, parental, active, tp, sid, vpid, "
-                       "apid, vecm, aecm, pcr");
+                       "apid, vecm, aecm, pcr, delete");
         return;
       }
-      const auto column = static_cast<Column>(known - kChannelColumns.begin());
+      const auto column = static_cast<Column>(known - kReadColumns.begin());
       if (std::find(columns_.begin(), columns_.end(), column) != columns_.end()) {
         fail(line, "column \"" + name + "\" appears twice");
         return;
@@ -257,8 +266,22 @@ private:
     }
     std::optional<int> item;
     ChannelEdit edit;
+    bool doomed = false;
     for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (columns_[i] == Item && lowerTrimmed(cells[i]).empty()) continue;  // a new channel
+      if (columns_[i] == Delete) {
+        if (!readDeleteCell(line, i, cells[i], doomed)) return;
+        continue;
+      }
       if (!readCell(line, i, cells[i], item, edit)) return;
+    }
+    if (!item) {
+      if (doomed) {
+        failCell(line, itemCell(), "a row without an item adds a channel; it cannot delete one");
+        return;
+      }
+      added_.emplace_back(line, edit);
+      return;
     }
     const int position = *item - 1;
     if (seen[position]) {
@@ -276,6 +299,56 @@ private:
       return;
     }
     if (row.text != before) ++result_.changedRows;
+    if (doomed) doomed_.push_back(position);
+  }
+
+  bool readDeleteCell(int line, std::size_t cell, const std::string& text, bool& doomed) {
+    if (lowerTrimmed(text).empty()) return true;
+    const Outcome<std::uint32_t> flag = readFlagCell(text);
+    if (!flag) {
+      failCell(line, cell, flag.message());
+      return false;
+    }
+    doomed = *flag == 1;
+    return true;
+  }
+
+  // The rows marked in the "delete" column leave the list, which closes up
+  // behind them; item numbers meant the list as it was before.
+  void deleteMarkedRows() {
+    std::vector<bool> doomed(result_.rows.size(), false);
+    for (const int position : doomed_) doomed[position] = true;
+    std::size_t at = 0;
+    std::erase_if(result_.rows, [&](const ListRow&) { return doomed[at++]; });
+    result_.deletedRows = static_cast<int>(doomed_.size());
+  }
+
+  // A row without an item number: a new channel, active unless the row says
+  // otherwise, in the first empty slot (appended when there is none).
+  void addRow(int line, ChannelEdit edit) {
+    if (!edit.tpIndex) {
+      const auto tp = std::find(columns_.begin(), columns_.end(), Tp);
+      fail(line, tp == columns_.end() ? "a new channel needs a \"tp\" column"
+                                      : "a new channel needs its tp");
+      return;
+    }
+    if (!edit.active) edit.active = true;
+    std::vector<ListRow>& rows = result_.rows;
+    const auto empty = std::find_if(rows.begin(), rows.end(),
+                                    [](const ListRow& row) { return !holdsChannel(row.text); });
+    const int position = static_cast<int>(empty - rows.begin());
+    ListRow row{kEmptySlotTag, std::string(kClearedChannelLine)};
+    if (const std::optional<EditRefusal> refusal = image_.edit(row, position, edit, transponders_)) {
+      const Column column = columnOfRefusal(*refusal);
+      const auto cell = std::find(columns_.begin(), columns_.end(), column) - columns_.begin();
+      failCell(line, static_cast<std::size_t>(cell), refusal->reason);
+      return;
+    }
+    if (empty == rows.end())
+      rows.push_back(std::move(row));
+    else
+      *empty = std::move(row);
+    ++result_.addedRows;
   }
 
   bool readCell(int line, std::size_t cell, const std::string& text, std::optional<int>& item,
@@ -330,6 +403,8 @@ private:
   const ChannelImage& image_;
   const int transponders_;
   std::vector<Column> columns_;
+  std::vector<int> doomed_;                         // positions the "delete" column names
+  std::vector<std::pair<int, ChannelEdit>> added_;  // rows without an item, by line
   char separator_ = ',';
   ImportedChannels result_;
   std::optional<Failure> failure_;  // the first bad line or cell ends the reading

@@ -40,9 +40,16 @@ std::string transpondersCsvName(const std::string& channelsCsvPath);
 // are. The first bad cell (by line and column) refuses the whole file.
 // The file may be UTF-8 (with or without the byte order mark) or Latin-1,
 // with "," or ";" between the cells (told by the header row).
+//
+// A row with an empty item cell adds a channel (its tp cell must name a
+// transponder) in the first empty slot, or at the end; a "delete" column
+// with 1 takes the channel named by the item out of the list, which closes
+// up behind it. Edits come first, then the deletes, then the additions.
 struct ImportedChannels {
   std::vector<ListRow> rows;  // the list with the edits applied
   int changedRows = 0;
+  int deletedRows = 0;
+  int addedRows = 0;
 };
 Outcome<ImportedChannels> importChannelsCsv(std::string_view csv, std::vector<ListRow> channels,
                                             const ChannelImage& image, int transponders);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FileSave.h"
+#include "LineFields.h"
 
 namespace quorix {
 
@@ -105,6 +106,40 @@ std::optional<EditRefusal> ChannelDocument::editCurrentChannel(const ChannelEdit
   return std::nullopt;
 }
 
+std::optional<EditRefusal> ChannelDocument::addChannel() {
+  RowList& list = editor_.channels;
+  const int transponders = transponderCount();
+  if (transponders == 0) return EditRefusal{"TP (index)", "there is no transponder to put it on"};
+  int at = list.hasCurrent() ? list.current + 1 : -1;
+  if (at < 0) {
+    const auto empty = std::find_if(list.rows.begin(), list.rows.end(),
+                                    [](const ListRow& row) { return !holdsChannel(row.text); });
+    at = static_cast<int>(empty - list.rows.begin());
+  }
+  ListRow row{kEmptySlotTag, std::string(kClearedChannelLine)};
+  ChannelEdit fresh;
+  fresh.name = "New channel";
+  fresh.active = true;
+  fresh.tpIndex = 1;
+  if (auto refusal = image().edit(row, at, fresh, transponders)) return refusal;
+  row.selected = true;
+
+  const std::vector<ListRow> before = list.rows;
+  list.deselectAll();
+  if (!list.hasCurrent() && at < list.size()) {
+    list.setRow(at, std::move(row));  // the first empty slot
+  } else {
+    list.insertRows(at, {std::move(row)});
+    // The table's size is the image's: an empty slot at the end gives way.
+    if (list.size() > at + 1 && !holdsChannel(list.rows.back().text))
+      list.eraseRows(list.size() - 1, 1);
+  }
+  list.current = at;
+  list.scrollTo(at);
+  note("Add channel", before);
+  return std::nullopt;
+}
+
 Outcome<int> ChannelDocument::importChannelsCsv(std::string_view csv) {
   Outcome<ImportedChannels> read =
       quorix::importChannelsCsv(csv, editor_.channels.rows, image(), transponderCount());
@@ -117,7 +152,7 @@ Outcome<int> ChannelDocument::importChannelsCsv(std::string_view csv) {
   editor_.channels.replaceRun(change.at, static_cast<int>(change.before.size()),
                               {run, run + static_cast<std::ptrdiff_t>(change.after.size())});
   note("Import CSV", before);
-  return imported.changedRows;
+  return imported.changedRows + imported.deletedRows + imported.addedRows;
 }
 
 std::string ChannelDocument::channelsCsv() const {

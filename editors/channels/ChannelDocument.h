@@ -71,8 +71,15 @@ public:
   // The edit panel's "OK": `edit` applied to the focused channel, which must
   // be the only one selected. Noted as "Edit" when it changed the row.
   std::optional<EditRefusal> editCurrentChannel(const ChannelEdit& edit);
+  // "Add channel": a new channel ("New channel", active, on transponder 1)
+  // right after the focused row, taking the place of an empty slot at the
+  // list's end so that the list still fits its table; with no row focused,
+  // in the first empty slot (at the end when there is none). It becomes the
+  // only selected row, noted as "Add channel". Refused when the image has no
+  // transponder to put it on.
+  std::optional<EditRefusal> addChannel();
   // A channel CSV read onto the list, noted as "Import CSV"; the number of
-  // channels it changed, or why the whole file was refused.
+  // channels it changed, added or deleted, or why the whole file was refused.
   Outcome<int> importChannelsCsv(std::string_view csv);
   std::string channelsCsv() const;
   std::string transpondersCsv() const;

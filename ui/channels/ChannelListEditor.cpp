@@ -235,9 +235,12 @@ void ChannelListEditor::connectEditPanel() {
   for (QWidget* field : fields) field->installEventFilter(this);
 }
 
-// The commands that reorder the channel list: the order the receiver
-// shows. Moving up and down has keys of its own, from the channel list.
+// Adding a channel and the commands that reorder the channel list: the
+// order the receiver shows. Moving up and down has keys of its own, from the
+// channel list.
 void ChannelListEditor::buildOrderEntries() {
+  connect(channelMenu_->addAction(QStringLiteral("Add channel")), &QAction::triggered, this,
+          &ChannelListEditor::addChannel);
   const struct {
     const char* text;
     QKeySequence key;
@@ -273,6 +276,19 @@ void ChannelListEditor::buildOrderEntries() {
       runRecorded(QStringLiteral("Sort ") + text.toLower(), [this, key] { core().sortChannels(key); });
     });
   }
+}
+
+void ChannelListEditor::addChannel() {
+  const std::size_t steps = document_.stepsDone();
+  if (const std::optional<EditRefusal> refusal = document_.addChannel()) {
+    prompts_->warning(QStringLiteral("Add channel"), QString::fromStdString(refusal->text()));
+    return;
+  }
+  pushNewStep(steps);
+  showCore();
+  // The new channel is named next.
+  form_.nameField->setFocus();
+  form_.nameField->selectAll();
 }
 
 void ChannelListEditor::moveToTypedPosition() {

@@ -125,7 +125,7 @@ void ChannelListEditor::importCsv() {
   pushNewStep(steps);
   showCore();
   showStatus(
-      QStringLiteral("%1 channel(s) changed from %2.").arg(*changed).arg(QFileInfo(path).fileName()));
+      QStringLiteral("%1 channel(s) changed, added or deleted from %2.").arg(*changed).arg(QFileInfo(path).fileName()));
 }
 
 }  // namespace quorix

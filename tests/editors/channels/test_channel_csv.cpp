@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "ChannelCsv.h"
+#include "ChannelEdit.h"
 #include "ChannelEditor.h"
 #include "DemoImage.h"
 #include "LineFields.h"
@@ -207,6 +208,47 @@ TEST(ChannelCsv, ARefusedNameNamesTheCharacter) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(RefusedWith(demo.import(c.csv), c.expected));
   }
+}
+
+// Rows without an item add channels, a "delete" column takes channels out;
+// both written back as the list shows them.
+TEST(ChannelCsv, RowsAddAndDeleteChannels) {
+  const Demo demo;
+  const auto name = [](const ListRow& row) {
+    return std::string(withoutBlanks(row.text.substr(0, 16)));
+  };
+  const Outcome<ImportedChannels> imported = demo.import(
+      "item,name,tp,delete\n"
+      "2,,1,1\n"   // deleted: the list closes up behind it
+      ",Neu Eins,2,\n"
+      "3,Renamed,1,0\n"
+      ",Neu Zwei,1,\n");
+  ASSERT_TRUE(Succeeded(imported));
+  EXPECT_EQ(imported->deletedRows, 1);
+  EXPECT_EQ(imported->addedRows, 2);
+  EXPECT_EQ(imported->changedRows, 2);  // item 2's empty name is an edit too
+  const std::vector<ListRow>& rows = imported->rows;
+  EXPECT_EQ(name(rows[0]), name(demo.rows[0]));
+  EXPECT_EQ(name(rows[1]), "Renamed");  // item 3, now second
+  EXPECT_EQ(name(rows[2]), name(demo.rows[3]));
+  std::vector<std::string> added;
+  for (const ListRow& row : rows)
+    if (name(row).rfind("Neu ", 0) == 0) added.push_back(name(row) + "@" + row.text.substr(25, 3));
+  EXPECT_EQ(added, (std::vector<std::string>{"Neu Eins@  2", "Neu Zwei@  1"}));
+  const Outcome<WrittenImage> written = demo.image.writeBack(rows);
+  ASSERT_TRUE(Succeeded(written));
+  ChannelImage again(written->image, NumberMode::Decimal);
+  const ChannelTables read = again.load();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(read.channels[i].text, rows[i].text) << "row " << i + 1;
+
+  EXPECT_TRUE(RefusedWith(demo.import("item,name\n,Neu\n"),
+                          "Line 2: a new channel needs a \"tp\" column"));
+  EXPECT_TRUE(RefusedWith(demo.import("item,name,tp,delete\n,Neu,1,1\n"),
+                          "Line 2, column 1 (item): a row without an item adds a channel; it "
+                          "cannot delete one"));
+  EXPECT_TRUE(RefusedWith(demo.import("item,delete\n4,2\n"),
+                          "Line 2, column 2 (delete): \"2\" is not 0 or 1"));
 }
 
 }  // namespace quorix

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "ChannelDocument.h"
+#include "LineFields.h"
 #include "OutcomeAssertions.h"
 #include "TestImages.h"
 
@@ -240,6 +241,52 @@ TEST(ChannelDocument, AnImageWithoutTablesIsNeverWritten) {
   ChannelDocument unread(NumberMode::Decimal);
   (void)unread.load(dir.file("missing.bin"));
   EXPECT_NE(unread.writeProblem().find("missing.bin"), std::string::npos) << unread.writeProblem();
+}
+
+std::vector<std::string> channelNames(const RowList& list) {
+  std::vector<std::string> out;
+  for (const ListRow& row : list.rows)
+    out.push_back(holdsChannel(row.text) ? std::string(withoutBlanks(channelNameField(row.text)))
+                                         : "-");
+  return out;
+}
+
+// A new channel goes after the focused one (the list keeps its length while
+// an empty slot at its end can give way), or into the first empty slot; it
+// is written back where it stands, and undo gives the image back.
+TEST(ChannelDocument, AddedChannelsTakeTheirPlaceAndAnEmptySlot) {
+  using Names = std::vector<std::string>;
+  Opened o;
+  ChannelDocument& d = o.document;
+  o.editor().channels.selectOnly(1);
+  ASSERT_FALSE(d.addChannel());
+  EXPECT_EQ(channelNames(o.editor().channels),
+            (Names{"ALPHA", "BRAVO", "New channel", "CHARLIE", "DELTA", "-"}));
+  EXPECT_EQ(o.editor().channels.current, 2);
+  EXPECT_EQ(o.editor().channels.selectedCount(), 1);
+  EXPECT_EQ(d.undoText(), "Add channel");
+  ASSERT_TRUE(Succeeded(d.write(o.dir.file("added.bin"))));
+  ChannelDocument again(NumberMode::Decimal);
+  ASSERT_TRUE(again.load(o.dir.file("added.bin")).ok());
+  EXPECT_EQ(lines(again.editor().channels), lines(o.editor().channels));
+  d.undo();
+  ASSERT_TRUE(Succeeded(d.writtenImage()));
+  EXPECT_TRUE(d.writtenImage()->image == readBytes(o.image));
+
+  o.editor().channels.deselectAll();
+  o.editor().channels.current = -1;
+  ASSERT_FALSE(d.addChannel());
+  EXPECT_EQ(channelNames(o.editor().channels),
+            (Names{"ALPHA", "BRAVO", "CHARLIE", "DELTA", "New channel", "-"}));
+
+  // Once the table is full, one more is listed but refused at the write,
+  // which names it: nothing is dropped without a word.
+  ASSERT_FALSE(d.addChannel());
+  ASSERT_FALSE(d.addChannel());
+  EXPECT_EQ(o.editor().channels.size(), 7);
+  const Outcome<WrittenImage> full = d.writtenImage();
+  ASSERT_TRUE(Refused(full));
+  EXPECT_NE(full.message().find("would fall past its end"), std::string::npos) << full.message();
 }
 
 }  // namespace quorix

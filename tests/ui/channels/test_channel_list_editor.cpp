@@ -280,7 +280,7 @@ void ChannelListEditorTest::popupMenusFollowTheRows() {
   QCOMPARE(entries.join('|'),
            QStringLiteral("Cut|Copy|Paste|Paste after|-|Clear|Delete|Select All|Replace|"
                           "Inverse selection|Select category|Select search results|-|"
-                          "Move up|Move down|Move to position...|Sort|-|"
+                          "Add channel|Move up|Move down|Move to position...|Sort|-|"
                           "Advanced Drag && Drop|-|Jump to transponder|View family channels|-|"
                           "Undo|Redo|-|Hide control panel|Hide edit panel"));
 
@@ -607,13 +607,14 @@ void ChannelListEditorTest::csvExportAndImportThroughTheWindow() {
   prompts.files.push_back(csv);
   editor.importCsv();
   QCOMPARE(channelName(editor, 2), QStringLiteral("Westkanal"));
-  QCOMPARE(editor.form().statusLine->text(), QStringLiteral("1 channel(s) changed from list.csv."));
+  QCOMPARE(editor.form().statusLine->text(),
+           QStringLiteral("1 channel(s) changed, added or deleted from list.csv."));
   editor.undoStack()->undo();
   QCOMPARE(channelName(editor, 2), QStringLiteral("Nordkanal"));
 }
 
-// The channel list's order from the keyboard and the popup menu, each
-// change one undo step.
+// The channel list's order from the keyboard and the popup menu, and a new
+// channel, each change one undo step.
 void ChannelListEditorTest::reordersFromKeysAndMenusWithUndo() {
   const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
   ScriptedPrompts prompts;
@@ -668,6 +669,19 @@ void ChannelListEditorTest::reordersFromKeysAndMenusWithUndo() {
   QCOMPARE(channelName(editor, 0), first);
   QCOMPARE(channelName(editor, 1), second);
   QVERIFY(!editor.hasUnwrittenChanges());
+
+  // A new channel after the focused one, ready to be named in the panel.
+  const int rows = editor.core().channels.size();
+  clickRow(editor.form().channelView, 0);
+  editor.channelAction(QStringLiteral("Add channel"))->trigger();
+  QCOMPARE(channelName(editor, 1), QStringLiteral("New channel"));
+  QCOMPARE(channelName(editor, 2), second);
+  QCOMPARE(editor.form().channelView->currentIndex().row(), 1);
+  QCOMPARE(editor.form().nameField->text().trimmed(), QStringLiteral("New channel"));
+  QVERIFY(editor.core().channels.size() <= rows + 1);
+  editor.undoStack()->undo();
+  QCOMPARE(channelName(editor, 1), second);
+  QCOMPARE(editor.core().channels.size(), rows);
 }
 
 QTEST_MAIN(ChannelListEditorTest)
