@@ -1,6 +1,7 @@
 #include "ChannelDocument.h"
 
 #include <algorithm>
+#include <array>
 
 #include "FileSave.h"
 #include "LineFields.h"
@@ -21,6 +22,53 @@ int changedRecords(const ChannelImage& layout, const std::vector<std::uint8_t>& 
     changed += !std::equal(from, from + kChannelRecordSize, b.begin() + layout.slotOffset(slot));
   }
   return changed;
+}
+
+// What a channel is matched by when another list gives the order.
+struct ChannelKey {
+  std::uint16_t sid = 0;
+  std::uint64_t frequencyKhz = 0;  // 0: its transponder is not known
+  std::string name;                // upper case, without the padding
+  std::string shown;               // as the list shows it, without the padding
+};
+
+// The key of every channel row of a list; none for empty slots.
+std::vector<std::optional<ChannelKey>> channelKeys(const ChannelImage& image,
+                                                   const std::vector<ListRow>& channels,
+                                                   const std::vector<ListRow>& transponders) {
+  std::array<std::uint64_t, 256> frequencies{};
+  const std::vector<std::uint8_t>& bytes = image.bytes();
+  for (const ListRow& row : transponders) {
+    const std::uint32_t offset = row.tag & (kTransponderRowBit - 1);
+    const int number = transponderNumber(row.text);
+    if ((row.tag & 0xFF000000u) != kTransponderRowBit || row.tag == kEmptyChannelTag ||
+        number < 1 || number > 255 || std::uint64_t{offset} + kTransponderRecordSize > bytes.size())
+      continue;
+    frequencies[number] = displayedFrequencyKhz(TransponderRecord::decode(
+        std::span<const std::uint8_t, kTransponderRecordSize>(&bytes[offset],
+                                                              kTransponderRecordSize)));
+  }
+  std::vector<std::optional<ChannelKey>> keys;
+  for (const ListRow& row : channels) {
+    const std::optional<ChannelRecord> record = image.recordOf(row);
+    if (!holdsChannel(row.text) || !record) {
+      keys.emplace_back();
+      continue;
+    }
+    const std::string_view name = withoutBlanks(channelNameField(row.text));
+    keys.push_back(
+        ChannelKey{record->sid, frequencies[record->tpIndex], upperCase(name), std::string(name)});
+  }
+  return keys;
+}
+
+// The first row not yet taken whose key matches `wanted` by `same`.
+template <class Same>
+int findKey(const std::vector<std::optional<ChannelKey>>& keys, const std::vector<bool>& taken,
+            const ChannelKey& wanted, Same same) {
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (!taken[i] && keys[i] && same(*keys[i], wanted)) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace
@@ -138,6 +186,48 @@ std::optional<EditRefusal> ChannelDocument::addChannel() {
   list.scrollTo(at);
   note("Add channel", before);
   return std::nullopt;
+}
+
+Outcome<std::vector<std::string>> ChannelDocument::applyOrderFrom(const std::string& path) {
+  Outcome<ChannelImage> read = readChannelImage(path, mode_);
+  if (!read) return Failure{read.message()};
+  const ChannelImage& reference = *read;
+  const ChannelTables tables = reference.load();
+  if (!tables.ok()) return Failure{path + ": " + tables.error};
+  std::vector<ListRow> referenceChannels, referenceTransponders;
+  for (const TableRow& row : tables.channels) referenceChannels.push_back(ListRow::of(row, false));
+  for (const TableRow& row : tables.transponders)
+    referenceTransponders.push_back(ListRow::of(row, false));
+
+  RowList& list = editor_.channels;
+  const auto here = channelKeys(image(), list.rows, editor_.transponders.rows);
+  std::vector<bool> taken(list.rows.size(), false);
+  std::vector<ListRow> ordered;
+  std::vector<std::string> unmatched;
+  for (const auto& wanted : channelKeys(reference, referenceChannels, referenceTransponders)) {
+    if (!wanted) continue;
+    int found = findKey(here, taken, *wanted, [](const ChannelKey& a, const ChannelKey& b) {
+      return a.sid == b.sid && a.frequencyKhz != 0 && a.frequencyKhz == b.frequencyKhz;
+    });
+    if (found < 0 && !wanted->name.empty())
+      found = findKey(here, taken, *wanted,
+                      [](const ChannelKey& a, const ChannelKey& b) { return a.name == b.name; });
+    if (found < 0) {
+      unmatched.push_back(latin1AsUtf8(wanted->shown));
+      continue;
+    }
+    taken[found] = true;
+    ordered.push_back(list.rows[found]);
+  }
+  for (std::size_t i = 0; i < list.rows.size(); ++i)
+    if (!taken[i] && here[i]) ordered.push_back(list.rows[i]);
+  for (std::size_t i = 0; i < list.rows.size(); ++i)
+    if (!here[i]) ordered.push_back(list.rows[i]);
+
+  const std::vector<ListRow> before = list.rows;
+  for (int i = 0; i < list.size(); ++i) list.setRow(i, std::move(ordered[i]));
+  note("Apply order", before);
+  return unmatched;
 }
 
 Outcome<int> ChannelDocument::importChannelsCsv(std::string_view csv) {

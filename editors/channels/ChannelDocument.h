@@ -78,6 +78,12 @@ public:
   // only selected row, noted as "Add channel". Refused when the image has no
   // transponder to put it on.
   std::optional<EditRefusal> addChannel();
+  // "Apply order from...": the channels here that the image at `path` (a
+  // reference list) also holds go first, in its order, the others after
+  // them in their own order, empty slots last; noted as "Apply order". A
+  // channel is matched by its SID and its transponder's frequency, else by
+  // its name. The result names the reference's channels that matched none.
+  Outcome<std::vector<std::string>> applyOrderFrom(const std::string& path);
   // A channel CSV read onto the list, noted as "Import CSV"; the number of
   // channels it changed, added or deleted, or why the whole file was refused.
   Outcome<int> importChannelsCsv(std::string_view csv);

@@ -260,6 +260,8 @@ void ChannelListEditor::buildOrderEntries() {
   }
   connect(channelMenu_->addAction(QStringLiteral("Move to position...")), &QAction::triggered,
           this, &ChannelListEditor::moveToTypedPosition);
+  connect(channelMenu_->addAction(QStringLiteral("Apply order from...")), &QAction::triggered,
+          this, &ChannelListEditor::applyOrderFromFile);
   QMenu* sort = channelMenu_->addMenu(QStringLiteral("Sort"));
   const struct {
     const char* text;

@@ -116,6 +116,8 @@ private:
   void connectEditPanel();
   void buildMenus();
   void buildOrderEntries();
+  // "Apply order from...": another image the user picks orders this list.
+  void applyOrderFromFile();
   // "Add channel": a new channel after the focused one, named next.
   void addChannel();
   // "Move to position...": the selection to a position the user types.

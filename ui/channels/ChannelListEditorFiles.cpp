@@ -79,6 +79,43 @@ void ChannelListEditor::writeFirmware() {
   showStatus(status);
 }
 
+void ChannelListEditor::applyOrderFromFile() {
+  const QString caption = QStringLiteral("Apply order from");
+  const QString start =
+      fileName().isEmpty() ? QDir::homePath() : QFileInfo(fileName()).absolutePath();
+  const QString path = prompts_->openFile(caption, kFirmwareFilter, start);
+  if (path.isEmpty()) return;
+  const std::size_t steps = document_.stepsDone();
+  const Outcome<std::vector<std::string>> unmatched =
+      document_.applyOrderFrom(fileSystemName(path));
+  if (!unmatched) {
+    prompts_->warning(caption, QString::fromStdString(unmatched.message()) +
+                                   QStringLiteral("\rThe order was not changed."));
+    return;
+  }
+  pushNewStep(steps);
+  showCore();
+  const QString from = QFileInfo(path).fileName();
+  if (unmatched->empty()) {
+    showStatus(QStringLiteral("Order applied from %1.").arg(from));
+    return;
+  }
+  // Long lists are cut: the box must fit on the screen.
+  constexpr std::size_t kNamesShown = 20;
+  QStringList names;
+  for (std::size_t i = 0; i < std::min(unmatched->size(), kNamesShown); ++i)
+    names << QString::fromStdString((*unmatched)[i]);
+  if (unmatched->size() > kNamesShown)
+    names << QStringLiteral("... and %1 more").arg(unmatched->size() - kNamesShown);
+  showStatus(QStringLiteral("Order applied from %1; %2 of its channel(s) not found here.")
+                 .arg(from)
+                 .arg(unmatched->size()));
+  prompts_->warning(caption, QStringLiteral("%1 channel(s) of %2 were not found in this list:\r")
+                                 .arg(unmatched->size())
+                                 .arg(from) +
+                                 names.join(QLatin1Char('\r')));
+}
+
 void ChannelListEditor::exportCsv() {
   const QFileInfo image(fileName());
   const QString proposal = fileName().isEmpty()

@@ -46,19 +46,27 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-ChannelFields named(std::string name, std::uint8_t tp = 1) {
+ChannelFields named(std::string name, std::uint8_t tp = 1, std::uint16_t sid = 1) {
   ChannelFields c;
   c.name = std::move(name);
   c.tpIndex = tp;
+  c.sid = sid;
   return c;
 }
 
-// Four channels and two empty slots on three transponders.
+// Three transponders of their own frequencies.
+std::vector<TransponderFields> threeTransponders() {
+  std::vector<TransponderFields> transponders(3);
+  for (std::uint32_t i = 0; i < 3; ++i) transponders[i].frequency = 1100000 + 100000 * i;
+  return transponders;
+}
+
+// Four channels (SIDs 10 to 40) and two empty slots on three transponders.
 std::vector<std::uint8_t> sixSlotImage() {
   TestImage image;
-  image.transponders(0x10000, {TransponderFields{}, TransponderFields{}, TransponderFields{}})
-      .channels(0x20000, {named("ALPHA"), named("BRAVO", 2), named("CHARLIE", 3), named("DELTA"),
-                          named("", 255), named("", 255)});
+  image.transponders(0x10000, threeTransponders())
+      .channels(0x20000, {named("ALPHA", 1, 10), named("BRAVO", 2, 20), named("CHARLIE", 3, 30),
+                          named("DELTA", 1, 40), named("", 255), named("", 255)});
   return image.bytes;
 }
 
@@ -287,6 +295,33 @@ TEST(ChannelDocument, AddedChannelsTakeTheirPlaceAndAnEmptySlot) {
   const Outcome<WrittenImage> full = d.writtenImage();
   ASSERT_TRUE(Refused(full));
   EXPECT_NE(full.message().find("would fall past its end"), std::string::npos) << full.message();
+}
+
+// Another list gives the order: matched by SID and transponder frequency
+// (so a renamed channel is found), else by name; what it holds and this list
+// does not is named.
+TEST(ChannelDocument, AReferenceListGivesTheOrder) {
+  using Names = std::vector<std::string>;
+  Opened o;
+  // CHARLIE renamed, found by SID and frequency; DELTA and ALPHA by name
+  // (case does not count); XRAY has BRAVO's SID on another transponder.
+  TestImage reference;
+  reference.transponders(0x10000, threeTransponders())
+      .channels(0x20000, {named("Charlie Neu", 3, 30), named("XRAY", 1, 20), named("DELTA", 1, 98),
+                          named("alpha", 2, 99), named("", 255)});
+  writeBytes(o.dir.file("reference.bin"), reference.bytes);
+
+  const Outcome<std::vector<std::string>> unmatched =
+      o.document.applyOrderFrom(o.dir.file("reference.bin"));
+  ASSERT_TRUE(Succeeded(unmatched));
+  EXPECT_EQ(*unmatched, (Names{"XRAY"}));
+  EXPECT_EQ(channelNames(o.editor().channels),
+            (Names{"CHARLIE", "DELTA", "ALPHA", "BRAVO", "-", "-"}));
+  EXPECT_EQ(o.document.undoText(), "Apply order");
+  o.document.undo();
+  EXPECT_EQ(channelNames(o.editor().channels),
+            (Names{"ALPHA", "BRAVO", "CHARLIE", "DELTA", "-", "-"}));
+  EXPECT_TRUE(Refused(o.document.applyOrderFrom(o.dir.file("missing.bin"))));
 }
 
 }  // namespace quorix

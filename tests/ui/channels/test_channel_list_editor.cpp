@@ -280,7 +280,8 @@ void ChannelListEditorTest::popupMenusFollowTheRows() {
   QCOMPARE(entries.join('|'),
            QStringLiteral("Cut|Copy|Paste|Paste after|-|Clear|Delete|Select All|Replace|"
                           "Inverse selection|Select category|Select search results|-|"
-                          "Add channel|Move up|Move down|Move to position...|Sort|-|"
+                          "Add channel|Move up|Move down|Move to position...|"
+                          "Apply order from...|Sort|-|"
                           "Advanced Drag && Drop|-|Jump to transponder|View family channels|-|"
                           "Undo|Redo|-|Hide control panel|Hide edit panel"));
 
@@ -664,6 +665,20 @@ void ChannelListEditorTest::reordersFromKeysAndMenusWithUndo() {
             [](const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); });
   QCOMPARE(shown, sorted);
   QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Sort by name"));
+  // The image as loaded gives its order back, the move to position 5 too;
+  // a missing file changes nothing.
+  prompts.files.push_back(dir_.file("missing.bin"));
+  editor.channelAction(QStringLiteral("Apply order from..."))->trigger();
+  QCOMPARE(prompts.last()->caption, QStringLiteral("Apply order from"));
+  QCOMPARE(prompts.last()->kind, QStringLiteral("warning"));
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Sort by name"));
+  prompts.files.push_back(image);
+  editor.channelAction(QStringLiteral("Apply order from..."))->trigger();
+  QCOMPARE(editor.form().statusLine->text(), QStringLiteral("Order applied from demo.bin."));
+  QCOMPARE(channelName(editor, 0), first);
+  QCOMPARE(channelName(editor, 1), second);
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Apply order"));
+  editor.undoStack()->undo();
   editor.undoStack()->undo();
   editor.undoStack()->undo();
   QCOMPARE(channelName(editor, 0), first);
