@@ -238,6 +238,14 @@ private:
   }
 
   void readHeader(int line, const std::vector<std::string>& cells) {
+    // The export writes the transponders beside the channels: a user may
+    // well pick that file.
+    if (std::any_of(cells.begin(), cells.end(),
+                    [](const std::string& cell) { return lowerTrimmed(cell) == "frequency_mhz"; })) {
+      fail(line, "this is a transponder CSV (it has a \"frequency_mhz\" column); only the "
+                 "channel CSV can be applied, the transponders cannot be edited from a CSV yet");
+      return;
+    }
     for (std::size_t i = 0; i < cells.size() && !failure_; ++i) {
       const std::string name = lowerTrimmed(cells[i]);
       const auto known = std::find(kReadColumns.begin(), kReadColumns.end(), name);

@@ -139,6 +139,12 @@ TEST(ChannelCsv, ABadCellRefusesTheFileByLineAndColumn) {
     EXPECT_EQ(imported.message().rfind(c.expected, 0), 0u) << imported.message();
   }
   EXPECT_FALSE(demo.import("").ok());
+  // The transponder file that the export writes beside: said so, not "an unknown column".
+  const Outcome<ImportedChannels> transponders =
+      demo.import(transpondersCsv(demo.transponders, demo.image));
+  ASSERT_TRUE(Refused(transponders));
+  EXPECT_EQ(transponders.message().rfind("Line 1: this is a transponder CSV", 0), 0u)
+      << transponders.message();
 }
 
 // Names a spreadsheet would run as formulas, written with either separator,
