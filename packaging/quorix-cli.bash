@@ -8,8 +8,8 @@ _quorix_cli() {
   local options="--help --version --port --plain --verbose --firmware-out --firmware-in --block-out
     --block-in --eeprom-out --eeprom-in --areas --stop-on-error --no-stop-on-error
     --verify-read --fast-program --no-backup --no-timeout-control --trace-port --yes --files-dir --dump-channels
-    --export-channels --apply-channels --number-mode --find-text --find-hex --base --compare --from --to
-    --restore --restore-areas --list-backups --keep-backups"
+    --export-channels --csv-separator --apply-channels --number-mode --find-text --find-hex --base
+    --compare --from --to --restore --restore-areas --list-backups --keep-backups"
   # One word each: the two-word commands have short forms (RFW, WFW, PFW,
   # IPRIO, HPRIO). STOP is quorix-cli's own word for the break.
   local commands="RFW WFW PFW EEREAD EEVIEW EEWRITE EEERASE BOOTCODE SIGNATURE QUORIX
@@ -38,6 +38,10 @@ _quorix_cli() {
       ;;
     --number-mode)
       COMPREPLY=($(compgen -W "dec hex" -- "$cur"))
+      return
+      ;;
+    --csv-separator)
+      COMPREPLY=($(compgen -W ", ';'" -- "$cur"))
       return
       ;;
     --areas)

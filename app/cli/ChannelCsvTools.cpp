@@ -72,15 +72,16 @@ std::optional<std::string> readText(const std::string& path, std::ostream& err) 
 
 }  // namespace
 
-int exportChannelsCsv(const std::string& imagePath, const std::string& csvPath, std::ostream& out,
-                      std::ostream& err) {
+int exportChannelsCsv(const std::string& imagePath, const std::string& csvPath, char separator,
+                      std::ostream& out, std::ostream& err) {
   const LoadedImage loaded = loadImage(imagePath, err);
   if (loaded.failure) return loaded.failure;
   const std::vector<ListRow> channels = listRows(loaded.tables.channels);
   const std::vector<ListRow> transponders = listRows(loaded.tables.transponders);
   const std::string transponderPath = transpondersCsvName(csvPath);
-  if (!saveText(csvPath, channelsCsv(channels, *loaded.image), err) ||
-      !saveText(transponderPath, transpondersCsv(transponders, *loaded.image), err))
+  const CsvStyle style{separator, true};
+  if (!saveText(csvPath, channelsCsv(channels, *loaded.image, style), err) ||
+      !saveText(transponderPath, transpondersCsv(transponders, *loaded.image, style), err))
     return 1;
   out << channels.size() << " channels written to " << csvPath << ", "
       << transponderCount(transponders) << " transponders to " << transponderPath << '\n';
@@ -106,7 +107,10 @@ int applyChannelsCsv(const std::string& imagePath, const std::string& csvPath,
     return 1;
   }
   if (!save(outPath, written->image, err)) return 1;
-  out << imported->changedRows << " channels changed, " << written->changedRecords
+  out << imported->changedRows << " channels changed, ";
+  if (imported->addedRows > 0) out << imported->addedRows << " added, ";
+  if (imported->deletedRows > 0) out << imported->deletedRows << " deleted, ";
+  out << written->changedRecords
       << " channel records written anew to " << outPath << '\n';
   return 0;
 }

@@ -10,9 +10,10 @@ namespace quorix {
 // file cannot be read.
 
 // The channels to `csvPath`, the transponders beside it ("-transponders"
-// before the extension).
-int exportChannelsCsv(const std::string& imagePath, const std::string& csvPath, std::ostream& out,
-                      std::ostream& err);
+// before the extension), in UTF-8 with the byte order mark, cells separated
+// by `separator`.
+int exportChannelsCsv(const std::string& imagePath, const std::string& csvPath, char separator,
+                      std::ostream& out, std::ostream& err);
 
 // The channel CSV applied to the image's channel list, the list written back
 // into a copy of the image saved as `outPath`.

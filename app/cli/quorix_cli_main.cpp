@@ -62,6 +62,7 @@ struct Options {
   std::string restore, restoreAreas;
   bool listBackups = false;
   int keepBackups = 0;
+  std::string csvSeparator = ",";
 };
 
 void addOptions(CLI::App& app, Options& o) {
@@ -133,6 +134,10 @@ void addOptions(CLI::App& app, Options& o) {
                  "read")
       ->expected(2)
       ->allow_extra_args(false);
+  app.add_option("--csv-separator", o.csvSeparator,
+                 "The cell separator --export-channels writes: , (the default) or ; (what "
+                 "spreadsheets in many languages expect); the import tells it by itself")
+      ->check(CLI::IsMember({",", ";"}));
   app.add_option("--apply-channels", o.applyChannels,
                  "IMAGE CSV OUT: apply the channel CSV to IMAGE's channel list and write the image "
                  "with the edited list to OUT; exit 0 when written, 1 when the CSV or the list is "
@@ -498,8 +503,8 @@ int main(int argc, char** argv) {
   try {
     if (!options.dumpChannels.empty()) return dumpChannels(options);
     if (!options.exportChannels.empty())
-      return exportChannelsCsv(options.exportChannels[0], options.exportChannels[1], std::cout,
-                               std::cerr);
+      return exportChannelsCsv(options.exportChannels[0], options.exportChannels[1],
+                               options.csvSeparator[0], std::cout, std::cerr);
     if (!options.applyChannels.empty())
       return applyChannelsCsv(options.applyChannels[0], options.applyChannels[1],
                               options.applyChannels[2], std::cout, std::cerr);

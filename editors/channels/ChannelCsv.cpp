@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 #include "LineFields.h"
@@ -11,17 +12,33 @@ namespace quorix {
 
 namespace {
 
-enum Column { Item, Name, Favorite, Parental, Active, Tp, Sid, Vpid, Apid, Vecm, Aecm, Pcr };
+enum Column { Item, Name, Favorite, Parental, Active, Tp, Sid, Vpid, Apid, Vecm, Aecm, Pcr, Delete };
+// The columns an export writes; "delete" is only read.
 constexpr std::array<const char*, 12> kChannelColumns = {"item",   "name", "favorite", "parental",
                                                          "active", "tp",   "sid",      "vpid",
                                                          "apid",   "vecm", "aecm",     "pcr"};
+constexpr std::array<const char*, 13> kReadColumns = {
+    "item", "name", "favorite", "parental", "active", "tp", "sid",
+    "vpid", "apid", "vecm",     "aecm",     "pcr",    "delete"};
 
-// Quoted only where a reader would otherwise split or trim it.
-std::string csvCell(std::string_view text) {
-  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// A spreadsheet runs a cell that starts with one of these as a formula.
+bool formulaLike(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos;
+}
+
+// A text cell: quoted where a reader would otherwise split or trim it, and
+// with an apostrophe in front where a spreadsheet would run it as a formula
+// (a separator row "--- Radio ---", say). A name that starts with an
+// apostrophe gets one more, so that reading takes exactly one away.
+std::string csvCell(std::string_view text, char separator) {
+  const bool guard = formulaLike(text) || (!text.empty() && text.front() == '\'');
+  const bool quote = guard || text.find_first_of("\"\r\n") != std::string_view::npos ||
+                     text.find(separator) != std::string_view::npos ||
                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quote) return std::string(text);
-  std::string cell = "\"";
+  std::string cell = guard ? "\"'" : "\"";
   for (const char c : text) {
     if (c == '"') cell += '"';
     cell += c;
@@ -29,12 +46,58 @@ std::string csvCell(std::string_view text) {
   return cell + '"';
 }
 
+// The apostrophe that export put in front of a formula-like name.
+std::string withoutFormulaGuard(std::string text) {
+  if (text.size() >= 2 && text.front() == '\'' && (formulaLike(text.substr(1)) || text[1] == '\''))
+    text.erase(0, 1);
+  return text;
+}
+
+std::string headerRow(const char* const* names, std::size_t count, const CsvStyle& style) {
+  std::string row = style.byteOrderMark ? std::string(kUtf8Mark) : std::string();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) row += style.separator;
+    row += names[i];
+  }
+  return row + '\n';
+}
+
+// Whether `text` is well-formed UTF-8 (plain ASCII is).
+bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0                 ? 3
+                               : lead >= 0xF0 && lead < 0xF5                 ? 4
+                                                                             : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The separator of a file: the one of "," and ";" that its header row
+// (outside quotes) holds more of; spreadsheets in many languages write ";".
+char detectSeparator(std::string_view headerLine) {
+  int commas = 0, semicolons = 0;
+  bool quotedText = false;
+  for (const char c : headerLine) {
+    if (c == '"') quotedText = !quotedText;
+    if (quotedText) continue;
+    commas += c == ',';
+    semicolons += c == ';';
+  }
+  return semicolons > commas ? ';' : ',';
+}
+
 std::string identifierCell(std::uint16_t value) {
   return value == kNoValue ? std::string() : std::to_string(value);
 }
 
 std::string trimmedName(std::string_view line) {
-  std::string name = withoutLeadingBlanks(lineColumns(line, 1, 16));
+  std::string name = withoutLeadingBlanks(channelNameField(line));
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
 }
@@ -46,7 +109,7 @@ struct CsvLine {
   bool unclosedQuote = false;
 };
 
-CsvLine splitCsvLine(std::string_view line) {
+CsvLine splitCsvLine(std::string_view line, char separator) {
   CsvLine result;
   std::string cell;
   bool quoted = false;
@@ -63,7 +126,7 @@ CsvLine splitCsvLine(std::string_view line) {
       }
     } else if (c == '"') {
       quoted = true;
-    } else if (c == ',') {
+    } else if (c == separator) {
       result.cells.push_back(std::move(cell));
       cell.clear();
     } else {
@@ -124,6 +187,14 @@ public:
   }
 
   Outcome<ImportedChannels> read(std::string_view csv) {
+    if (csv.substr(0, kUtf8Mark.size()) == kUtf8Mark) csv.remove_prefix(kUtf8Mark.size());
+    // A file that is not UTF-8 is taken as Latin-1, as older spreadsheets
+    // save; the reader then works on it in UTF-8 like on any other.
+    std::string recoded;
+    if (!isUtf8(csv)) {
+      recoded = latin1AsUtf8(csv);
+      csv = recoded;
+    }
     std::size_t start = 0;
     int lineNumber = 0;
     bool header = true;
@@ -135,9 +206,9 @@ public:
       start = end + 1;
       ++lineNumber;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
       if (lowerTrimmed(line).empty()) continue;
-      const CsvLine cells = splitCsvLine(line);
+      if (header) separator_ = detectSeparator(line);
+      const CsvLine cells = splitCsvLine(line, separator_);
       if (cells.unclosedQuote) {
         fail(lineNumber, "a quoted cell is not closed");
       } else if (header) {
@@ -148,6 +219,11 @@ public:
       }
     }
     if (!failure_ && header) failure_ = Failure{"The file holds no header row."};
+    if (!failure_) deleteMarkedRows();
+    for (auto& [line, edit] : added_) {
+      if (failure_) break;
+      addRow(line, edit);
+    }
     if (failure_) return std::move(*failure_);
     return std::move(result_);
   }
@@ -158,20 +234,28 @@ private:
   }
   void failCell(int line, std::size_t cell, const std::string& why) {
     failure_ = Failure{"Line " + std::to_string(line) + ", column " + std::to_string(cell + 1) +
-                       " (" + kChannelColumns[columns_[cell]] + "): " + why};
+                       " (" + kReadColumns[columns_[cell]] + "): " + why};
   }
 
   void readHeader(int line, const std::vector<std::string>& cells) {
+    // The export writes the transponders beside the channels: a user may
+    // well pick that file.
+    if (std::any_of(cells.begin(), cells.end(),
+                    [](const std::string& cell) { return lowerTrimmed(cell) == "frequency_mhz"; })) {
+      fail(line, "this is a transponder CSV (it has a \"frequency_mhz\" column); only the "
+                 "channel CSV can be applied, the transponders cannot be edited from a CSV yet");
+      return;
+    }
     for (std::size_t i = 0; i < cells.size() && !failure_; ++i) {
       const std::string name = lowerTrimmed(cells[i]);
-      const auto known = std::find(kChannelColumns.begin(), kChannelColumns.end(), name);
-      if (known == kChannelColumns.end()) {
+      const auto known = std::find(kReadColumns.begin(), kReadColumns.end(), name);
+      if (known == kReadColumns.end()) {
         fail(line, "column " + std::to_string(i + 1) + " \"" + cells[i] +
                        "\" is none of item, name, favorite, parental, active, tp, sid, vpid, "
-                       "apid, vecm, aecm, pcr");
+                       "apid, vecm, aecm, pcr, delete");
         return;
       }
-      const auto column = static_cast<Column>(known - kChannelColumns.begin());
+      const auto column = static_cast<Column>(known - kReadColumns.begin());
       if (std::find(columns_.begin(), columns_.end(), column) != columns_.end()) {
         fail(line, "column \"" + name + "\" appears twice");
         return;
@@ -190,8 +274,22 @@ private:
     }
     std::optional<int> item;
     ChannelEdit edit;
+    bool doomed = false;
     for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (columns_[i] == Item && lowerTrimmed(cells[i]).empty()) continue;  // a new channel
+      if (columns_[i] == Delete) {
+        if (!readDeleteCell(line, i, cells[i], doomed)) return;
+        continue;
+      }
       if (!readCell(line, i, cells[i], item, edit)) return;
+    }
+    if (!item) {
+      if (doomed) {
+        failCell(line, itemCell(), "a row without an item adds a channel; it cannot delete one");
+        return;
+      }
+      added_.emplace_back(line, edit);
+      return;
     }
     const int position = *item - 1;
     if (seen[position]) {
@@ -209,13 +307,68 @@ private:
       return;
     }
     if (row.text != before) ++result_.changedRows;
+    if (doomed) doomed_.push_back(position);
+  }
+
+  bool readDeleteCell(int line, std::size_t cell, const std::string& text, bool& doomed) {
+    if (lowerTrimmed(text).empty()) return true;
+    const Outcome<std::uint32_t> flag = readFlagCell(text);
+    if (!flag) {
+      failCell(line, cell, flag.message());
+      return false;
+    }
+    doomed = *flag == 1;
+    return true;
+  }
+
+  // The rows marked in the "delete" column leave the list, which closes up
+  // behind them; item numbers meant the list as it was before.
+  void deleteMarkedRows() {
+    std::vector<bool> doomed(result_.rows.size(), false);
+    for (const int position : doomed_) doomed[position] = true;
+    std::size_t at = 0;
+    std::erase_if(result_.rows, [&](const ListRow&) { return doomed[at++]; });
+    result_.deletedRows = static_cast<int>(doomed_.size());
+  }
+
+  // A row without an item number: a new channel, active unless the row says
+  // otherwise, in the first empty slot (appended when there is none).
+  void addRow(int line, ChannelEdit edit) {
+    if (!edit.tpIndex) {
+      const auto tp = std::find(columns_.begin(), columns_.end(), Tp);
+      fail(line, tp == columns_.end() ? "a new channel needs a \"tp\" column"
+                                      : "a new channel needs its tp");
+      return;
+    }
+    if (!edit.active) edit.active = true;
+    std::vector<ListRow>& rows = result_.rows;
+    const auto empty = std::find_if(rows.begin(), rows.end(),
+                                    [](const ListRow& row) { return !holdsChannel(row.text); });
+    const int position = static_cast<int>(empty - rows.begin());
+    ListRow row{kEmptySlotTag, std::string(kClearedChannelLine)};
+    if (const std::optional<EditRefusal> refusal = image_.edit(row, position, edit, transponders_)) {
+      const Column column = columnOfRefusal(*refusal);
+      const auto cell = std::find(columns_.begin(), columns_.end(), column) - columns_.begin();
+      failCell(line, static_cast<std::size_t>(cell), refusal->reason);
+      return;
+    }
+    if (empty == rows.end())
+      rows.push_back(std::move(row));
+    else
+      *empty = std::move(row);
+    ++result_.addedRows;
   }
 
   bool readCell(int line, std::size_t cell, const std::string& text, std::optional<int>& item,
                 ChannelEdit& edit) {
     const Column column = columns_[cell];
     if (column == Name) {
-      edit.name = text;
+      Outcome<std::string> name = utf8ToLatin1(withoutFormulaGuard(text));
+      if (!name) {
+        failCell(line, cell, name.message());
+        return false;
+      }
+      edit.name = std::move(name).value();
       return true;
     }
     const Outcome<std::uint32_t> number = readNumberCell(column, text);
@@ -258,33 +411,42 @@ private:
   const ChannelImage& image_;
   const int transponders_;
   std::vector<Column> columns_;
+  std::vector<int> doomed_;                         // positions the "delete" column names
+  std::vector<std::pair<int, ChannelEdit>> added_;  // rows without an item, by line
+  char separator_ = ',';
   ImportedChannels result_;
   std::optional<Failure> failure_;  // the first bad line or cell ends the reading
 };
 
 }  // namespace
 
-std::string channelsCsv(const std::vector<ListRow>& channels, const ChannelImage& image) {
-  std::string csv = "item,name,favorite,parental,active,tp,sid,vpid,apid,vecm,aecm,pcr\n";
+std::string channelsCsv(const std::vector<ListRow>& channels, const ChannelImage& image,
+                        const CsvStyle& style) {
+  const char sep = style.separator;
+  std::string csv = headerRow(kChannelColumns.data(), kChannelColumns.size(), style);
   for (std::size_t i = 0; i < channels.size(); ++i) {
     const ListRow& row = channels[i];
     const std::optional<ChannelRecord> record = image.recordOf(row);
     if (!record) continue;
-    csv += std::to_string(i + 1) + ',' + csvCell(trimmedName(row.text)) + ',' +
-           (channelFavourite(row.text) ? "1," : "0,") + (channelParental(row.text) ? "1," : "0,") +
-           (channelActive(row.text) ? "1," : "0,") + std::to_string(record->tpIndex);
+    csv += std::to_string(i + 1) + sep + csvCell(latin1AsUtf8(trimmedName(row.text)), sep) + sep +
+           (channelFavourite(row.text) ? '1' : '0') + sep +
+           (channelParental(row.text) ? '1' : '0') + sep + (channelActive(row.text) ? '1' : '0') +
+           sep + std::to_string(record->tpIndex);
     for (const std::uint16_t value :
          {record->sid, record->vpid, record->apid, record->vecm, record->aecm, record->pcr})
-      csv += ',' + identifierCell(value);
+      csv += sep + identifierCell(value);
     csv += '\n';
   }
   return csv;
 }
 
-std::string transpondersCsv(const std::vector<ListRow>& transponders, const ChannelImage& image) {
-  std::string csv =
-      "item,frequency_mhz,frequency_value,tid,nid,channels,symbol_rate_code,fec_code,"
-      "tuning_flags\n";
+std::string transpondersCsv(const std::vector<ListRow>& transponders, const ChannelImage& image,
+                            const CsvStyle& style) {
+  static constexpr const char* kColumns[] = {
+      "item",     "frequency_mhz",    "frequency_value", "tid",         "nid",
+      "channels", "symbol_rate_code", "fec_code",        "tuning_flags"};
+  const char sep = style.separator;
+  std::string csv = headerRow(kColumns, std::size(kColumns), style);
   const std::vector<std::uint8_t>& bytes = image.bytes();
   for (const ListRow& row : transponders) {
     const std::uint32_t offset = row.tag & (kTransponderRowBit - 1);
@@ -299,10 +461,10 @@ std::string transpondersCsv(const std::vector<ListRow>& transponders, const Chan
     std::snprintf(megahertz, sizeof megahertz, "%llu.%03llu",
                   static_cast<unsigned long long>(khz / 1000),
                   static_cast<unsigned long long>(khz % 1000));
-    csv += std::to_string(transponderNumber(row.text)) + ',' + megahertz + ',' +
-           std::to_string(t.frequency) + ',' + identifierCell(t.tid) + ',' + identifierCell(t.nid) +
-           ',' + std::to_string(t.channels) + ',' + std::to_string(t.symbolRateCode) + ',' +
-           std::to_string(t.fecCode) + ',' + std::to_string(t.tuningFlags) + '\n';
+    csv += std::to_string(transponderNumber(row.text)) + sep + megahertz + sep +
+           std::to_string(t.frequency) + sep + identifierCell(t.tid) + sep + identifierCell(t.nid) +
+           sep + std::to_string(t.channels) + sep + std::to_string(t.symbolRateCode) + sep +
+           std::to_string(t.fecCode) + sep + std::to_string(t.tuningFlags) + '\n';
   }
   return csv;
 }

@@ -1,6 +1,7 @@
 #include "ChannelEdit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "ChannelEditor.h"
@@ -54,15 +55,71 @@ void setChannelName(ChannelRecord& record, std::string_view name) {
   std::memcpy(record.name.data(), name.data(), std::min(name.size(), kNameSize));
 }
 
+std::string latin1AsUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A cell of a UTF-8 file in the 8-bit characters the image stores, or the
+// first character that has none.
+Outcome<std::string> utf8ToLatin1(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      out += text[i++];
+      continue;
+    }
+    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (lead < 0xC0 || i + length > text.size()) return Failure{"the text is not UTF-8"};
+    std::uint32_t code = lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (code > 0xFF) {
+      char number[16];
+      std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+      return Failure{"the character " + quoted(text.substr(i, length)) + " (" + number +
+                     ") has no place in the image's 8-bit characters"};
+    }
+    out += static_cast<char>(code);
+    i += length;
+  }
+  return out;
+}
+
+std::string characterText(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", code);
+  // Control characters are only named by their code: shown, they would
+  // break the message.
+  if ((code > 0x20 && code < 0x7F) || code >= 0xA0)
+    return quoted(latin1AsUtf8(std::string_view(&c, 1))) + " (" + hex + ")";
+  return hex;
+}
+
 std::optional<EditRefusal> checkChannelName(std::string_view name) {
   if (name.size() > kNameSize)
-    return EditRefusal{"Channel name", quoted(name) + " has " + std::to_string(name.size()) +
+    return EditRefusal{"Channel name", quoted(latin1AsUtf8(name)) + " has " +
+                                           std::to_string(name.size()) +
                                            " characters; the name holds 16"};
   for (const char c : name)
     if (c < 0x20 || c > 0x7E || c == ';')
       return EditRefusal{"Channel name",
                          c == ';' ? std::string("a name cannot hold \";\"")
-                                  : "a name holds only the characters from blank to \"~\""};
+                                  : "the character " + characterText(c) +
+                                        " is not allowed: a name holds only the characters "
+                                        "from blank to \"~\""};
   return std::nullopt;
 }
 

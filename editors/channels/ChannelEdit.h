@@ -55,6 +55,15 @@ void setChannelFlag(ChannelRecord& record, std::uint8_t bit, bool on);
 std::uint16_t& channelIdentifier(ChannelRecord& record, int which);
 inline constexpr std::uint8_t kFavouriteBit = 0x02, kParentalBit = 0x01, kActiveBit = 0x04;
 
+// Names are stored in 8-bit (Latin-1) characters; messages are UTF-8.
+std::string latin1AsUtf8(std::string_view text);
+// A UTF-8 text (a typed name, a CSV cell) in the image's 8-bit characters,
+// or the first character that has none, named.
+Outcome<std::string> utf8ToLatin1(std::string_view text);
+// A character for a message: "x" (0x78), or only its code when it is a
+// control character.
+std::string characterText(char c);
+
 // Blanks at both ends removed.
 std::string_view withoutBlanks(std::string_view text);
 // The text in double quotes, as messages name what was typed.

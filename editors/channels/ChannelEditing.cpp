@@ -11,7 +11,6 @@ namespace {
 
 ListRow clearedChannel() { return {kEmptySlotTag, std::string(kClearedChannelLine), false}; }
 
-bool holdsChannel(const ListRow& row) { return lineColumns(row.text, 26, 28) != "255"; }
 
 }  // namespace
 
@@ -131,7 +130,7 @@ MaybeMessage ChannelEditor::replace() {
     const int p = c + static_cast<int>(i);
     const TableRow& incoming = (*clipboard)[i];
     if (p < channels.size()) {
-      if (holdsChannel(channels.rows[p])) {
+      if (holdsChannel(channels.rows[p].text)) {
         ListRow displaced = channels.rows[p];
         displaced.selected = false;
         channels.appendRow(std::move(displaced));
@@ -157,11 +156,11 @@ void ChannelEditor::inverseSelection() {
 
 void ChannelEditor::selectCategory() {
   if (!channels.hasCurrent()) return;
-  const std::string_view digit = lineColumns(channels.rows[channels.current].text, 18, 18);
+  const std::string_view digit = channelCategoryField(channels.rows[channels.current].text);
   int first = -1;
   for (int i = 0; i < channels.size(); ++i) {
     ListRow& row = channels.rows[i];
-    row.selected = lineColumns(row.text, 18, 18) == digit;
+    row.selected = channelCategoryField(row.text) == digit;
     if (row.selected && first < 0) first = i;
   }
   if (first >= 0) {
@@ -275,17 +274,14 @@ EditPanelContents ChannelEditor::editPanel() const {
   if (channels.selectedCount() != 1 || !channels.hasCurrent()) return panel;
   const std::string& line = channels.rows[channels.current].text;
   panel.filled = true;
-  panel.name = withoutLeadingBlanks(lineColumns(line, 1, 16));
-  panel.favourite = lineColumns(line, 20, 20) != "0";
-  panel.parental = lineColumns(line, 22, 22) != "0";
-  panel.active = lineColumns(line, 24, 24) != "0";
-  panel.tp = withoutLeadingBlanks(lineColumns(line, 26, 28));
-  panel.sid = withoutLeadingBlanks(lineColumns(line, 30, 34));
-  panel.vpid = withoutLeadingBlanks(lineColumns(line, 36, 40));
-  panel.apid = withoutLeadingBlanks(lineColumns(line, 42, 46));
-  panel.vecm = withoutLeadingBlanks(lineColumns(line, 48, 52));
-  panel.aecm = withoutLeadingBlanks(lineColumns(line, 54, 58));
-  panel.pcr = withoutLeadingBlanks(lineColumns(line, 60, 64));
+  panel.name = withoutLeadingBlanks(channelNameField(line));
+  panel.favourite = channelFlagField(line, ChannelFlag::Favourite) != "0";
+  panel.parental = channelFlagField(line, ChannelFlag::Parental) != "0";
+  panel.active = channelFlagField(line, ChannelFlag::Active) != "0";
+  panel.tp = withoutLeadingBlanks(channelTpField(line));
+  std::string* identifiers[] = {&panel.sid,  &panel.vpid, &panel.apid,
+                                &panel.vecm, &panel.aecm, &panel.pcr};
+  for (int i = 0; i < 6; ++i) *identifiers[i] = withoutLeadingBlanks(channelIdentifierField(line, i));
   return panel;
 }
 

@@ -103,6 +103,21 @@ public:
   // Drops the channel list's selection (several rows) or its current row.
   DropOutcome drop(DropTarget target);
 
+  // --- the channel list's order (the order the receiver lists them in) ---
+  // Each run of selected rows moves one row up (down) past its neighbour; a
+  // run already at the list's end stays. The selection and focus go along.
+  void moveSelectedUp();
+  void moveSelectedDown();
+  // The selected rows, in their order, taken out and put back so that the
+  // first stands at `position` (1-based, counted in the list without them;
+  // past its end means at the end). Nothing selected: nothing moves.
+  void moveSelectedTo(int position);
+  // Sorts the selected rows among the places they take, or the whole list
+  // when fewer than two are selected. Equal keys keep their order; empty
+  // slots and cleared channels go behind the channels.
+  enum class SortKey { Name, Sid, Transponder, Favourite };
+  void sortChannels(SortKey key);
+
   // --- the search box ---
   void search();
   void pickResult(int index);

@@ -16,19 +16,31 @@ namespace {
 constexpr std::size_t kLengthFieldSize = 4;
 constexpr std::size_t kNameSize = 16;
 
-// Where each identifier stands in a channel line (1-based columns).
-constexpr std::array<int, ChannelEdit::kIdentifiers> kIdentifierColumns = {30, 36, 42, 48, 54, 60};
-
 std::string offsetText(std::uint64_t value) { return "0x" + hex8(value); }
 
-bool flagDigit(std::string_view line, int column, bool& on) {
-  const std::string_view digit = lineColumns(line, column, column);
+// Where the records of the table at `start` (its length word) end: where
+// its length says, at the end of the file or at the next table section,
+// whichever comes first, so that a write never reaches into another table.
+std::uint64_t tableEnd(const std::vector<std::uint8_t>& bytes, std::uint64_t start) {
+  const std::uint64_t lengthEnd =
+      start + kLengthFieldSize > bytes.size() ? 0 : start + readLittleEndian32(&bytes[start]);
+  std::uint64_t end = std::min<std::uint64_t>(lengthEnd, bytes.size());
+  for (const std::uint64_t section : kTableSections) {
+    if (section <= start || section + kTableMarkerOffset + 4 > bytes.size()) continue;
+    if (tableKindOfMarker(readLittleEndian32(&bytes[section + kTableMarkerOffset])) !=
+        TableKind::None)
+      end = std::min(end, section);
+  }
+  // Rows are tagged by their offset below bit 24; the loader lists no record there.
+  return std::min<std::uint64_t>(end, kTransponderRowBit + kChannelRecordSize - 1);
+}
+
+bool flagDigit(std::string_view line, ChannelFlag flag, bool& on) {
+  const std::string_view digit = channelFlagField(line, flag);
   if (digit != "0" && digit != "1") return false;
   on = digit == "1";
   return true;
 }
-
-bool holdsChannel(const ListRow& row) { return lineColumns(row.text, 26, 28) != "255"; }
 
 }  // namespace
 
@@ -88,23 +100,14 @@ ChannelImage::ChannelImage(std::vector<std::uint8_t> bytes, NumberMode mode)
   const TableStarts starts = findTableStarts(bytes_);
   if (!starts.channels || !starts.transponders) return;
   tableStart_ = starts.channels;
-  // The table ends where its length says, at the end of the file or at the
-  // next table section, whichever comes first: a write never reaches into
-  // another table.
-  const std::uint64_t lengthEnd = *tableStart_ + kLengthFieldSize > bytes_.size()
-                                      ? 0
-                                      : *tableStart_ + readLittleEndian32(&bytes_[*tableStart_]);
-  std::uint64_t end = std::min<std::uint64_t>(lengthEnd, bytes_.size());
-  for (const std::uint64_t section : kTableSections) {
-    if (section <= *tableStart_ || section + kTableMarkerOffset + 4 > bytes_.size()) continue;
-    if (tableKindOfMarker(readLittleEndian32(&bytes_[section + kTableMarkerOffset])) !=
-        TableKind::None)
-      end = std::min(end, section);
-  }
-  // Rows are tagged by their offset below bit 24; the loader lists no record there.
-  end = std::min<std::uint64_t>(end, kTransponderRowBit + kChannelRecordSize - 1);
   const std::uint64_t first = *tableStart_ + kLengthFieldSize;
+  const std::uint64_t end = tableEnd(bytes_, *tableStart_);
   if (end > first) slotCount_ = static_cast<int>((end - first) / kChannelRecordSize);
+  transponderStart_ = *starts.transponders + kLengthFieldSize;
+  const std::uint64_t transpondersEnd = tableEnd(bytes_, *starts.transponders);
+  if (transpondersEnd > transponderStart_)
+    transponderCount_ =
+        static_cast<int>((transpondersEnd - transponderStart_) / kTransponderRecordSize);
 }
 
 std::uint32_t ChannelImage::slotOffset(int slot) const {
@@ -144,22 +147,21 @@ std::optional<ChannelRecord> ChannelImage::recordOf(const ListRow& row) const {
   const std::string_view line = row.text;
   if (line.size() < kChannelLineLength) return std::nullopt;
 
-  const std::string_view name = lineColumns(line, 1, 16);
+  const std::string_view name = channelNameField(line);
   if (name != cleanChannelName(record.name)) setChannelName(record, withoutBlanks(name));
   bool favourite = false, parental = false, active = false;
-  if (!flagDigit(line, 20, favourite) || !flagDigit(line, 22, parental) ||
-      !flagDigit(line, 24, active))
+  if (!flagDigit(line, ChannelFlag::Favourite, favourite) ||
+      !flagDigit(line, ChannelFlag::Parental, parental) ||
+      !flagDigit(line, ChannelFlag::Active, active))
     return std::nullopt;
   setChannelFlag(record, kFavouriteBit, favourite);
   setChannelFlag(record, kParentalBit, parental);
   setChannelFlag(record, kActiveBit, active);
-  const Outcome<std::uint32_t> tp = readDecimal(lineColumns(line, 26, 28), 255);
+  const Outcome<std::uint32_t> tp = readDecimal(channelTpField(line), 255);
   if (!tp) return std::nullopt;
   record.tpIndex = static_cast<std::uint8_t>(*tp);
   for (int i = 0; i < ChannelEdit::kIdentifiers; ++i) {
-    const int column = kIdentifierColumns[i];
-    const Outcome<std::uint32_t> value =
-        readIdentifier(lineColumns(line, column, column + 4), mode_);
+    const Outcome<std::uint32_t> value = readIdentifier(channelIdentifierField(line, i), mode_);
     if (!value) return std::nullopt;
     channelIdentifier(record, i) = static_cast<std::uint16_t>(*value);
   }
@@ -209,11 +211,11 @@ Outcome<WrittenImage> ChannelImage::writeBack(const std::vector<ListRow>& rows) 
         "transponder table); there is nothing to write back."};
   const int rowCount = static_cast<int>(rows.size());
   for (int i = slotCount_; i < rowCount; ++i) {
-    if (!holdsChannel(rows[i])) continue;
+    if (!holdsChannel(rows[i].text)) continue;
     return Failure{"The channel list has " + std::to_string(rowCount) +
                    " rows, but the channel table at " + offsetText(*tableStart_) + " holds " +
                    std::to_string(slotCount_) + " records: channel " + std::to_string(i + 1) +
-                   " (" + std::string(withoutBlanks(lineColumns(rows[i].text, 1, 16))) +
+                   " (" + std::string(withoutBlanks(channelNameField(rows[i].text))) +
                    ") would fall past its end. Delete or clear rows to make room."};
   }
   WrittenImage result;
@@ -235,8 +237,33 @@ Outcome<WrittenImage> ChannelImage::writeBack(const std::vector<ListRow>& rows) 
     if (!std::equal(out.begin(), out.end(), bytes_.begin() + slotOffset(slot)))
       ++result.changedRecords;
   }
+  result.recountedTransponders = recountTransponders(image);
   result.image = std::move(image);
   return result;
+}
+
+// Each transponder's channels byte follows the channels that moved to or
+// from it. It changes by the difference, not to a fresh count, so that an
+// image whose counts follow a rule of their own (only some kinds of channel,
+// say) keeps it for the channels that stayed.
+int ChannelImage::recountTransponders(std::vector<std::uint8_t>& image) const {
+  constexpr std::size_t kTpIndexAt = 17, kChannelsAt = 8;
+  std::array<int, 256> moved{};
+  for (int slot = 0; slot < slotCount_; ++slot) {
+    --moved[bytes_[slotOffset(slot) + kTpIndexAt]];
+    ++moved[image[slotOffset(slot) + kTpIndexAt]];
+  }
+  int recounted = 0;
+  for (int number = 1; number <= transponderCount_ && number < kEmptySlotTpIndex; ++number) {
+    if (moved[number] == 0) continue;
+    std::uint8_t& channels =
+        image[transponderStart_ + kTransponderRecordSize * (number - 1) + kChannelsAt];
+    const int count = std::clamp(channels + moved[number], 0, 255);
+    if (count == channels) continue;
+    channels = static_cast<std::uint8_t>(count);
+    ++recounted;
+  }
+  return recounted;
 }
 
 }  // namespace quorix

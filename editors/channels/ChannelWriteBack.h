@@ -18,12 +18,16 @@ struct WrittenImage {
   std::vector<std::uint8_t> image;
   int changedRecords = 0;
   int emptyRowsLeftOut = 0;  // empty slots past the table's end, not written
+  // Transponders whose channels byte changed because channels moved to or
+  // from them.
+  int recountedTransponders = 0;
 };
 
 // The firmware image an editor works on, kept whole so that the edited
 // channel list can be written back into it. The channel table's place and
-// size are fixed by the image: rows fill its records in list order, and
-// every byte outside them stays as read.
+// size are fixed by the image: rows fill its records in list order (the
+// order the receiver lists them in), and every byte outside them stays as
+// read but the transponders' channel counts, which follow the channels.
 class ChannelImage {
 public:
   ChannelImage() = default;
@@ -59,11 +63,14 @@ public:
 
 private:
   const std::uint8_t* unchangedRecord(const ListRow& row) const;
+  int recountTransponders(std::vector<std::uint8_t>& image) const;
 
   std::vector<std::uint8_t> bytes_;
   NumberMode mode_ = NumberMode::Decimal;
   std::optional<std::uint64_t> tableStart_;
   int slotCount_ = 0;
+  std::uint64_t transponderStart_ = 0;  // the first transponder record
+  int transponderCount_ = 0;
 };
 
 // A record as the image stores it: the inverse of ChannelRecord::decode.

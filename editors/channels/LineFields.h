@@ -19,12 +19,45 @@ int columnNumber(std::string_view line, int from, int to);
 // ";" is not a field).
 std::vector<std::string_view> lineFields(std::string_view line);
 
-// Channel lines.
-inline int channelTpIndex(std::string_view line) { return columnNumber(line, 26, 28); }
-inline int channelCategoryDigit(std::string_view line) { return columnNumber(line, 18, 18); }
-inline bool channelFavourite(std::string_view line) { return lineColumns(line, 20, 20) == "1"; }
-inline bool channelParental(std::string_view line) { return lineColumns(line, 22, 22) == "1"; }
-inline bool channelActive(std::string_view line) { return lineColumns(line, 24, 24) == "1"; }
+// A whole field (blanks around it allowed) read as a decimal number, or -1.
+inline int fieldNumber(std::string_view field) {
+  return columnNumber(field, 1, static_cast<int>(field.size()));
+}
+
+// Channel lines: each field's text as the line shows it. These are the only
+// places that know where a field stands.
+inline std::string_view channelNameField(std::string_view line) { return lineColumns(line, 1, 16); }
+inline std::string_view channelCategoryField(std::string_view line) {
+  return lineColumns(line, 18, 18);
+}
+enum class ChannelFlag { Favourite, Parental, Active };
+inline std::string_view channelFlagField(std::string_view line, ChannelFlag flag) {
+  const int column = 20 + 2 * static_cast<int>(flag);
+  return lineColumns(line, column, column);
+}
+inline std::string_view channelTpField(std::string_view line) { return lineColumns(line, 26, 28); }
+// `which` counts SID, VPID, APID, VECM, AECM, PCR from 0.
+inline std::string_view channelIdentifierField(std::string_view line, int which) {
+  const int column = 30 + 6 * which;
+  return lineColumns(line, column, column + 4);
+}
+
+inline int channelTpIndex(std::string_view line) { return fieldNumber(channelTpField(line)); }
+inline int channelCategoryDigit(std::string_view line) {
+  return fieldNumber(channelCategoryField(line));
+}
+inline bool channelFavourite(std::string_view line) {
+  return channelFlagField(line, ChannelFlag::Favourite) == "1";
+}
+inline bool channelParental(std::string_view line) {
+  return channelFlagField(line, ChannelFlag::Parental) == "1";
+}
+inline bool channelActive(std::string_view line) {
+  return channelFlagField(line, ChannelFlag::Active) == "1";
+}
+// A row whose TP field is not 255 holds a channel; empty slots and cleared
+// channels do not.
+inline bool holdsChannel(std::string_view line) { return channelTpField(line) != "255"; }
 // Positions 66-70: the channel-list position a copied row carries on the
 // transponder page.
 inline int copiedChannelPosition(std::string_view line) { return columnNumber(line, 66, 70); }

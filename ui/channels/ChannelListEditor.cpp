@@ -28,7 +28,7 @@
 #include "ChannelListEditorForm.h"
 #include "EditorIcons.h"
 #include "EditorListView.h"
-#include "ListChangeCommand.h"
+#include "DocumentStepCommand.h"
 #include "Prompts.h"
 #include "RowDelegates.h"
 #include "RowListModel.h"
@@ -86,8 +86,7 @@ ChannelListEditor::ChannelListEditor(NumberMode mode, Prompts* prompts, QWidget*
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      mode_(mode),
-      linesOnly_({}, mode),
+      document_(mode),
       prompts_(prompts) {
   if (!prompts_) {
     ownPrompts_ = std::make_unique<QtPrompts>(this);
@@ -138,7 +137,7 @@ void ChannelListEditor::connectControlPanel() {
   connect(form_.clearAllButton, &QToolButton::clicked, this, [this] {
     const FlagFilter flags = panelFlags();
     runRecorded(QStringLiteral("Clear all"),
-                [this, flags] { return core_.clearAllChannels(flags); });
+                [this, flags] { return core().clearAllChannels(flags); });
   });
 }
 
@@ -163,7 +162,7 @@ void ChannelListEditor::buildTransponderTableActions() {
     c.action->setToolTip(QString::fromLatin1(c.hint));
     c.action->setIconVisibleInMenu(false);
     connect(c.action, &QAction::triggered, this,
-            [this, command = c.command] { run([this, command] { (core_.*command)(); }); });
+            [this, command = c.command] { run([this, command] { (core().*command)(); }); });
   }
 }
 
@@ -176,9 +175,9 @@ void ChannelListEditor::connectPages() {
   connect(form_.transponderHeader, &QHeaderView::sectionClicked, this, [this](int section) {
     if (section == 0) setControlPanelVisible(!controlPanelVisible_);
   });
-  channelModel_ = new RowListModel(core_.channels, this);
+  channelModel_ = new RowListModel(core().channels, this);
   form_.channelView->setModel(channelModel_);
-  transponderModel_ = new RowListModel(core_.transponders, this);
+  transponderModel_ = new RowListModel(core().transponders, this);
   form_.transponderView->setModel(transponderModel_);
 
   // The core is the list's truth: the views report what the user did to it.
@@ -186,43 +185,43 @@ void ChannelListEditor::connectPages() {
           [this](const QItemSelection& selected, const QItemSelection& deselected) {
             if (syncing_) return;
             for (const QItemSelectionRange& range : deselected)
-              for (int r = range.top(); r <= range.bottom() && r < core_.channels.size(); ++r)
-                core_.channels.rows[r].selected = false;
+              for (int r = range.top(); r <= range.bottom() && r < core().channels.size(); ++r)
+                core().channels.rows[r].selected = false;
             for (const QItemSelectionRange& range : selected)
-              for (int r = range.top(); r <= range.bottom() && r < core_.channels.size(); ++r)
-                core_.channels.rows[r].selected = true;
+              for (int r = range.top(); r <= range.bottom() && r < core().channels.size(); ++r)
+                core().channels.rows[r].selected = true;
             onChannelSelectionChanged();
           });
   connect(form_.channelView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (syncing_) return;
-            core_.channels.current = current.isValid() ? current.row() : -1;
+            core().channels.current = current.isValid() ? current.row() : -1;
             onChannelSelectionChanged();
           });
   connect(form_.transponderView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (syncing_) return;
-            core_.transponders.current = current.isValid() ? current.row() : -1;
+            core().transponders.current = current.isValid() ? current.row() : -1;
           });
   connect(form_.transponderView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected, const QItemSelection& deselected) {
             if (syncing_) return;
             for (const QItemSelectionRange& range : deselected)
-              for (int r = range.top(); r <= range.bottom() && r < core_.transponders.size(); ++r)
-                core_.transponders.rows[r].selected = false;
+              for (int r = range.top(); r <= range.bottom() && r < core().transponders.size(); ++r)
+                core().transponders.rows[r].selected = false;
             for (const QItemSelectionRange& range : selected)
-              for (int r = range.top(); r <= range.bottom() && r < core_.transponders.size(); ++r)
-                core_.transponders.rows[r].selected = true;
+              for (int r = range.top(); r <= range.bottom() && r < core().transponders.size(); ++r)
+                core().transponders.rows[r].selected = true;
           });
   connect(form_.channelView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
-    if (!syncing_) core_.channels.top = top;
+    if (!syncing_) core().channels.top = top;
   });
   connect(form_.transponderView->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int top) {
-            if (!syncing_) core_.transponders.top = top;
+            if (!syncing_) core().transponders.top = top;
           });
   connect(form_.transponderView, &QListView::doubleClicked, this,
-          [this] { run([this] { return core_.viewTpChannels(); }); });
+          [this] { run([this] { return core().viewTpChannels(); }); });
   connect(form_.channelView, &EditorListView::rowsDropped, this, &ChannelListEditor::onDrop);
   connect(form_.channelView, &EditorListView::draggedOver, this, &ChannelListEditor::onDragOver);
   connect(form_.pages, &QTabWidget::currentChanged, this, &ChannelListEditor::onPageShown);
@@ -236,6 +235,77 @@ void ChannelListEditor::connectEditPanel() {
   for (QWidget* field : fields) field->installEventFilter(this);
 }
 
+// Adding a channel and the commands that reorder the channel list: the
+// order the receiver shows. Moving up and down has keys of its own, from the
+// channel list.
+void ChannelListEditor::buildOrderEntries() {
+  connect(channelMenu_->addAction(QStringLiteral("Add channel")), &QAction::triggered, this,
+          &ChannelListEditor::addChannel);
+  const struct {
+    const char* text;
+    QKeySequence key;
+    void (ChannelEditor::*command)();
+  } moves[] = {
+      {"Move up", QKeySequence(Qt::CTRL | Qt::Key_Up), &ChannelEditor::moveSelectedUp},
+      {"Move down", QKeySequence(Qt::CTRL | Qt::Key_Down), &ChannelEditor::moveSelectedDown},
+  };
+  for (const auto& move : moves) {
+    QAction* action = channelMenu_->addAction(QString::fromLatin1(move.text));
+    action->setShortcut(move.key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    form_.channelView->addAction(action);
+    connect(action, &QAction::triggered, this, [this, command = move.command, text = action->text()] {
+      runRecorded(text, [this, command] { (core().*command)(); });
+    });
+  }
+  connect(channelMenu_->addAction(QStringLiteral("Move to position...")), &QAction::triggered,
+          this, &ChannelListEditor::moveToTypedPosition);
+  connect(channelMenu_->addAction(QStringLiteral("Apply order from...")), &QAction::triggered,
+          this, &ChannelListEditor::applyOrderFromFile);
+  QMenu* sort = channelMenu_->addMenu(QStringLiteral("Sort"));
+  const struct {
+    const char* text;
+    ChannelEditor::SortKey key;
+  } sorts[] = {
+      {"By name", ChannelEditor::SortKey::Name},
+      {"By SID", ChannelEditor::SortKey::Sid},
+      {"By transponder", ChannelEditor::SortKey::Transponder},
+      {"Favourites first", ChannelEditor::SortKey::Favourite},
+  };
+  for (const auto& by : sorts) {
+    QAction* action = sort->addAction(QString::fromLatin1(by.text));
+    connect(action, &QAction::triggered, this, [this, key = by.key, text = action->text()] {
+      runRecorded(QStringLiteral("Sort ") + text.toLower(), [this, key] { core().sortChannels(key); });
+    });
+  }
+}
+
+void ChannelListEditor::addChannel() {
+  const std::size_t steps = document_.stepsDone();
+  if (const std::optional<EditRefusal> refusal = document_.addChannel()) {
+    prompts_->warning(QStringLiteral("Add channel"), QString::fromStdString(refusal->text()));
+    return;
+  }
+  pushNewStep(steps);
+  showCore();
+  // The new channel is named next.
+  form_.nameField->setFocus();
+  form_.nameField->selectAll();
+}
+
+void ChannelListEditor::moveToTypedPosition() {
+  RowList& list = core().channels;
+  if (list.selectedCount() == 0) return;
+  const int rest = list.size() - list.selectedCount();
+  const std::optional<int> position = prompts_->number(
+      QStringLiteral("Move to position"),
+      QStringLiteral("Position of the first selected channel (1 to %1):").arg(rest + 1),
+      list.firstSelected() + 1, 1, rest + 1);
+  if (!position) return;
+  runRecorded(QStringLiteral("Move to position %1").arg(*position),
+              [this, at = *position] { core().moveSelectedTo(at); });
+}
+
 void ChannelListEditor::buildMenus() {
   channelMenu_ = new QMenu(this);
   auto channelEntry = [this](const char* text, auto handler) {
@@ -243,43 +313,45 @@ void ChannelListEditor::buildMenus() {
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
-  channelEntry("Cut", [this] { runRecorded(QStringLiteral("Cut"), [this] { core_.cut(); }); });
-  channelEntry("Copy", [this] { run([this] { core_.copy(); }); });
+  channelEntry("Cut", [this] { runRecorded(QStringLiteral("Cut"), [this] { core().cut(); }); });
+  channelEntry("Copy", [this] { run([this] { core().copy(); }); });
   channelEntry("Paste", [this] {
-    runRecorded(QStringLiteral("Paste"), [this] { core_.paste(); });
+    runRecorded(QStringLiteral("Paste"), [this] { core().paste(); });
     form_.channelView->setFocus();
   });
   channelEntry("Paste after", [this] {
-    runRecorded(QStringLiteral("Paste after"), [this] { core_.pasteAfter(); });
+    runRecorded(QStringLiteral("Paste after"), [this] { core().pasteAfter(); });
   });
   channelMenu_->addSeparator();
   channelEntry("Clear",
-               [this] { runRecorded(QStringLiteral("Clear"), [this] { core_.clear(); }); });
+               [this] { runRecorded(QStringLiteral("Clear"), [this] { core().clear(); }); });
   channelEntry("Delete", [this] {
-    runRecorded(QStringLiteral("Delete"), [this] { core_.deleteSelected(); });
+    runRecorded(QStringLiteral("Delete"), [this] { core().deleteSelected(); });
   });
   channelEntry("Select All", [this] {
     const FlagFilter filter = panelFlags();
-    run([this, filter] { return core_.selectAll(filter); });
+    run([this, filter] { return core().selectAll(filter); });
   });
   channelEntry("Replace", [this] {
-    runRecorded(QStringLiteral("Replace"), [this] { return core_.replace(); });
+    runRecorded(QStringLiteral("Replace"), [this] { return core().replace(); });
     form_.channelView->setFocus();
   });
-  channelEntry("Inverse selection", [this] { run([this] { core_.inverseSelection(); }); });
-  channelEntry("Select category", [this] { run([this] { core_.selectCategory(); }); });
-  channelEntry("Select search results", [this] { run([this] { core_.selectSearchResults(); }); });
+  channelEntry("Inverse selection", [this] { run([this] { core().inverseSelection(); }); });
+  channelEntry("Select category", [this] { run([this] { core().selectCategory(); }); });
+  channelEntry("Select search results", [this] { run([this] { core().selectSearchResults(); }); });
+  channelMenu_->addSeparator();
+  buildOrderEntries();
   channelMenu_->addSeparator();
   advancedDragAction_ = channelMenu_->addAction(QStringLiteral("Advanced Drag && Drop"));
   advancedDragAction_->setCheckable(true);
-  advancedDragAction_->setChecked(core_.advancedDragDrop);
+  advancedDragAction_->setChecked(core().advancedDragDrop);
   connect(advancedDragAction_, &QAction::toggled, this,
-          [this](bool on) { core_.advancedDragDrop = on; });
+          [this](bool on) { core().advancedDragDrop = on; });
   channelMenu_->addSeparator();
   jumpToTransponderAction_ = channelEntry(
-      "Jump to transponder", [this] { run([this] { return core_.jumpToTransponder(); }); });
+      "Jump to transponder", [this] { run([this] { return core().jumpToTransponder(); }); });
   viewFamilyAction_ = channelEntry("View family channels",
-                                   [this] { run([this] { return core_.viewFamilyChannels(); }); });
+                                   [this] { run([this] { return core().viewFamilyChannels(); }); });
 
   transponderMenu_ = new QMenu(this);
   auto transponderEntry = [this](const char* text, auto handler) {
@@ -288,11 +360,11 @@ void ChannelListEditor::buildMenus() {
     return action;
   };
   selectTpAction_ = transponderEntry("Select TP channels",
-                                     [this] { run([this] { return core_.selectTpChannels(); }); });
+                                     [this] { run([this] { return core().selectTpChannels(); }); });
   viewTpAction_ = transponderEntry("View TP channels",
-                                   [this] { run([this] { return core_.viewTpChannels(); }); });
+                                   [this] { run([this] { return core().viewTpChannels(); }); });
   jumpToChannelAction_ = transponderEntry(
-      "Jump to channel", [this] { run([this] { return core_.jumpToChannel(); }); });
+      "Jump to channel", [this] { run([this] { return core().jumpToChannel(); }); });
   transponderMenu_->addSeparator();
   transponderMenu_->addAction(expandAllAction_);
   transponderMenu_->addAction(collapseAllAction_);
@@ -344,10 +416,10 @@ QAction* ChannelListEditor::transponderAction(const QString& text) const {
 }
 
 void ChannelListEditor::prepareMenus() {
-  const bool jumps = core_.channelJumpsEnabled();
+  const bool jumps = core().channelJumpsEnabled();
   jumpToTransponderAction_->setEnabled(jumps);
   viewFamilyAction_->setEnabled(jumps);
-  const TransponderMenuState menu = core_.transponderMenu();
+  const TransponderMenuState menu = core().transponderMenu();
   jumpToChannelAction_->setEnabled(menu.jumpToChannel);
   selectTpAction_->setEnabled(menu.selectTpChannels);
   viewTpAction_->setEnabled(menu.viewTpChannels);
@@ -362,52 +434,58 @@ void ChannelListEditor::prepareMenus() {
 // --- loading ----------------------------------------------------------------
 
 void ChannelListEditor::load(const QString& path) {
-  fileName_ = path;
   setWindowTitle(QStringLiteral("Channel List Editor - [") + path + QLatin1Char(']'));
-  loadedFile_ = path;
   undoStack_->clear();
   form_.statusLine->clear();
-  image_.reset();
-  heldBytes_.clear();
-  imageProblem_ = QStringLiteral("No firmware image is loaded.");
-  if (path.isEmpty()) {
-    // Nothing was ever read: empty lists and no message.
-    core_.load({});
-    showCore();
-    return;
-  }
-  ChannelTables tables;
+  TableLoadReport report;
   {
     Hourglass busy;
-    tables = readTables(path);
-    core_.load(std::move(tables));  // the report's warnings and error stay
+    report = document_.load(QFile::encodeName(path).toStdString());
     showCore();
   }
-  for (const std::string& warning : tables.warnings)
+  for (const std::string& warning : report.warnings)
     prompts_->warning(QStringLiteral("Warning"), latin1(warning));
   // The reader names why a file could not be read; the lists keep what was
   // read before it.
-  if (!tables.ok())
-    prompts_->warning(QStringLiteral("Error"), QString::fromStdString(tables.error));
+  if (!report.ok()) prompts_->warning(QStringLiteral("Error"), QString::fromStdString(report.error));
+}
+
+QString ChannelListEditor::fileName() const {
+  return QFile::decodeName(QByteArray::fromStdString(document_.heldFile()));
+}
+
+void ChannelListEditor::showCaption() {
+  setWindowTitle(QStringLiteral("Channel List Editor - [") + fileName() + QLatin1Char(']'));
 }
 
 void ChannelListEditor::chooseAndLoad() {
   const QString start =
-      fileName_.isEmpty() ? QDir::homePath() : QFileInfo(fileName_).absolutePath();
+      fileName().isEmpty() ? QDir::homePath() : QFileInfo(fileName()).absolutePath();
   const QString path =
       prompts_->openFile(QStringLiteral("Load firmware from disk"), kFirmwareFilter, start);
   if (!path.isEmpty() && mayDropChanges()) load(path);
 }
 
+bool ChannelListEditor::hasUnwrittenChanges() const { return document_.hasUnwrittenChanges(); }
+
 bool ChannelListEditor::mayDropChanges() {
-  return undoStack_->isClean() ||
-         prompts_->question(QStringLiteral("Channel List Editor"),
+  if (!hasUnwrittenChanges()) return true;
+  // The question may come from the main window's close: show which editor asks.
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  return prompts_->question(QStringLiteral("Channel List Editor"),
                             QStringLiteral("The channel list has changes that were not written "
                                            "to disk.\rDiscard them?"));
 }
 
+void ChannelListEditor::closeWithoutQuestions() {
+  closeAgreed_ = true;
+  close();
+}
+
 void ChannelListEditor::closeEvent(QCloseEvent* event) {
-  if (mayDropChanges())
+  if (closeAgreed_ || mayDropChanges())
     event->accept();
   else
     event->ignore();
@@ -430,17 +508,17 @@ void ChannelListEditor::run(Command command) {
 
 void ChannelListEditor::showCore() {
   syncing_ = true;
-  pushSelection(form_.channelView, channelModel_, core_.channels);
-  pushSelection(form_.transponderView, transponderModel_, core_.transponders);
-  const int page = core_.page == ChannelEditor::Page::Channels ? ChannelsPage : TranspondersPage;
+  pushSelection(form_.channelView, channelModel_, core().channels);
+  pushSelection(form_.transponderView, transponderModel_, core().transponders);
+  const int page = core().page == ChannelEditor::Page::Channels ? ChannelsPage : TranspondersPage;
   syncing_ = false;
   if (form_.pages->currentIndex() != page) form_.pages->setCurrentIndex(page);  // runs onPageShown
 
   const QSignalBlocker block(form_.searchBox);
   form_.searchBox->clear();
-  for (const SearchResult& result : core_.searchResults)
+  for (const SearchResult& result : core().searchResults)
     form_.searchBox->addItem(latin1(result.text));
-  form_.searchBox->setEditText(latin1(core_.searchText));
+  form_.searchBox->setEditText(latin1(core().searchText));
   // A result line is wider than the box: show its start (the name), not its
   // end, which the line edit would scroll to.
   form_.searchBox->lineEdit()->setCursorPosition(0);
@@ -450,33 +528,47 @@ void ChannelListEditor::showCore() {
 template <class Command>
 void ChannelListEditor::runRecorded(const QString& text, Command command) {
   if (syncing_) return;
-  const std::vector<ListRow> before = core_.channels.rows;
+  const std::vector<ListRow> before = core().channels.rows;
   if constexpr (std::is_void_v<decltype(command())>) {
     command();
-    pushChange(text, listChange(before, core_.channels.rows));
+    noteChange(text, before);
     showCore();
   } else {
     const MaybeMessage message = command();
-    pushChange(text, listChange(before, core_.channels.rows));
+    noteChange(text, before);
     showCore();
     showMessage(message);
   }
 }
 
-void ChannelListEditor::pushChange(const QString& text, ListChange change) {
-  if (change.empty()) return;
-  undoStack_->push(
-      new ListChangeCommand(text, core_.channels, std::move(change), [this] { showCore(); }));
+void ChannelListEditor::noteChange(const QString& text, const std::vector<ListRow>& before) {
+  const std::size_t steps = document_.stepsDone();
+  document_.note(text.toStdString(), before);
+  pushNewStep(steps);
+}
+
+void ChannelListEditor::pushNewStep(std::size_t stepsBefore) {
+  if (document_.stepsDone() != stepsBefore + 1) return;
+  undoStack_->push(new DocumentStepCommand(QString::fromStdString(document_.undoText()), document_,
+                                           [this] { showCore(); }));
 }
 
 void ChannelListEditor::applyEditPanel() {
-  RowList& list = core_.channels;
+  RowList& list = core().channels;
   if (list.selectedCount() != 1 || !list.hasCurrent()) {
     prompts_->warning(QStringLiteral("Edit"), QStringLiteral("Select one channel to edit."));
     return;
   }
+  // The image keeps 8-bit names: a typed character beyond them is refused
+  // by name, never turned into something else.
+  const Outcome<std::string> name = utf8ToLatin1(form_.nameField->text().toStdString());
+  if (!name) {
+    prompts_->warning(QStringLiteral("Edit"),
+                      QStringLiteral("Channel name: ") + QString::fromStdString(name.message()));
+    return;
+  }
   EditPanelContents panel;
-  panel.name = form_.nameField->text().toStdString();
+  panel.name = *name;
   panel.favourite = form_.favouriteBox->isChecked();
   panel.parental = form_.parentalBox->isChecked();
   panel.active = form_.activeBox->isChecked();
@@ -484,23 +576,15 @@ void ChannelListEditor::applyEditPanel() {
                           &panel.vecm, &panel.aecm, &panel.pcr};
   for (int i = 0; i < 7; ++i) *texts[i] = form_.fields[i]->text().toStdString();
 
-  const PanelEdit read = readEditPanel(panel, mode_);
-  ListRow row = list.rows[list.current];
+  const PanelEdit read = readEditPanel(panel, numberMode());
+  const std::size_t steps = document_.stepsDone();
   std::optional<EditRefusal> refusal = read.refusal;
-  if (!refusal)
-    refusal =
-        editImage().edit(row, list.current, read.edit, transponderCount(core_.transponders.rows));
+  if (!refusal) refusal = document_.editCurrentChannel(read.edit);
   if (refusal) {
     prompts_->warning(QStringLiteral("Edit"), QString::fromStdString(refusal->text()));
     return;
   }
-  const ListRow& old = list.rows[list.current];
-  if (row.sameContent(old)) return;
-  ListChange change{list.current, {old}, {row}};
-  change.before.front().selected = false;
-  row.selected = true;
-  list.setRow(list.current, row);
-  pushChange(QStringLiteral("Edit"), std::move(change));
+  pushNewStep(steps);
   showCore();
 }
 
@@ -527,8 +611,8 @@ void ChannelListEditor::showMessage(const MaybeMessage& message) {
 void ChannelListEditor::onPageShown(int index) {
   const auto page =
       index == TranspondersPage ? ChannelEditor::Page::Transponders : ChannelEditor::Page::Channels;
-  if (core_.page != page) {
-    core_.showPage(page);
+  if (core().page != page) {
+    core().showPage(page);
     const QSignalBlocker block(form_.searchBox);
     form_.searchBox->clear();
     form_.searchBox->setEditText({});
@@ -546,7 +630,7 @@ void ChannelListEditor::refreshEditPanel() {
     form_.fieldLabels[i]->setVisible(advanced_);
     form_.fields[i]->setVisible(advanced_);
   }
-  const EditPanelContents panel = core_.editPanel();
+  const EditPanelContents panel = core().editPanel();
   form_.nameField->setText(latin1(panel.name));
   form_.favouriteBox->setChecked(panel.favourite);
   form_.parentalBox->setChecked(panel.parental);
@@ -561,13 +645,13 @@ void ChannelListEditor::refreshEditPanel() {
 void ChannelListEditor::runSearch() {
   const QString text = form_.searchBox->currentText();
   run([this, text] {
-    core_.searchText = text.toLatin1().toStdString();
-    core_.search();
+    core().searchText = text.toLatin1().toStdString();
+    core().search();
   });
 }
 
 void ChannelListEditor::pickSearchResult(int index) {
-  run([this, index] { core_.pickResult(index); });
+  run([this, index] { core().pickResult(index); });
 }
 
 // --- drag and drop ----------------------------------------------------------
@@ -578,9 +662,9 @@ void ChannelListEditor::onDrop(int row) {
   DropOutcome outcome;
   {
     Hourglass busy;
-    const std::vector<ListRow> before = core_.channels.rows;
-    outcome = core_.drop(row < 0 ? DropTarget::belowLastRow() : DropTarget::onRow(row));
-    pushChange(QStringLiteral("Drag and drop"), listChange(before, core_.channels.rows));
+    const std::vector<ListRow> before = core().channels.rows;
+    outcome = core().drop(row < 0 ? DropTarget::belowLastRow() : DropTarget::onRow(row));
+    noteChange(QStringLiteral("Drag and drop"), before);
     showCore();
   }
   // The row that was under the pointer moved up: keep the pointer on it.
@@ -603,7 +687,7 @@ void ChannelListEditor::autoScrollTick() {
   pointer.width = form_.channelView->viewport()->width();
   pointer.height = form_.channelView->viewport()->height();
   pointer.topRow = form_.channelView->topRow();
-  pointer.rowCount = core_.channels.size();
+  pointer.rowCount = core().channels.size();
   switch (autoScroll_.tick(pointer)) {
     case DragAutoScroll::Step::StopTimer: autoScrollTimer_->stop(); break;
     case DragAutoScroll::Step::ScrollUp: form_.channelView->setTopRow(pointer.topRow - 1); break;
@@ -698,8 +782,8 @@ void ChannelListEditor::layoutClient() {
     panel->setGeometry(0, h - kEditPanelHeight, w, kEditPanelHeight);
     panel->setVisible(editPanelVisible_);
   }
-  core_.channels.pageRows = form_.channelView->pageRows();
-  core_.transponders.pageRows = form_.transponderView->pageRows();
+  core().channels.pageRows = form_.channelView->pageRows();
+  core().transponders.pageRows = form_.transponderView->pageRows();
 }
 
 bool ChannelListEditor::eventFilter(QObject* watched, QEvent* event) {

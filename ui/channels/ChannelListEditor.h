@@ -4,12 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "ChannelEditor.h"
-#include "ChannelLines.h"
+#include "ChannelDocument.h"
 #include "ChannelListEditorForm.h"
-#include "ChannelWriteBack.h"
 #include "EditorWindowRules.h"
-#include "ListChange.h"
 
 class QAction;
 class QCheckBox;
@@ -34,11 +31,9 @@ class RowListModel;
 
 // The Channel List Editor: the channels and transponders of one firmware
 // image as two lists, with the control panel, the edit panel and both popup
-// menus. Every command runs on the ChannelEditor core; this window maps
-// mouse, keys and menus onto it and draws the result. The image it was
-// loaded from is kept whole (ChannelImage), so that the edited channel list
-// can be written back into a copy of it; every change of the channel list
-// goes on an undo stack.
+// menus. The list, the image, the held file and the history are a
+// ChannelDocument; this window maps mouse, keys and menus onto it and draws
+// the result. Its undo stack only steps the document's history.
 class ChannelListEditor : public QWidget {
   Q_OBJECT
 public:
@@ -72,13 +67,25 @@ public:
   void exportCsv();
   void importCsv();
 
+  // The list holds changes that were not written to disk.
+  bool hasUnwrittenChanges() const;
+  // True when nothing unwritten would go, or the user agrees to drop it
+  // (asked in front of this window).
+  bool mayDropChanges();
+  // Closes without asking: the program ends by a signal, or the user has
+  // already agreed to drop what is unwritten.
+  void closeWithoutQuestions();
+
   // The screen the mode switch measures; the window's own screen unless set.
   void setScreenArea(const QRect& area) { screenArea_ = area; }
 
   // --- what tests and the screenshots read back ---
-  ChannelEditor& core() { return core_; }
-  NumberMode numberMode() const { return mode_; }
-  const QString& fileName() const { return fileName_; }
+  ChannelEditor& core() { return document_.editor(); }
+  const ChannelEditor& core() const { return document_.editor(); }
+  const ChannelDocument& document() const { return document_; }
+  NumberMode numberMode() const { return document_.mode(); }
+  // The file the editor holds: the one loaded, or the last one written.
+  QString fileName() const;
   bool advancedMode() const { return advanced_; }
   const ChannelListEditorForm& form() const { return form_; }
   // The list the main window's tests look at.
@@ -108,6 +115,13 @@ private:
   void connectPages();
   void connectEditPanel();
   void buildMenus();
+  void buildOrderEntries();
+  // "Apply order from...": another image the user picks orders this list.
+  void applyOrderFromFile();
+  // "Add channel": a new channel after the focused one, named next.
+  void addChannel();
+  // "Move to position...": the selection to a position the user types.
+  void moveToTypedPosition();
   void layoutClient();
   void refreshEditPanel();
   void showMessage(const MaybeMessage& message);
@@ -123,35 +137,25 @@ private:
   template <class Command>
   void run(Command command);
   // The same for a command that may change the channel list: what it
-  // changed goes on the undo stack as `text`.
+  // changed is a step of the document's history named `text`.
   template <class Command>
   void runRecorded(const QString& text, Command command);
-  void pushChange(const QString& text, ListChange change);
-  ChannelTables readTables(const QString& path);
-  // The loaded image, or an empty one when none could be kept whole (edits
-  // then work on the lines alone).
-  const ChannelImage& editImage() const;
+  // Notes what changed since `before` and puts the step on the undo stack.
+  void noteChange(const QString& text, const std::vector<ListRow>& before);
+  // Puts the document's newest step on the undo stack, if it noted one
+  // since it had `stepsBefore` steps done.
+  void pushNewStep(std::size_t stepsBefore);
+  void showCaption();
   void showStatus(const QString& text);
   // The edit panel's three check boxes.
   FlagFilter panelFlags() const;
-  // True when the list holds no change since the load or the last write, or
-  // the user agrees to drop it.
-  bool mayDropChanges();
-  void holdWrittenImage(const QString& path, std::vector<std::uint8_t> bytes);
 
-  ChannelEditor core_;
-  NumberMode mode_;
-  QString fileName_;    // the image the editor holds: the one loaded, or the last written
-  QString loadedFile_;  // the image loaded from disk; names the proposed output
-  std::optional<ChannelImage> image_;
-  ChannelImage linesOnly_;               // no bytes: edits and CSV work on the lines alone
-  std::vector<std::uint8_t> heldBytes_;  // what the held file holds, to count changed records
-  QString imageProblem_ =
-      QStringLiteral("No firmware image is loaded.");  // why nothing can be written
+  ChannelDocument document_;
   bool advanced_ = true;
   bool syncing_ = false;
   bool controlPanelVisible_ = true;
   bool editPanelVisible_ = true;
+  bool closeAgreed_ = false;
   Prompts* prompts_;
   std::unique_ptr<Prompts> ownPrompts_;
   std::optional<QRect> screenArea_;

@@ -39,93 +39,94 @@ IoStatus saveText(const QString& path, const std::string& text) {
                   {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-// The records in which two images of the same layout differ.
-int changedRecords(const ChannelImage& layout, const std::vector<std::uint8_t>& a,
-                   const std::vector<std::uint8_t>& b) {
-  if (a.size() != b.size()) return layout.slotCount();
-  int changed = 0;
-  for (int slot = 0; slot < layout.slotCount(); ++slot) {
-    const auto from = a.begin() + layout.slotOffset(slot);
-    changed += !std::equal(from, from + kChannelRecordSize, b.begin() + layout.slotOffset(slot));
-  }
-  return changed;
-}
-
 }  // namespace
 
-ChannelTables ChannelListEditor::readTables(const QString& path) {
-  const std::string name = fileSystemName(path);
-  Outcome<ChannelImage> read = readChannelImage(name, mode_);
-  if (!read) {
-    // Listed as far as the reader gets, but nothing can be written back.
-    imageProblem_ = QString::fromStdString(read.message());
-    return loadChannelTables(name, mode_);
-  }
-  image_ = std::move(read).value();
-  heldBytes_ = image_->bytes();
-  imageProblem_.clear();
-  return image_->load();
-}
-
-const ChannelImage& ChannelListEditor::editImage() const { return image_ ? *image_ : linesOnly_; }
-
 void ChannelListEditor::writeFirmware() {
-  if (!image_) {
-    prompts_->warning(kWriteCaption, imageProblem_);
+  if (!document_.writeProblem().empty()) {
+    prompts_->warning(kWriteCaption, QString::fromStdString(document_.writeProblem()));
     return;
   }
-  Outcome<WrittenImage> written = image_->writeBack(core_.channels.rows);
-  if (!written) {
+  // Checked before the dialog: a list that does not fit says so at once.
+  if (const Outcome<WrittenImage> written = document_.writtenImage(); !written) {
     prompts_->warning(kWriteCaption, QString::fromStdString(written.message()) +
                                          QStringLiteral("\rNothing was written."));
     return;
   }
-  WrittenImage result = std::move(written).value();
-  const QString path = prompts_->saveFile(
-      kWriteCaption, kFirmwareFilter, fromFileSystem(editedImageName(fileSystemName(loadedFile_))));
+  const QString path = prompts_->saveFile(kWriteCaption, kFirmwareFilter,
+                                          fromFileSystem(editedImageName(document_.loadedFile())));
   if (path.isEmpty()) return;
-  if (sameFile(path, fileName_) &&
+  if (sameFile(path, fileName()) &&
       !prompts_->question(kWriteCaption, QStringLiteral("Write over ") + path +
                                              QStringLiteral(", the image the editor holds?\r"
                                                             "What it holds now is lost.")))
     return;
-  if (const IoStatus saved = saveFile(fileSystemName(path), result.image); !saved) {
-    prompts_->warning(kWriteCaption, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                                         QString::fromStdString(saved.message()));
+  const Outcome<WriteReport> written = document_.write(fileSystemName(path));
+  if (!written) {
+    prompts_->warning(kWriteCaption, QString::fromStdString(written.message()));
     return;
   }
-  const int changed = changedRecords(*image_, heldBytes_, result.image);
   QString status = QStringLiteral("Written to %1: %2 channel record(s) changed.")
                        .arg(QFileInfo(path).fileName())
-                       .arg(changed);
-  if (result.emptyRowsLeftOut > 0)
+                       .arg(written->changedRecords);
+  if (written->recountedTransponders > 0)
+    status += QStringLiteral(" %1 transponder channel count(s) updated.")
+                  .arg(written->recountedTransponders);
+  if (written->emptyRowsLeftOut > 0)
     status += QStringLiteral(" %1 empty row(s) past the table's end left out.")
-                  .arg(result.emptyRowsLeftOut);
-  holdWrittenImage(path, std::move(result.image));
+                  .arg(written->emptyRowsLeftOut);
+  showCaption();
   undoStack_->setClean();
   showStatus(status);
 }
 
-// The editor now holds the written file. The rows still stand for records
-// of the image first loaded (writing them again gives the same bytes), so
-// the undo history stays good.
-void ChannelListEditor::holdWrittenImage(const QString& path, std::vector<std::uint8_t> bytes) {
-  heldBytes_ = std::move(bytes);
-  fileName_ = path;
-  setWindowTitle(QStringLiteral("Channel List Editor - [") + path + QLatin1Char(']'));
+void ChannelListEditor::applyOrderFromFile() {
+  const QString caption = QStringLiteral("Apply order from");
+  const QString start =
+      fileName().isEmpty() ? QDir::homePath() : QFileInfo(fileName()).absolutePath();
+  const QString path = prompts_->openFile(caption, kFirmwareFilter, start);
+  if (path.isEmpty()) return;
+  const std::size_t steps = document_.stepsDone();
+  const Outcome<std::vector<std::string>> unmatched =
+      document_.applyOrderFrom(fileSystemName(path));
+  if (!unmatched) {
+    prompts_->warning(caption, QString::fromStdString(unmatched.message()) +
+                                   QStringLiteral("\rThe order was not changed."));
+    return;
+  }
+  pushNewStep(steps);
+  showCore();
+  const QString from = QFileInfo(path).fileName();
+  if (unmatched->empty()) {
+    showStatus(QStringLiteral("Order applied from %1.").arg(from));
+    return;
+  }
+  // Long lists are cut: the box must fit on the screen.
+  constexpr std::size_t kNamesShown = 20;
+  QStringList names;
+  for (std::size_t i = 0; i < std::min(unmatched->size(), kNamesShown); ++i)
+    names << QString::fromStdString((*unmatched)[i]);
+  if (unmatched->size() > kNamesShown)
+    names << QStringLiteral("... and %1 more").arg(unmatched->size() - kNamesShown);
+  showStatus(QStringLiteral("Order applied from %1; %2 of its channel(s) not found here.")
+                 .arg(from)
+                 .arg(unmatched->size()));
+  prompts_->warning(caption, QStringLiteral("%1 channel(s) of %2 were not found in this list:\r")
+                                 .arg(unmatched->size())
+                                 .arg(from) +
+                                 names.join(QLatin1Char('\r')));
 }
 
 void ChannelListEditor::exportCsv() {
-  const QFileInfo image(fileName_);
-  const QString proposal = fileName_.isEmpty()
+  const QFileInfo image(fileName());
+  const QString proposal = fileName().isEmpty()
                                ? QDir::homePath() + QStringLiteral("/channels.csv")
                                : image.absolutePath() + '/' + image.completeBaseName() + ".csv";
   const QString path = prompts_->saveFile(kExportCaption, kCsvFilter, proposal);
   if (path.isEmpty()) return;
   const QString transponderPath = fromFileSystem(transpondersCsvName(fileSystemName(path)));
   for (const auto& [file, text] :
-       {std::pair{path, channelsCsv(core_.channels.rows, editImage())},
-        std::pair{transponderPath, transpondersCsv(core_.transponders.rows, editImage())}}) {
+       {std::pair{path, document_.channelsCsv()},
+        std::pair{transponderPath, document_.transpondersCsv()}}) {
     if (const IoStatus saved = saveText(file, text); !saved) {
       prompts_->warning(kExportCaption, QStringLiteral("Cannot write ") + file +
                                             QStringLiteral(": ") +
@@ -139,7 +140,7 @@ void ChannelListEditor::exportCsv() {
 
 void ChannelListEditor::importCsv() {
   const QString start =
-      fileName_.isEmpty() ? QDir::homePath() : QFileInfo(fileName_).absolutePath();
+      fileName().isEmpty() ? QDir::homePath() : QFileInfo(fileName()).absolutePath();
   const QString path = prompts_->openFile(kImportCaption, kCsvFilter, start);
   if (path.isEmpty()) return;
   QFile file(path);
@@ -149,26 +150,19 @@ void ChannelListEditor::importCsv() {
     return;
   }
   const QByteArray text = file.readAll();
-  const Outcome<ImportedChannels> read = importChannelsCsv(
-      std::string_view(text.constData(), std::size_t(text.size())), core_.channels.rows,
-      editImage(), transponderCount(core_.transponders.rows));
-  if (!read) {
+  const std::size_t steps = document_.stepsDone();
+  const Outcome<int> changed =
+      document_.importChannelsCsv(std::string_view(text.constData(), std::size_t(text.size())));
+  if (!changed) {
     prompts_->warning(kImportCaption, QFileInfo(path).fileName() + QStringLiteral(": ") +
-                                          QString::fromStdString(read.message()) +
+                                          QString::fromStdString(changed.message()) +
                                           QStringLiteral("\rNothing was applied."));
     return;
   }
-  const ImportedChannels& imported = *read;
-  ListChange change = listChange(core_.channels.rows, imported.rows);
-  // Only the run that changed is written, with the rows' selection as it was.
-  const auto run = imported.rows.begin() + change.at;
-  core_.channels.replaceRun(change.at, static_cast<int>(change.before.size()),
-                            {run, run + static_cast<std::ptrdiff_t>(change.after.size())});
-  pushChange(QStringLiteral("Import CSV"), std::move(change));
+  pushNewStep(steps);
   showCore();
-  showStatus(QStringLiteral("%1 channel(s) changed from %2.")
-                 .arg(imported.changedRows)
-                 .arg(QFileInfo(path).fileName()));
+  showStatus(
+      QStringLiteral("%1 channel(s) changed, added or deleted from %2.").arg(*changed).arg(QFileInfo(path).fileName()));
 }
 
 }  // namespace quorix

@@ -67,10 +67,7 @@ RowLook lookOf(const QStyleOptionViewItem& option, const QModelIndex& index) {
   return look;
 }
 
-int toInt(std::string_view field) {
-  const int value = columnNumber(field, 1, static_cast<int>(field.size()));
-  return value;
-}
+int toInt(std::string_view field) { return fieldNumber(field); }
 
 bool isZeroField(std::string_view field) {
   bool digit = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -47,6 +48,13 @@ public:
   // An empty result means the user cancelled. `filter` is "Description|*.EXT".
   virtual QString openFile(const QString& title, const QString& filter, const QString& start) = 0;
   virtual QString saveFile(const QString& title, const QString& filter, const QString& start) = 0;
+  // A whole number from `min` to `max`, `value` proposed; nothing when the
+  // user cancelled. Windows that never ask for one need not answer.
+  virtual std::optional<int> number(const QString& caption, const QString& label, int value,
+                                    int min, int max) {
+    (void)caption, (void)label, (void)value, (void)min, (void)max;
+    return std::nullopt;
+  }
 
   // By default the plain dialogs, with the strip's texts handed back as given.
   virtual FilePieceAnswer openFilePiece(const FilePieceQuestion& question) {
@@ -76,6 +84,8 @@ public:
   bool question(const QString& caption, const QString& text) override;
   QString openFile(const QString& title, const QString& filter, const QString& start) override;
   QString saveFile(const QString& title, const QString& filter, const QString& start) override;
+  std::optional<int> number(const QString& caption, const QString& label, int value, int min,
+                            int max) override;
 
 protected:
   QWidget* owner() const { return owner_; }

@@ -1,5 +1,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include "Prompts.h"
@@ -54,6 +55,14 @@ QString QtPrompts::openFile(const QString& title, const QString& filter, const Q
 
 QString QtPrompts::saveFile(const QString& title, const QString& filter, const QString& start) {
   return QFileDialog::getSaveFileName(owner_, title, start, qtDialogFilter(filter));
+}
+
+std::optional<int> QtPrompts::number(const QString& caption, const QString& label, int value,
+                                     int min, int max) {
+  bool ok = false;
+  const int chosen = QInputDialog::getInt(owner_, caption, label, value, min, max, 1, &ok);
+  if (!ok) return std::nullopt;
+  return chosen;
 }
 
 }  // namespace quorix

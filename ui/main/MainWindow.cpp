@@ -501,6 +501,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (!closeChannelListEditors()) {
+    event->ignore();
+    return;
+  }
   if (handlerDepth_ > 0) {
     // The guard waits inside one of our handlers: close once it returns.
     closePending_ = true;

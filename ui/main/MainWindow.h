@@ -193,6 +193,9 @@ private:
   void showSelectedDevice(Device device);
   void changeAreaModes(const std::function<void()>& change);
   bool askToStopTheJob();
+  // Before the program ends: every Channel List Editor with unwritten
+  // changes asks (the main window still shown); false when one wants to stay.
+  bool closeChannelListEditors();
   void rejectOpenDialogs();
   void letPendingMessagesRun();
   void box(const QString& caption, const QString& text);

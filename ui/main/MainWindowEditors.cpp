@@ -1,5 +1,9 @@
-// The editors the main window opens: one File Editor at a time.
+// The editors the main window opens: one File Editor at a time, Channel
+// List Editors as many as the user likes.
 #include <QCoreApplication>
+
+#include "ChannelListEditor.h"
+#include "ConsolePage.h"
 
 #include "FileEditorWindow.h"
 #include "MainWindow.h"
@@ -26,6 +30,25 @@ FileEditorWindow* MainWindow::openFileEditor(const QString& file) {
   editor->raise();
   editor->activateWindow();
   return editor;
+}
+
+// Every editor is asked before any closes, so that a "No" in the last one
+// still finds the others as they were. After a signal nobody may be there to
+// answer: the editors go unwritten, and the logbook says which held changes.
+bool MainWindow::closeChannelListEditors() {
+  QList<ChannelListEditor*> open;
+  for (ChannelListEditor* editor : findChildren<ChannelListEditor*>(Qt::FindDirectChildrenOnly))
+    if (editor->isVisible()) open << editor;
+  for (ChannelListEditor* editor : open) {
+    if (!editor->hasUnwrittenChanges()) continue;
+    if (quitWithoutQuestions_)
+      form_.console->addLine(editor->windowTitle() +
+                             QStringLiteral(": changes not written to disk were dropped"));
+    else if (!editor->mayDropChanges())
+      return false;
+  }
+  for (ChannelListEditor* editor : open) editor->closeWithoutQuestions();
+  return true;
 }
 
 }  // namespace quorix

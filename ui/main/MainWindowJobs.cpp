@@ -157,7 +157,9 @@ void MainWindow::openChannelListEditor(bool hexadecimal) {
   refreshCommands();
   const NumberMode mode = hexadecimal ? NumberMode::Hexadecimal : NumberMode::Decimal;
   const QString firmware = fromStd(settings_.lastPaths[jobFileIndex(JobFile::ReadFirmware)]);
-  quorix::openChannelListEditor(this, firmware, mode, prompts_);
+  // Real boxes and dialogs belong to the editor, so that this window never
+  // comes in front of it; scripted ones (tests) are shared.
+  quorix::openChannelListEditor(this, firmware, mode, ownPrompts_ ? nullptr : prompts_);
 }
 
 }  // namespace quorix

@@ -48,6 +48,21 @@ TEST_F(ChannelCsvCli, AnEditedCsvReachesTheReceiverAsAnUpdateOfTheChannelTableAr
   EXPECT_EQ(needing, std::vector<std::string>{"4"}) << preview.out;
 }
 
+// What a spreadsheet in a language with a decimal comma saves: ";" between
+// the cells, CRLF line ends, the byte order mark kept.
+TEST_F(ChannelCsvCli, ASemicolonCsvGoesBothWays) {
+  Result exported = run("--export-channels demo.bin list.csv --csv-separator ';'");
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  const std::string csv = readFile(dir / "list.csv");
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBFitem;name;favorite;", 0), 0u) << csv.substr(0, 40);
+  EXPECT_EQ(readFile(dir / "list-transponders.csv").rfind("\xEF\xBB\xBFitem;frequency_mhz;", 0), 0u);
+  writeFile(dir / "saved.csv", std::regex_replace(csv, std::regex("\n"), "\r\n"));
+  Result same = run("--apply-channels demo.bin saved.csv same.bin");
+  ASSERT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_TRUE(readFile(dir / "same.bin") == demo_);
+  EXPECT_EQ(run("--export-channels demo.bin tab.csv --csv-separator x").exitCode, 2);
+}
+
 TEST_F(ChannelCsvCli, RefusalsWriteNothingAndExitAsTheOtherFileTools) {
   ASSERT_EQ(run("--export-channels demo.bin list.csv").exitCode, 0);
   std::string csv = readFile(dir / "list.csv");

@@ -1,9 +1,13 @@
-// The lists as CSV: export then import changes nothing, changed cells become
-// edits of exactly those channels, and a bad cell refuses the whole file by
-// its line and column.
+// The lists as CSV: export then import changes nothing (whatever separator
+// and encoding a spreadsheet saves it with), changed cells become edits of
+// exactly those channels, and a bad cell refuses the whole file by its line,
+// its column and the character or value at fault.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "ChannelCsv.h"
+#include "ChannelEdit.h"
 #include "ChannelEditor.h"
 #include "DemoImage.h"
 #include "LineFields.h"
@@ -49,7 +53,10 @@ TEST(ChannelCsv, ExportThenImportIsANoOp) {
   const std::string csv = channelsCsv(demo.rows, demo.image);
   const std::vector<std::string> rows = lines(csv);
   ASSERT_EQ(rows.size(), demo.rows.size() + 1);
-  EXPECT_EQ(rows[0], "item,name,favorite,parental,active,tp,sid,vpid,apid,vecm,aecm,pcr");
+  // UTF-8 with the byte order mark, so that a spreadsheet takes it for UTF-8.
+  EXPECT_EQ(rows[0],
+            "\xEF\xBB\xBF"
+            "item,name,favorite,parental,active,tp,sid,vpid,apid,vecm,aecm,pcr");
 
   const Outcome<ImportedChannels> imported = demo.import(csv);
   ASSERT_TRUE(Succeeded(imported));
@@ -68,6 +75,7 @@ TEST(ChannelCsv, ExportShowsRealNumbersAndEmptyCellsForNone) {
   const std::string transponders = transpondersCsv(demo.transponders, demo.image);
   const std::vector<std::string> tpLines = lines(transponders);
   EXPECT_EQ(tpLines[0],
+            "\xEF\xBB\xBF"
             "item,frequency_mhz,frequency_value,tid,nid,channels,symbol_rate_code,fec_code,"
             "tuning_flags");
   EXPECT_EQ(tpLines.size(), static_cast<std::size_t>(transponderCount(demo.transponders)) + 1);
@@ -131,6 +139,122 @@ TEST(ChannelCsv, ABadCellRefusesTheFileByLineAndColumn) {
     EXPECT_EQ(imported.message().rfind(c.expected, 0), 0u) << imported.message();
   }
   EXPECT_FALSE(demo.import("").ok());
+  // The transponder file that the export writes beside: said so, not "an unknown column".
+  const Outcome<ImportedChannels> transponders =
+      demo.import(transpondersCsv(demo.transponders, demo.image));
+  ASSERT_TRUE(Refused(transponders));
+  EXPECT_EQ(transponders.message().rfind("Line 1: this is a transponder CSV", 0), 0u)
+      << transponders.message();
+}
+
+// Names a spreadsheet would run as formulas, written with either separator,
+// with or without the byte order mark: the import gives the list back
+// unchanged.
+TEST(ChannelCsv, SpreadsheetFilesComeBackWhateverTheirSeparatorAndEncoding) {
+  Demo demo;
+  const char* names[] = {"--- Radio ---", "=SUM(A1)", "+49 TV", "@home", "'Allo"};
+  for (int i = 0; i < static_cast<int>(std::size(names)); ++i) {
+    ChannelEdit rename;
+    rename.name = names[i];
+    ASSERT_FALSE(demo.image.edit(demo.rows[i], i, rename, transponderCount(demo.transponders)));
+  }
+  const std::string comma = channelsCsv(demo.rows, demo.image);
+  // Quoted with an apostrophe in front: a spreadsheet shows them as text.
+  EXPECT_EQ(lines(comma)[1].substr(0, 19), "1,\"'--- Radio ---\",");
+  EXPECT_EQ(lines(comma)[2].substr(0, 14), "2,\"'=SUM(A1)\",");
+  EXPECT_EQ(lines(comma)[5].substr(0, 11), "5,\"''Allo\",");
+
+  const struct {
+    const char* what;
+    std::string csv;
+  } files[] = {
+      {"comma, byte order mark", comma},
+      {"semicolon, byte order mark", channelsCsv(demo.rows, demo.image, {';', true})},
+      {"semicolon, no mark, CRLF",
+       std::regex_replace(channelsCsv(demo.rows, demo.image, {';', false}), std::regex("\n"),
+                          "\r\n")},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.what);
+    const Outcome<ImportedChannels> imported = demo.import(file.csv);
+    ASSERT_TRUE(Succeeded(imported));
+    EXPECT_EQ(imported->changedRows, 0);
+    for (std::size_t i = 0; i < demo.rows.size(); ++i)
+      EXPECT_TRUE(imported->rows[i].sameContent(demo.rows[i])) << "row " << i + 1;
+  }
+  // A hand-made file with ";": the separator is told by the header row.
+  const Outcome<ImportedChannels> semicolons =
+      demo.import("item;name;favorite\r\n2;Eins, Zwei;1\r\n");
+  ASSERT_TRUE(Succeeded(semicolons));
+  EXPECT_EQ(semicolons->rows[1].text.substr(0, 16), "Eins, Zwei      ");
+}
+
+// The message names what is wrong, down to the character, whether the file
+// came as UTF-8 or as Latin-1.
+TEST(ChannelCsv, ARefusedNameNamesTheCharacter) {
+  const Demo demo;
+  const std::string notAllowed =
+      " is not allowed: a name holds only the characters from blank to \"~\"";
+  const struct {
+    const char* what;
+    std::string csv;
+    std::string expected;
+  } cases[] = {
+      {"UTF-8", "item,name\n1,Caf\xC3\xA9\n",
+       "Line 2, column 2 (name): the character \"\xC3\xA9\" (0xE9)" + notAllowed},
+      {"Latin-1", "item;name\r\n1;Caf\xE9\r\n",
+       "Line 2, column 2 (name): the character \"\xC3\xA9\" (0xE9)" + notAllowed},
+      {"beyond Latin-1", "\xEF\xBB\xBFitem,name\n1,5 \xE2\x82\xAC\n",
+       "Line 2, column 2 (name): the character \"\xE2\x82\xAC\" (U+20AC) has no place in the "
+       "image's 8-bit characters"},
+      {"a control character", "item,name\n1,\"A\x01\"\n",
+       "Line 2, column 2 (name): the character 0x01" + notAllowed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(RefusedWith(demo.import(c.csv), c.expected));
+  }
+}
+
+// Rows without an item add channels, a "delete" column takes channels out;
+// both written back as the list shows them.
+TEST(ChannelCsv, RowsAddAndDeleteChannels) {
+  const Demo demo;
+  const auto name = [](const ListRow& row) {
+    return std::string(withoutBlanks(row.text.substr(0, 16)));
+  };
+  const Outcome<ImportedChannels> imported = demo.import(
+      "item,name,tp,delete\n"
+      "2,,1,1\n"   // deleted: the list closes up behind it
+      ",Neu Eins,2,\n"
+      "3,Renamed,1,0\n"
+      ",Neu Zwei,1,\n");
+  ASSERT_TRUE(Succeeded(imported));
+  EXPECT_EQ(imported->deletedRows, 1);
+  EXPECT_EQ(imported->addedRows, 2);
+  EXPECT_EQ(imported->changedRows, 2);  // item 2's empty name is an edit too
+  const std::vector<ListRow>& rows = imported->rows;
+  EXPECT_EQ(name(rows[0]), name(demo.rows[0]));
+  EXPECT_EQ(name(rows[1]), "Renamed");  // item 3, now second
+  EXPECT_EQ(name(rows[2]), name(demo.rows[3]));
+  std::vector<std::string> added;
+  for (const ListRow& row : rows)
+    if (name(row).rfind("Neu ", 0) == 0) added.push_back(name(row) + "@" + row.text.substr(25, 3));
+  EXPECT_EQ(added, (std::vector<std::string>{"Neu Eins@  2", "Neu Zwei@  1"}));
+  const Outcome<WrittenImage> written = demo.image.writeBack(rows);
+  ASSERT_TRUE(Succeeded(written));
+  ChannelImage again(written->image, NumberMode::Decimal);
+  const ChannelTables read = again.load();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(read.channels[i].text, rows[i].text) << "row " << i + 1;
+
+  EXPECT_TRUE(RefusedWith(demo.import("item,name\n,Neu\n"),
+                          "Line 2: a new channel needs a \"tp\" column"));
+  EXPECT_TRUE(RefusedWith(demo.import("item,name,tp,delete\n,Neu,1,1\n"),
+                          "Line 2, column 1 (item): a row without an item adds a channel; it "
+                          "cannot delete one"));
+  EXPECT_TRUE(RefusedWith(demo.import("item,delete\n4,2\n"),
+                          "Line 2, column 2 (delete): \"2\" is not 0 or 1"));
 }
 
 }  // namespace quorix

@@ -71,14 +71,23 @@ std::vector<std::uint8_t> written(const Loaded& l) {
   return result ? result->image : std::vector<std::uint8_t>{};
 }
 
+constexpr std::uint32_t kFirstTransponder = 0x10044;
+
+// Whether byte `i` is the channels byte of one of the first `count` transponders.
+bool isChannelCount(std::size_t i, int count) {
+  return i >= kFirstTransponder && i < kFirstTransponder + 12u * count &&
+         (i - kFirstTransponder) % 12 == 8;
+}
+
 // The channel records (by slot) in which two images differ; fails on any
-// differing byte outside the channel records.
+// differing byte outside the channel records and the transponders' channel
+// counts (which follow the channels; checked on their own).
 std::set<int> changedSlots(const std::vector<std::uint8_t>& before,
                            const std::vector<std::uint8_t>& after, int slots) {
   std::set<int> changed;
   EXPECT_EQ(before.size(), after.size());
   for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
-    if (before[i] == after[i]) continue;
+    if (before[i] == after[i] || isChannelCount(i, 3)) continue;
     const bool inTable = i >= kFirstRecord && i < kFirstRecord + 30u * slots;
     EXPECT_TRUE(inTable) << "byte " << std::hex << i << " outside the channel records changed";
     if (inTable) changed.insert(static_cast<int>((i - kFirstRecord) / 30));
@@ -403,6 +412,40 @@ TEST(EditedImageName, PutsEditedInFrontOfTheExtension) {
   EXPECT_EQ(editedImageName("/x.d/demo"), "/x.d/demo-edited");
   EXPECT_EQ(editedImageName("a.b.BIN"), "a.b-edited.BIN");
   EXPECT_EQ(editedImageName("/x/.bin"), "/x/.bin-edited");
+}
+
+// A channel that moves to another transponder, or leaves the list, takes
+// its place in the transponders' channel counts along; what the image counted
+// otherwise stays.
+TEST(ChannelWriteBack, TransponderChannelCountsFollowTheChannels) {
+  TestImage image;
+  TransponderFields first, second, third;
+  first.channels = 2, second.channels = 7, third.channels = 0;  // 7: counted by a rule of its own
+  ChannelFields a = channel("A", 0x04, 1), b = channel("B", 0x04, 1), c = channel("C", 0x04, 2);
+  image.transponders(0x10000, {first, second, third})
+      .channels(0x20000, {a, b, c, channel("", 0, 255)});
+  Loaded l = loaded(image.bytes);
+  auto counts = [](const std::vector<std::uint8_t>& bytes) {
+    return std::vector<int>{bytes[kFirstTransponder + 8], bytes[kFirstTransponder + 20],
+                            bytes[kFirstTransponder + 32]};
+  };
+  ChannelEdit toThird;
+  toThird.tpIndex = 3;
+  ASSERT_FALSE(l.image.edit(l.editor.channels.rows[0], 0, toThird, 3));
+  Outcome<WrittenImage> moved = l.image.writeBack(l.editor.channels.rows);
+  ASSERT_TRUE(Succeeded(moved));
+  EXPECT_EQ(counts(moved->image), (std::vector<int>{1, 7, 1}));
+  EXPECT_EQ(moved->recountedTransponders, 2);
+
+  selectOnly(l.editor, {2});
+  l.editor.deleteSelected();  // C leaves transponder 2
+  EXPECT_EQ(counts(written(l)), (std::vector<int>{1, 6, 1}));
+  // Back as loaded: the counts as read, whatever rule they follow.
+  Loaded fresh = loaded(image.bytes);
+  const Outcome<WrittenImage> same = fresh.image.writeBack(fresh.editor.channels.rows);
+  ASSERT_TRUE(Succeeded(same));
+  EXPECT_EQ(same->recountedTransponders, 0);
+  EXPECT_TRUE(same->image == image.bytes);
 }
 
 }  // namespace quorix

@@ -83,6 +83,7 @@ private slots:
   void okAppliesTheEditPanelAndUndoTakesItBack();
   void writesTheEditedImageWhereTheUserSays();
   void csvExportAndImportThroughTheWindow();
+  void reordersFromKeysAndMenusWithUndo();
 
 private:
   ScratchFolder dir_;
@@ -279,6 +280,8 @@ void ChannelListEditorTest::popupMenusFollowTheRows() {
   QCOMPARE(entries.join('|'),
            QStringLiteral("Cut|Copy|Paste|Paste after|-|Clear|Delete|Select All|Replace|"
                           "Inverse selection|Select category|Select search results|-|"
+                          "Add channel|Move up|Move down|Move to position...|"
+                          "Apply order from...|Sort|-|"
                           "Advanced Drag && Drop|-|Jump to transponder|View family channels|-|"
                           "Undo|Redo|-|Hide control panel|Hide edit panel"));
 
@@ -459,6 +462,17 @@ void ChannelListEditorTest::okAppliesTheEditPanelAndUndoTakesItBack() {
   QVERIFY2(prompts.last()->text.startsWith(QStringLiteral("VPID: ")),
            qPrintable(prompts.last()->text));
   QCOMPARE(editor.core().channels.rows[1].text, before);
+  // A typed character the image cannot store is named, not stored as another.
+  editor.form().fields[2]->setText(QStringLiteral("101"));
+  editor.form().nameField->setText(QStringLiteral("Caf\u00E9 \u20AC"));
+  QTest::mouseClick(editor.form().okButton, Qt::LeftButton);
+  QVERIFY2(prompts.last()->text.startsWith(QStringLiteral("Channel name: the character \"\u20AC\"")),
+           qPrintable(prompts.last()->text));
+  editor.form().nameField->setText(QStringLiteral("Caf\u00E9"));
+  QTest::mouseClick(editor.form().okButton, Qt::LeftButton);
+  QVERIFY2(prompts.last()->text.startsWith(QStringLiteral("Channel name: the character \"\u00E9\"")),
+           qPrintable(prompts.last()->text));
+  QCOMPARE(editor.core().channels.rows[1].text, before);
 
   // A radio channel now: the line, its category and the panel follow at once.
   editor.form().nameField->setText(QStringLiteral("Radio Zwei"));
@@ -594,9 +608,95 @@ void ChannelListEditorTest::csvExportAndImportThroughTheWindow() {
   prompts.files.push_back(csv);
   editor.importCsv();
   QCOMPARE(channelName(editor, 2), QStringLiteral("Westkanal"));
-  QCOMPARE(editor.form().statusLine->text(), QStringLiteral("1 channel(s) changed from list.csv."));
+  QCOMPARE(editor.form().statusLine->text(),
+           QStringLiteral("1 channel(s) changed, added or deleted from list.csv."));
   editor.undoStack()->undo();
   QCOMPARE(channelName(editor, 2), QStringLiteral("Nordkanal"));
+}
+
+// The channel list's order from the keyboard and the popup menu, and a new
+// channel, each change one undo step.
+void ChannelListEditorTest::reordersFromKeysAndMenusWithUndo() {
+  const QString image = writeImage(dir_, "demo.bin", DemoImage::flashImage(0, 2 * 1024 * 1024));
+  ScriptedPrompts prompts;
+  ChannelListEditor editor(NumberMode::Decimal, &prompts);
+  editor.show();
+  editor.load(image);
+  const QString first = channelName(editor, 0), second = channelName(editor, 1);
+  // The keys are the list's: they reach it when it has the focus.
+  editor.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&editor));
+  clickRow(editor.form().channelView, 0);
+  editor.form().channelView->setFocus();
+  QTest::keyClick(editor.form().channelView, Qt::Key_Down, Qt::ControlModifier);
+  QCOMPARE(channelName(editor, 1), first);
+  QCOMPARE(channelName(editor, 0), second);
+  QCOMPARE(editor.form().channelView->currentIndex().row(), 1);
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Move down"));
+  QVERIFY(editor.hasUnwrittenChanges());
+  editor.undoStack()->undo();
+  QCOMPARE(channelName(editor, 0), first);
+  QVERIFY(!editor.hasUnwrittenChanges());
+
+  // To a typed position; cancelling the question changes nothing.
+  clickRow(editor.form().channelView, 0);
+  editor.channelAction(QStringLiteral("Move to position..."))->trigger();
+  QCOMPARE(prompts.last()->kind, QStringLiteral("number"));
+  QCOMPARE(channelName(editor, 0), first);
+  prompts.numbers.push_back(5);
+  editor.channelAction(QStringLiteral("Move to position..."))->trigger();
+  QCOMPARE(channelName(editor, 4), first);
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Move to position 5"));
+
+  QAction* sort = editor.channelAction(QStringLiteral("Sort"));
+  QVERIFY(sort && sort->menu());
+  QAction* byName = nullptr;
+  for (QAction* action : sort->menu()->actions())
+    if (action->text() == QStringLiteral("By name")) byName = action;
+  QVERIFY(byName);
+  byName->trigger();
+  QStringList shown;
+  for (int row = 0; row < editor.core().channels.size(); ++row) {
+    const QString name = channelName(editor, row);
+    if (!name.isEmpty()) shown << name;
+  }
+  QStringList sorted = shown;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); });
+  QCOMPARE(shown, sorted);
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Sort by name"));
+  // The image as loaded gives its order back, the move to position 5 too;
+  // a missing file changes nothing.
+  prompts.files.push_back(dir_.file("missing.bin"));
+  editor.channelAction(QStringLiteral("Apply order from..."))->trigger();
+  QCOMPARE(prompts.last()->caption, QStringLiteral("Apply order from"));
+  QCOMPARE(prompts.last()->kind, QStringLiteral("warning"));
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Sort by name"));
+  prompts.files.push_back(image);
+  editor.channelAction(QStringLiteral("Apply order from..."))->trigger();
+  QCOMPARE(editor.form().statusLine->text(), QStringLiteral("Order applied from demo.bin."));
+  QCOMPARE(channelName(editor, 0), first);
+  QCOMPARE(channelName(editor, 1), second);
+  QCOMPARE(editor.undoStack()->undoText(), QStringLiteral("Apply order"));
+  editor.undoStack()->undo();
+  editor.undoStack()->undo();
+  editor.undoStack()->undo();
+  QCOMPARE(channelName(editor, 0), first);
+  QCOMPARE(channelName(editor, 1), second);
+  QVERIFY(!editor.hasUnwrittenChanges());
+
+  // A new channel after the focused one, ready to be named in the panel.
+  const int rows = editor.core().channels.size();
+  clickRow(editor.form().channelView, 0);
+  editor.channelAction(QStringLiteral("Add channel"))->trigger();
+  QCOMPARE(channelName(editor, 1), QStringLiteral("New channel"));
+  QCOMPARE(channelName(editor, 2), second);
+  QCOMPARE(editor.form().channelView->currentIndex().row(), 1);
+  QCOMPARE(editor.form().nameField->text().trimmed(), QStringLiteral("New channel"));
+  QVERIFY(editor.core().channels.size() <= rows + 1);
+  editor.undoStack()->undo();
+  QCOMPARE(channelName(editor, 1), second);
+  QCOMPARE(editor.core().channels.size(), rows);
 }
 
 QTEST_MAIN(ChannelListEditorTest)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Prompts.h"
@@ -14,7 +15,7 @@ namespace quorix {
 class ScriptedPrompts : public Prompts {
 public:
   struct Shown {
-    QString kind;  // "warning", "information", "message", "question", "open", "save"
+    QString kind;  // "warning", "information", "message", "question", "open", "save", "number"
     QString caption;
     QString text;
     QString filter = {};  // of a file dialog
@@ -47,6 +48,16 @@ public:
     return nextFile();
   }
 
+  std::optional<int> number(const QString& caption, const QString& label, int value, int min,
+                            int max) override {
+    shown.push_back({QStringLiteral("number"), caption,
+                     QStringLiteral("%1 (%2 to %3, %4 proposed)").arg(label).arg(min).arg(max).arg(value)});
+    if (numbers.empty()) return std::nullopt;
+    const int number = numbers.front();
+    numbers.pop_front();
+    return number;
+  }
+
   int count(const QString& caption) const {
     int n = 0;
     for (const Shown& s : shown) n += s.caption == caption;
@@ -66,6 +77,7 @@ public:
   // question up for a while.
   std::function<void()> whileAsking;
   std::deque<QString> files;  // answers of the file dialogs; empty means cancel
+  std::deque<int> numbers;    // answers of the number questions; none means cancel
 
 private:
   QString nextFile() {
