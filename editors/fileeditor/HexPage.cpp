@@ -1,6 +1,7 @@
 #include "HexPage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "EditorTexts.h"
 #include "HexField.h"
@@ -89,7 +90,10 @@ bool HexPage::editable(int k) {
   return true;
 }
 
-void HexPage::setByte(int k, std::uint8_t value) {
+void HexPage::setByte(int k, std::uint8_t value, bool sameStep) {
+  if (recorder_ && workspace_.isOpen())
+    recorder_(std::uint64_t{pagePosition_} + static_cast<std::uint64_t>(k), working_[k], value,
+              sameStep);
   working_[k] = value;
   pending_ = true;
   redraw_.add(rowOfByte(k));
@@ -98,12 +102,13 @@ void HexPage::setByte(int k, std::uint8_t value) {
 bool HexPage::typeCharacter(char character) {
   if (character == '\r' || character == '\n' || character == '\t') return true;
   const int k = cursor_.byteIndex();
+  const int highDigitTyped = std::exchange(highDigitTyped_, -1);
   if (cursor_.inDigits() && character != '\b') {
     if (character == ' ') {
       scrollBy(cursor_.right());
     } else if (isHexDigitKey(character)) {  // anything else is ignored
       if (!editable(k)) return false;
-      typeDigit(k, character);
+      typeDigit(k, character, highDigitTyped == k);
     }
     return true;
   }
@@ -119,16 +124,19 @@ bool HexPage::typeCharacter(char character) {
   return true;
 }
 
-void HexPage::typeDigit(int k, char character) {
+void HexPage::typeDigit(int k, char character, bool afterHighDigit) {
   const int nibble = hexDigitValue(character);
   const bool high = cursor_.column() % 2 == 1;
   const std::uint8_t old = working_[k];
   setByte(k,
-          static_cast<std::uint8_t>(high ? (old & 0x0F) | (nibble << 4) : (old & 0xF0) | nibble));
+          static_cast<std::uint8_t>(high ? (old & 0x0F) | (nibble << 4) : (old & 0xF0) | nibble),
+          !high && afterHighDigit);
+  if (high) highDigitTyped_ = k;
   scrollBy(cursor_.right());
 }
 
 bool HexPage::pressKey(GridKey key) {
+  highDigitTyped_ = -1;
   switch (key) {
     case GridKey::Tab: cursor_.switchZone(); return true;
     case GridKey::Down: scrollBy(cursor_.down()); return true;

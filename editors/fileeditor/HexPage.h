@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "HexCursor.h"
@@ -84,6 +85,14 @@ public:
   std::uint64_t cursorFileOffset() const;
   std::uint32_t cursorAddress() const;
 
+  // --- the undo journal ---
+  // Told of every byte typed into the open workspace (file offset, old and
+  // new byte); `sameStep` when it is the second digit of the byte the
+  // previous key typed the first digit of.
+  using TypingRecorder =
+      std::function<void(std::uint64_t offset, std::uint8_t old, std::uint8_t now, bool sameStep)>;
+  void setTypingRecorder(TypingRecorder recorder) { recorder_ = std::move(recorder); }
+
   // --- the keyboard ---
   // A character typed on the grid. False when it was refused; status() says why.
   bool typeCharacter(char character);
@@ -120,9 +129,9 @@ private:
   };
   Look look() const;
 
-  void setByte(int k, std::uint8_t value);
+  void setByte(int k, std::uint8_t value, bool sameStep = false);
   bool editable(int k);
-  void typeDigit(int k, char character);
+  void typeDigit(int k, char character, bool afterHighDigit);
   void scrollBy(int lines);
   void toLineEnd();
   void toFileEnd();
@@ -137,6 +146,9 @@ private:
   std::uint32_t pagePosition_ = 0;
   bool pending_ = false;
   std::string status_;
+  TypingRecorder recorder_;
+  // The page byte whose high digit the last key typed, or -1.
+  int highDigitTyped_ = -1;
   RedrawRows redraw_;
   Look drawn_;
   bool drawnOnce_ = false;

@@ -1,5 +1,6 @@
 #include "Workspace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -77,7 +78,8 @@ Outcome<> Workspace::open(const std::string& name, const LongRun& run) {
   return succeeded();
 }
 
-Outcome<> Workspace::loadPiece(const std::string& name, PieceRange piece, const LongRun& run) {
+Outcome<> Workspace::loadPiece(const std::string& name, PieceRange piece, const LongRun& run,
+                               EditJournal* journal) {
   const Outcome<std::uint32_t> position =
       piecePosition(piece, baseAddress_, editor_text::kOpenNegative);
   if (!position) return Failure{position.message()};
@@ -95,9 +97,16 @@ Outcome<> Workspace::loadPiece(const std::string& name, PieceRange piece, const 
   }
   std::uint64_t length = piece.length;
   if (length == 0) length = source.size().value_or(0);
+  if (journal != nullptr) {
+    // Only what the file has is written: no more need be kept.
+    const std::uint64_t written = std::min(length, source.size().value_or(0));
+    if (Outcome<> kept = journal->begin("Load " + name, working_, *position, written, run); !kept)
+      return kept;
+  }
   // The history records what was asked for, as the user typed it.
   addHistory(piece.address, static_cast<std::uint32_t>(length), name);
   const StreamResult copied = streamBytes(source, 0, working_, *position, length, run);
+  if (journal != nullptr) journal->commit(working_, copied.count);
   if (copied.count > 0) changed_ = true;
   if (!copied.status)
     return Failure{"Loading " + name + " into the workspace failed after " +
@@ -135,6 +144,12 @@ Outcome<> Workspace::save(const std::string& target, PieceRange piece, const Lon
 }
 
 std::uint64_t Workspace::workingSize() { return working_.size().value_or(0); }
+
+IoStatus Workspace::resizeWorkingCopy(std::uint64_t size) {
+  std::error_code error;
+  fs::resize_file(workingCopyName_, size, error);
+  return error ? IoStatus::failure(error.value()) : IoStatus{};
+}
 
 bool Workspace::isWorkingCopy(const std::string& name) const {
   std::error_code error;

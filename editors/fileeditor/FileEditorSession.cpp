@@ -1,0 +1,105 @@
+#include "FileEditorSession.h"
+
+#include <filesystem>
+
+#include "EditorTexts.h"
+#include "RangeTools.h"
+
+namespace quorix {
+
+std::string folderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
+FileEditorSession::FileEditorSession(std::string workingCopyName)
+    : workspace_(workingCopyName), page_(workspace_), journal_(folderOf(workingCopyName)) {
+  page_.setTypingRecorder(
+      [this](std::uint64_t offset, std::uint8_t old, std::uint8_t now, bool sameStep) {
+        journal_.typed(offset, old, now, sameStep);
+      });
+}
+
+Outcome<> FileEditorSession::open(const std::string& name, const LongRun& run) {
+  Outcome<> opened = workspace_.open(name, run);
+  // A failed open may have closed the old workspace as well.
+  if (opened || !workspace_.isOpen()) journal_.clear();
+  return opened;
+}
+
+Outcome<> FileEditorSession::save(const std::string& target, PieceRange piece,
+                                  const LongRun& run) {
+  Outcome<> saved = workspace_.save(target, piece, run);
+  if (saved && journal_.settings().clearOnSave && !workspace_.changedSinceSaved())
+    journal_.clear();
+  return saved;
+}
+
+Outcome<StreamResult> FileEditorSession::journaled(const std::string& what, std::uint64_t start,
+                                                   std::uint64_t count, Journaling journaling,
+                                                   const LongRun& run,
+                                                   const std::function<StreamResult()>& change) {
+  if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
+  FileByteSource& working = workspace_.workingCopy();
+  if (journaling == Journaling::Skip) {
+    journal_.clear();
+  } else if (Outcome<> kept = journal_.begin(what, working, start, count, run); !kept) {
+    return Failure{kept.message()};
+  }
+  const StreamResult result = change();
+  if (journaling == Journaling::Keep) journal_.commit(working, result.count);
+  if (result.count > 0) workspace_.markChanged();
+  return result;
+}
+
+Outcome<StreamResult> FileEditorSession::fill(std::uint64_t start, std::uint64_t count,
+                                              std::uint8_t value, Journaling journaling,
+                                              const LongRun& run) {
+  return journaled("Fill", start, count, journaling, run, [&] {
+    return fillBytes(workspace_.workingCopy(), start, count, value, run);
+  });
+}
+
+Outcome<StreamResult> FileEditorSession::reload(std::uint64_t start, std::uint64_t count,
+                                                Journaling journaling, const LongRun& run) {
+  return journaled("Reload", start, count, journaling, run, [&] {
+    return streamBytes(workspace_.reference(), start, workspace_.workingCopy(), start, count, run);
+  });
+}
+
+Outcome<> FileEditorSession::loadPiece(const std::string& name, PieceRange piece,
+                                       Journaling journaling, const LongRun& run) {
+  if (journaling == Journaling::Skip) journal_.clear();
+  return workspace_.loadPiece(name, piece, run,
+                              journaling == Journaling::Keep ? &journal_ : nullptr);
+}
+
+Outcome<> FileEditorSession::writeBytes(const std::string& what, std::uint64_t offset,
+                                        const std::vector<std::uint8_t>& bytes) {
+  if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
+  page_.writeBack();
+  Outcome<> written = journal_.write(what, workspace_.workingCopy(), offset, bytes);
+  workspace_.markChanged();
+  page_.refresh();
+  return written;
+}
+
+Outcome<std::uint64_t> FileEditorSession::undo() {
+  return afterStep(journal_.undo(workspace_.workingCopy(), [this](std::uint64_t size) {
+    return workspace_.resizeWorkingCopy(size);
+  }));
+}
+
+Outcome<std::uint64_t> FileEditorSession::redo() {
+  return afterStep(journal_.redo(workspace_.workingCopy(), [this](std::uint64_t size) {
+    return workspace_.resizeWorkingCopy(size);
+  }));
+}
+
+Outcome<std::uint64_t> FileEditorSession::afterStep(Outcome<std::uint64_t> step) {
+  // Even a step that failed halfway may have changed bytes.
+  workspace_.markChanged();
+  return step;
+}
+
+}  // namespace quorix

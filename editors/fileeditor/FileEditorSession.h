@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "EditJournal.h"
+#include "FastCopy.h"
+#include "HexPage.h"
+#include "Outcome.h"
+#include "Workspace.h"
+
+namespace quorix {
+
+// Whether a change keeps its old bytes for undo. A change larger than the
+// journal's limit can only run without, once the technician has agreed to
+// lose the undo steps.
+enum class Journaling { Keep, Skip };
+
+// One File Editor's workspace, its shown page and its undo journal, and
+// every change of the working copy made so that it can be undone: the
+// window shows this and turns the user's actions into its calls.
+class FileEditorSession {
+public:
+  explicit FileEditorSession(std::string workingCopyName);
+  FileEditorSession(const FileEditorSession&) = delete;
+  FileEditorSession& operator=(const FileEditorSession&) = delete;
+
+  Workspace& workspace() { return workspace_; }
+  HexPage& page() { return page_; }
+  EditJournal& journal() { return journal_; }
+  const EditJournal& journal() const { return journal_; }
+
+  // Opens `name` as a new workspace; the steps of the old one go.
+  Outcome<> open(const std::string& name, const LongRun& run = {});
+  // Saves as Workspace::save; a full save empties the journal when the
+  // settings say so.
+  Outcome<> save(const std::string& target, PieceRange piece, const LongRun& run = {});
+
+  // --- changes ---
+  // The caller writes the page's typing back before any of these and
+  // refreshes the page after it (they may run on a worker thread, the page
+  // belongs to the window's).
+  // `count` bytes of `value` from file offset `start`. Refused (nothing
+  // written) when the journal cannot keep the old bytes.
+  Outcome<StreamResult> fill(std::uint64_t start, std::uint64_t count, std::uint8_t value,
+                             Journaling journaling, const LongRun& run = {});
+  // The same range copied back from the reference file.
+  Outcome<StreamResult> reload(std::uint64_t start, std::uint64_t count, Journaling journaling,
+                               const LongRun& run = {});
+  Outcome<> loadPiece(const std::string& name, PieceRange piece, Journaling journaling,
+                      const LongRun& run = {});
+  // `bytes` over the working copy from `offset` (a paste, a typed value);
+  // short, so it writes back and refreshes the page itself.
+  Outcome<> writeBytes(const std::string& what, std::uint64_t offset,
+                       const std::vector<std::uint8_t>& bytes);
+
+  // --- undo ---
+  // Takes the last change back (does it again); the result is the file
+  // offset the step began at.
+  Outcome<std::uint64_t> undo();
+  Outcome<std::uint64_t> redo();
+
+private:
+  Outcome<StreamResult> journaled(const std::string& what, std::uint64_t start,
+                                  std::uint64_t count, Journaling journaling, const LongRun& run,
+                                  const std::function<StreamResult()>& change);
+  Outcome<std::uint64_t> afterStep(Outcome<std::uint64_t> step);
+
+  Workspace workspace_;
+  HexPage page_;
+  EditJournal journal_;
+};
+
+// The folder a file lies in ("." for a bare name).
+std::string folderOf(const std::string& path);
+
+}  // namespace quorix
