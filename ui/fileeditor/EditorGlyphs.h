@@ -24,6 +24,10 @@ enum class EditorGlyph {
   BlankPage,
   RedCross,
   Preview,
+  Undo,
+  Redo,
+  Journal,
+  Inspector,
 };
 
 QIcon editorGlyph(EditorGlyph glyph);

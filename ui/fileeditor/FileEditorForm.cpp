@@ -246,6 +246,19 @@ void buildHistoryTab(FileEditorForm& form, QWidget* tab) {
   greyList(form.historyList, 12, FileEditorForm::kHistoryRowHeight);
 }
 
+// Undo, redo and the journal's menu in the free corner of the tab bar, so
+// that every control of the tabs keeps its place.
+void buildCornerButtons(FileEditorForm& form) {
+  auto* corner = new QWidget(form.pages);
+  corner->setFixedSize(3 * 23 + 4, 22);
+  form.undoButton = toolButton(corner, 0, 0, EditorGlyph::Undo, QStringLiteral("Undo (Ctrl+Z)"));
+  form.redoButton = toolButton(corner, 23, 0, EditorGlyph::Redo, QStringLiteral("Redo (Ctrl+Y)"));
+  form.journalButton =
+      toolButton(corner, 50, 0, EditorGlyph::Journal, QStringLiteral("Undo journal"));
+  form.journalButton->setPopupMode(QToolButton::InstantPopup);
+  form.pages->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
 }  // namespace
 
 FileEditorForm buildFileEditorForm(QWidget* window, HexPage& page) {
@@ -261,6 +274,7 @@ FileEditorForm buildFileEditorForm(QWidget* window, HexPage& page) {
   buildEditorTab(form, editorTab, page);
   buildResultsTab(form, resultsTab);
   buildHistoryTab(form, historyTab);
+  buildCornerButtons(form);
   return form;
 }
 

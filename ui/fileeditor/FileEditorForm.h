@@ -28,6 +28,11 @@ struct FileEditorForm {
 
   QTabWidget* pages = nullptr;
 
+  // Beside the tabs: undo, redo and the journal's settings.
+  QToolButton* undoButton = nullptr;
+  QToolButton* redoButton = nullptr;
+  QToolButton* journalButton = nullptr;
+
   // The Editor tab.
   QToolButton* openButton = nullptr;
   QToolButton* saveButton = nullptr;

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
+#include <QActionGroup>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,8 +33,9 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                           Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       prompts_(setup.prompts),
-      workspace_(setup.workingCopy.toStdString()),
-      page_(workspace_) {
+      session_(setup.workingCopy.toStdString()),
+      workspace_(session_.workspace()),
+      page_(session_.page()) {
   setWindowTitle(QString::fromLatin1(editor_text::kCaption));
   setFixedSize(kClientWidth, kClientHeight);
   setFont(dialogFont());
@@ -43,6 +46,9 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   connectFillPanel();
   connectListTabs();
   addShortcuts();
+  buildJournalMenu();
+  connect(form_.undoButton, &QToolButton::clicked, this, &FileEditorWindow::undoClicked);
+  connect(form_.redoButton, &QToolButton::clicked, this, &FileEditorWindow::redoClicked);
 
   autoScrollTimer_.setInterval(200);
   connect(&autoScrollTimer_, &QTimer::timeout, this, [this] {
@@ -83,6 +89,10 @@ void FileEditorWindow::addShortcuts() {
       {QKeySequence::Find, [=, this] { focusField(form_.patternBox->lineEdit()); }},
       {QKeySequence(Qt::Key_F3), [this] { nextResult(); }},
       {QKeySequence(Qt::CTRL | Qt::Key_G), [=, this] { focusField(form_.jumpEdit); }},
+      // A field with the focus takes these keys for its own text first.
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoClicked(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redoClicked(); }},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redoClicked(); }},
   };
   for (const auto& s : shortcuts)
     connect(new QShortcut(s.keys, this), &QShortcut::activated, this, s.action);
@@ -212,6 +222,7 @@ void FileEditorWindow::pageChanged() {
   }
   if (!busy()) form_.statusLine->setText(QString::fromStdString(page_.status()));
   form_.grid->redrawChanges();
+  updateUndoButtons();
 }
 
 void FileEditorWindow::refreshPage() {
@@ -232,7 +243,7 @@ void FileEditorWindow::openWorkspaceFile(const QString& name) {
   const std::string file = name.toStdString();
   runLong(
       QStringLiteral("Opening ") + name,
-      [this, opened, file](const LongRun& run) { *opened = workspace_.open(file, run); },
+      [this, opened, file](const LongRun& run) { *opened = session_.open(file, run); },
       [this, opened] {
         if (!*opened) {
           warnError(opened->message());
@@ -286,11 +297,20 @@ void FileEditorWindow::openClicked() {
     afterLoad();
     return;
   }
+  const std::uint64_t length =
+      piece->length != 0 ? piece->length
+                         : static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(answer.file).size(), 0));
+  const std::optional<Journaling> journaling = journalingFor("This load", length);
+  if (!journaling) {
+    afterLoad();
+    return;
+  }
   auto loaded = std::make_shared<Outcome<>>();
   runLong(
       QStringLiteral("Loading ") + answer.file,
-      [this, loaded, file = answer.file.toStdString(), range = *piece](const LongRun& run) {
-        *loaded = workspace_.loadPiece(file, range, run);
+      [this, loaded, file = answer.file.toStdString(), range = *piece,
+       journaling = *journaling](const LongRun& run) {
+        *loaded = session_.loadPiece(file, range, journaling, run);
       },
       [this, loaded, afterLoad] {
         if (!*loaded) warnError(loaded->message());
@@ -334,7 +354,7 @@ void FileEditorWindow::saveClicked() {
   runLong(
       QStringLiteral("Saving ") + answer.file,
       [this, saved, file, range = *piece](const LongRun& run) {
-        *saved = workspace_.save(file, range, run);
+        *saved = session_.save(file, range, run);
       },
       [this, saved, afterSave] {
         if (!*saved) warnError(saved->message());
@@ -541,28 +561,125 @@ void FileEditorWindow::fillClicked(bool reload) {
       return;
     }
     case FillPlan::Kind::Fill: {
+      const std::optional<Journaling> journaling =
+          journalingFor(reload ? "This reload" : "This fill", plan.count);
+      if (!journaling) return;  // the panel stays open, nothing changed
       page_.writeBack();
-      auto outcome = std::make_shared<StreamResult>();
+      auto outcome = std::make_shared<Outcome<StreamResult>>(StreamResult{});
       runLong(
           reload ? QStringLiteral("Reloading") : QStringLiteral("Filling"),
-          [this, outcome, plan, reload](const LongRun& run) {
-            *outcome = reload ? streamBytes(workspace_.reference(), plan.start,
-                                            workspace_.workingCopy(), plan.start, plan.count, run)
-                              : fillBytes(workspace_.workingCopy(), plan.start, plan.count,
-                                          plan.value, run);
+          [this, outcome, plan, reload, journaling = *journaling](const LongRun& run) {
+            *outcome = reload ? session_.reload(plan.start, plan.count, journaling, run)
+                              : session_.fill(plan.start, plan.count, plan.value, journaling, run);
           },
           [this, outcome] {
-            workspace_.markChanged();
-            afterFill(outcome->status ? succeeded() : Failure{editor_text::kFillFailed});
+            // The journal's refusal says why nothing was written.
+            if (!*outcome) return afterFill(Failure{outcome->message()});
+            const StreamResult& result = **outcome;
+            afterFill(result.status ? succeeded() : Failure{editor_text::kFillFailed});
             // A cancelled fill changed the range only in part: say so.
-            if (outcome->cancelled)
+            if (result.cancelled)
               form_.statusLine->setText(
                   QStringLiteral("Cancelled: only the first %1 bytes of the range were written.")
-                      .arg(outcome->count));
+                      .arg(result.count));
           });
       return;
     }
   }
+}
+
+std::optional<Journaling> FileEditorWindow::journalingFor(const std::string& what,
+                                                          std::uint64_t length) {
+  const EditJournal& journal = session_.journal();
+  if (journal.fits(length)) return Journaling::Keep;
+  const std::string text = undoLimitText(what, length, journal.settings().limit);
+  if (!prompts_->question(QString::fromLatin1(editor_text::kCaption), QString::fromStdString(text)))
+    return std::nullopt;
+  return Journaling::Skip;
+}
+
+void FileEditorWindow::undoClicked() { stepJournal(true); }
+void FileEditorWindow::redoClicked() { stepJournal(false); }
+
+void FileEditorWindow::stepJournal(bool undoing) {
+  if (busy()) return;
+  EditJournal& journal = session_.journal();
+  if (undoing ? !journal.canUndo() : !journal.canRedo()) return;
+  page_.writeBack();
+  // A large step swaps its bytes beside the window, like the fill it takes back.
+  if ((undoing ? journal.undoLength() : journal.redoLength()) <= kStepInPlace) {
+    afterJournalStep(undoing ? session_.undo() : session_.redo());
+    return;
+  }
+  auto step = std::make_shared<Outcome<std::uint64_t>>(std::uint64_t{0});
+  runLong(
+      undoing ? QStringLiteral("Undoing") : QStringLiteral("Redoing"),
+      [this, step, undoing](const LongRun&) { *step = undoing ? session_.undo() : session_.redo(); },
+      [this, step] { afterJournalStep(*step); });
+}
+
+void FileEditorWindow::afterJournalStep(const Outcome<std::uint64_t>& step) {
+  page_.refresh();
+  if (!step) {
+    warnError(step.message());
+  } else {
+    // The step's first byte is shown, where the page can show it.
+    const std::uint64_t at = *step;
+    const bool onPage = at >= page_.pagePosition() && at < page_.pagePosition() + HexPage::kBytes;
+    if (!onPage && at < workspace_.workingSize())
+      (void)page_.jumpTo(static_cast<std::uint32_t>(workspace_.baseAddress() + at));
+  }
+  pageChanged();
+  form_.grid->setFocus();
+}
+
+void FileEditorWindow::updateUndoButtons() {
+  const EditJournal& journal = session_.journal();
+  form_.undoButton->setEnabled(journal.canUndo() && !busy());
+  form_.redoButton->setEnabled(journal.canRedo() && !busy());
+  form_.undoButton->setToolTip(
+      journal.canUndo() ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(journal.undoName()))
+                        : QStringLiteral("Nothing to undo"));
+  form_.redoButton->setToolTip(
+      journal.canRedo() ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(journal.redoName()))
+                        : QStringLiteral("Nothing to redo"));
+}
+
+void FileEditorWindow::buildJournalMenu() {
+  auto* menu = new QMenu(form_.journalButton);
+  auto* limits = new QActionGroup(menu);
+  const JournalSettings settings = session_.journal().settings();
+  const std::pair<const char*, std::uint64_t> choices[] = {
+      {"Keep up to 16 MiB of undo", 16ull << 20},  {"Keep up to 256 MiB of undo", 256ull << 20},
+      {"Keep up to 1 GiB of undo", 1ull << 30},    {"Keep up to 4 GiB of undo", 4ull << 30},
+      {"Keep up to 16 GiB of undo", 16ull << 30}};
+  for (const auto& [text, limit] : choices) {
+    QAction* action = menu->addAction(QString::fromLatin1(text));
+    action->setCheckable(true);
+    action->setChecked(limit == settings.limit);
+    limits->addAction(action);
+    connect(action, &QAction::triggered, this, [this, limit = limit] {
+      JournalSettings changed = session_.journal().settings();
+      changed.limit = limit;
+      setJournalSettings(changed);
+    });
+  }
+  menu->addSeparator();
+  QAction* clearOnSave = menu->addAction(QStringLiteral("Clear the undo steps when saving"));
+  clearOnSave->setCheckable(true);
+  clearOnSave->setChecked(settings.clearOnSave);
+  connect(clearOnSave, &QAction::toggled, this, [this](bool on) {
+    JournalSettings changed = session_.journal().settings();
+    changed.clearOnSave = on;
+    setJournalSettings(changed);
+  });
+  form_.journalButton->setMenu(menu);
+}
+
+void FileEditorWindow::setJournalSettings(const JournalSettings& settings) {
+  if (busy()) return;
+  session_.journal().setSettings(settings);
+  updateUndoButtons();
 }
 
 void FileEditorWindow::integrityCheck() {
@@ -707,6 +824,7 @@ void FileEditorWindow::unlockControlsAfterLongRun() {
     if (control) control->setEnabled(true);
   lockedForLongRun_.clear();
   updateNavigationButtons();
+  updateUndoButtons();
 }
 
 }  // namespace quorix

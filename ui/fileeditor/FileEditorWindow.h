@@ -19,9 +19,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "FileEditorForm.h"
+#include "FileEditorSession.h"
 #include "HexPage.h"
 #include "PatternSearch.h"
 #include "SearchResults.h"
@@ -48,6 +50,8 @@ class FileEditorWindow : public QWidget {
 public:
   static constexpr int kClientWidth = 676;
   static constexpr int kClientHeight = 456;
+  // An undo or redo of more bytes than this runs on the worker thread.
+  static constexpr std::uint64_t kStepInPlace = 1u << 20;
 
   explicit FileEditorWindow(const FileEditorSetup& setup, QWidget* parent = nullptr);
   ~FileEditorWindow() override;
@@ -74,11 +78,16 @@ public:
   void setGroupBytes(int bytes);
   void setAutoScroll(bool on);
   void cancelLongRun() { cancel_ = true; }
+  // Ctrl+Z and Ctrl+Y (Ctrl+Shift+Z) and the buttons beside the tabs.
+  void undoClicked();
+  void redoClicked();
+  void setJournalSettings(const JournalSettings& settings);
   // True when closing may go on (nothing unsaved, or the user let it go).
   bool confirmDiscard();
 
   // --- what tests and the screenshots read back ---
   bool busy() const { return worker_ != nullptr; }
+  FileEditorSession& session() { return session_; }
   Workspace& workspace() { return workspace_; }
   HexPage& page() { return page_; }
   const FileEditorForm& form() const { return form_; }
@@ -125,10 +134,19 @@ private:
   void unlockControlsAfterLongRun();
   void jumpTo(std::uint64_t fileOffset);
   void afterFill(const Outcome<>& filled);
+  // Whether a change of `length` bytes may go ahead, and with its undo
+  // step: one too large for the journal is asked about first (nothing when
+  // the technician says no).
+  std::optional<Journaling> journalingFor(const std::string& what, std::uint64_t length);
+  void stepJournal(bool undoing);
+  void afterJournalStep(const Outcome<std::uint64_t>& step);
+  void updateUndoButtons();
+  void buildJournalMenu();
 
   Prompts* prompts_;
-  Workspace workspace_;
-  HexPage page_;
+  FileEditorSession session_;
+  Workspace& workspace_;
+  HexPage& page_;
   PatternMode mode_ = PatternMode::Text;
   ResultNavigation navigation_;
   std::vector<std::string> patternHistory_;

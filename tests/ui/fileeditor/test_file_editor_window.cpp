@@ -328,6 +328,90 @@ private slots:
              QColor(0xC8, 0xC8, 0xC8));
   }
 
+  // Ctrl+Z takes the typed byte back on the grid and Ctrl+Y (or the redo
+  // button) puts it there again; the buttons beside the tabs follow.
+  void ctrlZAfterTypingRestoresTheByteShown() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QVERIFY(lone.open(QStringLiteral("undo.bin"), QByteArray(0x100, '\x33')));
+    QVERIFY(!editor.form().undoButton->isEnabled());
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    HexGrid* grid = editor.form().grid;
+    grid->setFocus();
+    QTest::keyClicks(grid, QStringLiteral("A5"));
+    QCOMPARE(editor.page().working(0), std::uint8_t{0xA5});
+    QVERIFY(editor.form().undoButton->isEnabled());
+    QCOMPARE(editor.form().undoButton->toolTip(), QStringLiteral("Undo Typing (Ctrl+Z)"));
+
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x33});
+    QVERIFY(!editor.page().changed(0));
+    const QRect cell = grid->cellRect(2, 1);
+    QCOMPARE(grid->grab().toImage().pixelColor(cell.left() + 10, cell.center().y()),
+             QColor(0xC0, 0xE0, 0xF0));  // the group shade again, no changed mark
+    QVERIFY(!editor.form().undoButton->isEnabled());
+    QVERIFY(editor.form().redoButton->isEnabled());
+
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0), std::uint8_t{0xA5});
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
+    editor.form().undoButton->click();
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x33});
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor.page().working(0), std::uint8_t{0xA5});
+    QCOMPARE(readAll(lone.folder.file(QStringLiteral("quorix.TBF"))).at(0), '\xA5');
+  }
+
+  // A fill larger than the journal's limit is asked about: No changes
+  // nothing, Yes fills without undo. A fill within it is undone on the worker.
+  void aFillTheJournalCannotHoldIsAskedAboutFirst() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QVERIFY(lone.open(QStringLiteral("fill.bin"), QByteArray(0x300000, '\x11')));
+    editor.showFillPanel();
+    editor.form().fillStart->setText(QStringLiteral("00000000"));
+    editor.form().fillEnd->setText(QStringLiteral("001FFFFF"));
+    editor.form().fillValue->setText(QStringLiteral("00"));
+    editor.fillClicked(false);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x00});
+    editor.undoClicked();  // 2 MiB: swapped back on the worker thread
+    QVERIFY(editor.busy());
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x11});
+    QCOMPARE(readAll(lone.folder.file(QStringLiteral("quorix.TBF"))), QByteArray(0x300000, '\x11'));
+
+    // A lower limit gives up the 2 MiB redo step at once.
+    editor.setJournalSettings({1u << 20, false});
+    QVERIFY(!editor.form().redoButton->isEnabled());
+    editor.form().grid->setFocus();
+    QTest::keyClicks(editor.form().grid, QStringLiteral("77"));
+    editor.showFillPanel();
+    editor.form().fillStart->setText(QStringLiteral("00000000"));
+    prompts.answers = {false};
+    editor.fillClicked(false);
+    QCOMPARE(prompts.last()->kind, QStringLiteral("question"));
+    QCOMPARE(prompts.last()->text,
+             QStringLiteral("This fill changes 2 MiB, more than the undo journal keeps (1 MiB). It "
+                            "cannot be undone, and the changes before it can no longer be undone "
+                            "either.\rGo ahead?"));
+    QVERIFY(!editor.busy());
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x77});
+    QCOMPARE(editor.page().working(1), std::uint8_t{0x11});
+    QVERIFY(editor.form().fillPanel->isVisible());
+    QVERIFY(editor.form().undoButton->isEnabled());  // the typing can still be undone
+
+    prompts.answers = {true};
+    editor.fillClicked(false);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x00});
+    QVERIFY(!editor.form().undoButton->isEnabled());
+    QVERIFY(!editor.form().redoButton->isEnabled());
+  }
+
   // A typed digit repaints the row it is on, not the whole grid.
   void aTypedByteRepaintsItsRowOnly() {
     ScriptedPrompts prompts;
