@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "FileByteSource.h"
+#include "FileEditorSession.h"
 #include "HexPage.h"
 #include "PatternSearch.h"
 #include "RangeTools.h"
@@ -295,6 +296,35 @@ void reportMemory() {
       static_cast<unsigned long long>(pages), pages / pagingSeconds, (after - before) / 1024.0);
 }
 
+// A fill over the whole 256 MiB file journaled (its old bytes go to the
+// journal file), then undone and redone: the time of each against the fill
+// alone, and the peak memory, which must not grow with the range.
+void reportUndo() {
+  const Files& f = files();
+  FileEditorSession session((benchFolder() / "undo.TBF").string());
+  if (!session.open(f.data.string()).ok()) std::fprintf(stderr, "open failed\n");
+  const long before = peakResidentKiB();
+  auto seconds = [](auto&& work) {
+    const auto started = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  };
+  const double plain = seconds([&] { (void)session.fill(0, f.dataSize, 0x5A, Journaling::Skip); });
+  const double journaled = seconds([&] { (void)session.fill(0, f.dataSize, 0xA5, Journaling::Keep); });
+  const double undo = seconds([&] {
+    if (!session.undo().ok()) std::fprintf(stderr, "undo failed\n");
+  });
+  const double redo = seconds([&] {
+    if (!session.redo().ok()) std::fprintf(stderr, "redo failed\n");
+  });
+  const long after = peakResidentKiB();
+  std::printf(
+      "undo: %llu MiB fill %.2f s without the journal, %.2f s journaled; undo %.2f s, redo %.2f "
+      "s; peak RSS %.1f MB before, %.1f MB after (%.1f MB more)\n",
+      static_cast<unsigned long long>(f.dataSize >> 20), plain, journaled, undo, redo,
+      before / 1024.0, after / 1024.0, (after - before) / 1024.0);
+}
+
 // Collects each benchmark's real time so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -338,6 +368,7 @@ public:
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   quorix::reportMemory();
+  quorix::reportUndo();
   quorix::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatios();
