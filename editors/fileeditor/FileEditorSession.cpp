@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "EditorTexts.h"
+#include "HexText.h"
 #include "RangeTools.h"
 
 namespace quorix {
@@ -75,8 +76,13 @@ Outcome<> FileEditorSession::loadPiece(const std::string& name, PieceRange piece
 }
 
 Outcome<> FileEditorSession::writeBytes(const std::string& what, std::uint64_t offset,
-                                        const std::vector<std::uint8_t>& bytes) {
+                                        const std::vector<std::uint8_t>& bytes, bool mayLengthen) {
   if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
+  const std::uint64_t size = workspace_.workingSize();
+  if (!mayLengthen && offset + bytes.size() > size)
+    return Failure{what + " of " + byteCountText(bytes.size()) + " at file offset " +
+                   hex8(offset) + " would run past the end of the working copy (" +
+                   byteCountText(size) + "); nothing was written."};
   page_.writeBack();
   Outcome<> written = journal_.write(what, workspace_.workingCopy(), offset, bytes);
   workspace_.markChanged();

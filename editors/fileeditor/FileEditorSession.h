@@ -50,9 +50,10 @@ public:
   Outcome<> loadPiece(const std::string& name, PieceRange piece, Journaling journaling,
                       const LongRun& run = {});
   // `bytes` over the working copy from `offset` (a paste, a typed value);
-  // short, so it writes back and refreshes the page itself.
+  // short, so it writes back and refreshes the page itself. Bytes that
+  // would run past the working copy's end are refused unless `mayLengthen`.
   Outcome<> writeBytes(const std::string& what, std::uint64_t offset,
-                       const std::vector<std::uint8_t>& bytes);
+                       const std::vector<std::uint8_t>& bytes, bool mayLengthen = false);
 
   // --- undo ---
   // Takes the last change back (does it again); the result is the file

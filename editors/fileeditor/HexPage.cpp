@@ -77,6 +77,22 @@ std::uint64_t HexPage::cursorFileOffset() const {
   return std::uint64_t{pagePosition_} + static_cast<std::uint64_t>(cursor_.byteIndex());
 }
 
+std::vector<std::uint8_t> HexPage::bytesAtCursor(std::size_t count) {
+  std::vector<std::uint8_t> bytes;
+  if (!workspace_.isOpen()) return bytes;
+  for (int k = cursor_.byteIndex(); k < workingBytes_ && bytes.size() < count; ++k)
+    bytes.push_back(working_[k]);
+  // The rest lies on the next page: only the file has it.
+  if (bytes.size() < count && workingBytes_ == kBytes) {
+    const std::size_t have = bytes.size();
+    bytes.resize(count);
+    const Transfer got = workspace_.workingCopy().readAt(std::uint64_t{pagePosition_} + kBytes,
+                                                         bytes.data() + have, count - have);
+    bytes.resize(have + got.count);
+  }
+  return bytes;
+}
+
 std::uint32_t HexPage::cursorAddress() const {
   return workspace_.baseAddress() + static_cast<std::uint32_t>(cursorFileOffset());
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "HexCursor.h"
 #include "HexLayout.h"
@@ -83,6 +84,10 @@ public:
   bool selectCell(int column, int row) { return cursor_.selectCell(column, row); }
   const HexCursor& cursor() const { return cursor_; }
   std::uint64_t cursorFileOffset() const;
+  // Up to `count` bytes of the working copy from the cursor on, as typed so
+  // far: the page's bytes, then the file's past the page. Fewer where the
+  // working copy ends (none without a workspace).
+  std::vector<std::uint8_t> bytesAtCursor(std::size_t count);
   std::uint32_t cursorAddress() const;
 
   // --- the undo journal ---

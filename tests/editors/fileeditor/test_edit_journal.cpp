@@ -209,6 +209,19 @@ TEST_F(JournalTest, SavingEmptiesTheJournalOnlyWhenAskedTo) {
   EXPECT_FALSE(session.journal().canUndo());
 }
 
+// A paste or a typed value keeps the working copy's length unless asked to
+// lengthen it.
+TEST_F(JournalTest, WrittenBytesStayInsideTheWorkingCopyUnlessAllowedToLengthenIt) {
+  open(std::vector<std::uint8_t>(0x10, 0));
+  EXPECT_TRUE(Refused(session.writeBytes("Paste", 0xE, {1, 2, 3})));
+  EXPECT_EQ(workingCopy(), std::vector<std::uint8_t>(0x10, 0));
+  EXPECT_FALSE(session.journal().canUndo());
+  ASSERT_TRUE(Succeeded(session.writeBytes("Paste", 0x10, {1, 2, 3}, true)));
+  EXPECT_EQ(workingCopy().size(), 0x13u);
+  undo();
+  EXPECT_EQ(workingCopy(), std::vector<std::uint8_t>(0x10, 0));
+}
+
 // When the old bytes cannot be kept the change does not happen at all.
 TEST_F(JournalTest, AChangeWhoseOldBytesCannotBeKeptIsNotMade) {
   ScratchFolder other;
