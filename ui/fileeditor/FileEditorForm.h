@@ -18,6 +18,7 @@ namespace quorix {
 
 class HexGrid;
 class HexPage;
+class ValueInspectorPanel;
 
 // The File Editor's widgets, made and placed in one place; the window gives
 // them their behaviour. Every control has the place, size and look the
@@ -32,6 +33,10 @@ struct FileEditorForm {
   QToolButton* undoButton = nullptr;
   QToolButton* redoButton = nullptr;
   QToolButton* journalButton = nullptr;
+  QToolButton* inspectorButton = nullptr;  // shows the value inspector
+
+  // Right of the tabs, widening the window while it is shown.
+  ValueInspectorPanel* inspector = nullptr;
 
   // The Editor tab.
   QToolButton* openButton = nullptr;

@@ -26,6 +26,8 @@
 #include "RangeTools.h"
 #include "ResultsModel.h"
 #include "UiLook.h"
+#include "ValueInspector.h"
+#include "ValueInspectorPanel.h"
 
 namespace quorix {
 
@@ -49,6 +51,9 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   buildJournalMenu();
   connect(form_.undoButton, &QToolButton::clicked, this, &FileEditorWindow::undoClicked);
   connect(form_.redoButton, &QToolButton::clicked, this, &FileEditorWindow::redoClicked);
+  connect(form_.inspectorButton, &QToolButton::toggled, this, &FileEditorWindow::setInspectorShown);
+  connect(form_.inspector, &ValueInspectorPanel::valueTyped, this,
+          &FileEditorWindow::inspectorValueTyped);
 
   autoScrollTimer_.setInterval(200);
   connect(&autoScrollTimer_, &QTimer::timeout, this, [this] {
@@ -93,6 +98,7 @@ void FileEditorWindow::addShortcuts() {
       {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoClicked(); }},
       {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redoClicked(); }},
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redoClicked(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_I), [this] { form_.inspectorButton->toggle(); }},
   };
   for (const auto& s : shortcuts)
     connect(new QShortcut(s.keys, this), &QShortcut::activated, this, s.action);
@@ -223,6 +229,7 @@ void FileEditorWindow::pageChanged() {
   if (!busy()) form_.statusLine->setText(QString::fromStdString(page_.status()));
   form_.grid->redrawChanges();
   updateUndoButtons();
+  updateInspector();
 }
 
 void FileEditorWindow::refreshPage() {
@@ -680,6 +687,33 @@ void FileEditorWindow::setJournalSettings(const JournalSettings& settings) {
   if (busy()) return;
   session_.journal().setSettings(settings);
   updateUndoButtons();
+}
+
+void FileEditorWindow::setInspectorShown(bool shown) {
+  if (form_.inspectorButton->isChecked() != shown) {
+    const QSignalBlocker quiet(form_.inspectorButton);
+    form_.inspectorButton->setChecked(shown);
+  }
+  setFixedSize(kClientWidth + (shown ? ValueInspectorPanel::kWidth + 8 : 0), kClientHeight);
+  form_.inspector->setVisible(shown);
+  updateInspector();
+}
+
+void FileEditorWindow::updateInspector() {
+  // While the worker runs the working copy is its own; the panel waits.
+  if (!form_.inspector->isVisible() || busy()) return;
+  form_.inspector->showBytes(page_.bytesAtCursor(8));
+}
+
+void FileEditorWindow::inspectorValueTyped(int row, const QString& text) {
+  if (busy()) return;
+  const InspectorField& field = inspectorFields().at(static_cast<std::size_t>(row));
+  const Outcome<std::vector<std::uint8_t>> bytes = parseValue(field, text.toStdString());
+  Outcome<> written = bytes ? session_.writeBytes(std::string("Value ") + field.name,
+                                                  page_.cursorFileOffset(), *bytes)
+                            : Outcome<>(Failure{bytes.message()});
+  if (!written) warnError(written.message());
+  pageChanged();  // the panel shows what the bytes now are, written or not
 }
 
 void FileEditorWindow::integrityCheck() {

@@ -82,6 +82,11 @@ public:
   void undoClicked();
   void redoClicked();
   void setJournalSettings(const JournalSettings& settings);
+  // The value inspector beside the grid (Ctrl+I); the window widens for it.
+  void setInspectorShown(bool shown);
+  // A value typed into the inspector's row `row`: written at the cursor,
+  // as one undo step.
+  void inspectorValueTyped(int row, const QString& text);
   // True when closing may go on (nothing unsaved, or the user let it go).
   bool confirmDiscard();
 
@@ -141,6 +146,7 @@ private:
   void stepJournal(bool undoing);
   void afterJournalStep(const Outcome<std::uint64_t>& step);
   void updateUndoButtons();
+  void updateInspector();
   void buildJournalMenu();
 
   Prompts* prompts_;

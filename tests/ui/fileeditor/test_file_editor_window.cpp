@@ -13,6 +13,8 @@
 #include "HexGrid.h"
 #include "ResultsModel.h"
 #include "ScratchFolder.h"
+#include "ValueInspector.h"
+#include "ValueInspectorPanel.h"
 
 namespace quorix {
 
@@ -410,6 +412,52 @@ private slots:
     QCOMPARE(editor.page().working(0), std::uint8_t{0x00});
     QVERIFY(!editor.form().undoButton->isEnabled());
     QVERIFY(!editor.form().redoButton->isEnabled());
+  }
+
+  // Ctrl+I shows the inspector beside the grid; it reads the bytes under the
+  // cursor as it moves, and a value typed into it is written there and can
+  // be undone.
+  void theInspectorFollowsTheCursorAndWritesTypedValues() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QByteArray bytes(0x200, '\0');
+    bytes[0x10] = '\x78', bytes[0x11] = '\x56', bytes[0x12] = '\x34', bytes[0x13] = '\x12';
+    QVERIFY(lone.open(QStringLiteral("values.bin"), bytes));
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    ValueInspectorPanel* panel = editor.form().inspector;
+    QVERIFY(!panel->isVisible());
+    QTest::keyClick(editor.form().grid, Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(editor.width(), FileEditorWindow::kClientWidth + ValueInspectorPanel::kWidth + 8);
+    QVERIFY(editor.geometry().contains(editor.mapTo(&editor, panel->geometry().bottomRight())));
+
+    int uint32le = -1, int8 = -1;
+    for (int row = 0; row < panel->rowCount(); ++row) {
+      if (panel->item(row, 0)->text() == QStringLiteral("UInt32 LE")) uint32le = row;
+      if (panel->item(row, 0)->text() == QStringLiteral("Int8")) int8 = row;
+    }
+    QCOMPARE(panel->valueText(uint32le), QStringLiteral("0"));
+    editor.form().grid->setFocus();
+    QTest::keyClick(editor.form().grid, Qt::Key_Down);  // to file offset 0x10
+    QCOMPARE(panel->valueText(uint32le), QStringLiteral("305419896"));
+    QTest::keyClicks(editor.form().grid, QStringLiteral("F"));  // typed, not yet written back
+    QCOMPARE(panel->valueText(uint32le), QStringLiteral("305420024"));  // 0x123456F8
+
+    panel->item(int8, 1)->setText(QStringLiteral("-2"));  // what the cell's editor commits
+    QCOMPARE(editor.page().working(0x10), std::uint8_t{0xFE});
+    QCOMPARE(panel->valueText(int8), QStringLiteral("-2"));
+    panel->item(int8, 1)->setText(QStringLiteral("300"));
+    QVERIFY(prompts.last()->text.startsWith(QStringLiteral("\"300\" is not a value of Int8")));
+    QCOMPARE(panel->valueText(int8), QStringLiteral("-2"));
+    QTest::keyClick(editor.form().grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0x10), std::uint8_t{0xF8});
+    QCOMPARE(panel->valueText(int8), QStringLiteral("-8"));
+
+    QTest::keyClick(editor.form().grid, Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(editor.width(), FileEditorWindow::kClientWidth);
   }
 
   // A typed digit repaints the row it is on, not the whole grid.
