@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ClipboardText.h"
 #include "EditorTexts.h"
 #include "HexText.h"
 #include "RangeTools.h"
@@ -88,6 +89,27 @@ Outcome<> FileEditorSession::writeBytes(const std::string& what, std::uint64_t o
   workspace_.markChanged();
   page_.refresh();
   return written;
+}
+
+Outcome<std::vector<std::uint8_t>> FileEditorSession::copySelection() {
+  if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
+  const HexPage::ByteRange range = page_.selection();
+  if (range.count > kClipboardLimit) return Failure{clipboardLimitText(range.count)};
+  page_.writeBack();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(range.count));
+  const Transfer got = workspace_.workingCopy().readAt(range.first, bytes.data(), bytes.size());
+  if (got.end == TransferEnd::Failed)
+    return Failure{"Reading the selection failed: " + got.describe(bytes.size())};
+  bytes.resize(got.count);  // a selection reaching past the end copies what is there
+  if (bytes.empty()) return Failure{"The selection lies past the end of the working copy."};
+  return bytes;
+}
+
+Outcome<> FileEditorSession::paste(const std::vector<std::uint8_t>& bytes, PastePlace place) {
+  if (bytes.size() > kClipboardLimit) return Failure{clipboardLimitText(bytes.size())};
+  if (place == PastePlace::AtEnd)
+    return writeBytes("Paste", workspace_.workingSize(), bytes, true);
+  return writeBytes("Paste", page_.cursorFileOffset(), bytes);
 }
 
 Outcome<std::uint64_t> FileEditorSession::undo() {

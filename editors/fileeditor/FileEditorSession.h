@@ -55,6 +55,15 @@ public:
   Outcome<> writeBytes(const std::string& what, std::uint64_t offset,
                        const std::vector<std::uint8_t>& bytes, bool mayLengthen = false);
 
+  // --- clipboard ---
+  // The bytes of the page's selection (typing included), for copying.
+  // Refused beyond the clipboard's limit.
+  Outcome<std::vector<std::uint8_t>> copySelection();
+  // `bytes` over the working copy at the cursor (its length stays: what
+  // would run past the end is refused), or appended after its end.
+  enum class PastePlace { AtCursor, AtEnd };
+  Outcome<> paste(const std::vector<std::uint8_t>& bytes, PastePlace place);
+
   // --- undo ---
   // Takes the last change back (does it again); the result is the file
   // offset the step began at.

@@ -54,6 +54,7 @@ void HexPage::refresh() {
 
 void HexPage::workspaceOpened() {
   pending_ = false;
+  clearSelection();
   scrollPosition_ = 0;
   status_.clear();
   refresh();
@@ -91,6 +92,30 @@ std::vector<std::uint8_t> HexPage::bytesAtCursor(std::size_t count) {
     bytes.resize(have + got.count);
   }
   return bytes;
+}
+
+void HexPage::anchorSelection() {
+  cursor_.anchorSelection();
+  if (!anchor_) anchor_ = cursorFileOffset();
+}
+
+void HexPage::clearSelection() {
+  cursor_.clearSelection();
+  anchor_.reset();
+}
+
+HexPage::ByteRange HexPage::selection() const {
+  const std::uint64_t at = cursorFileOffset();
+  if (!anchor_) return {at, 1};
+  const std::uint64_t first = std::min(at, *anchor_), last = std::max(at, *anchor_);
+  return {first, last - first + 1};
+}
+
+bool HexPage::byteSelected(int k) const {
+  if (!anchor_) return false;
+  const ByteRange range = selection();
+  const std::uint64_t at = std::uint64_t{pagePosition_} + static_cast<std::uint64_t>(k);
+  return at >= range.first && at - range.first < range.count;
 }
 
 std::uint32_t HexPage::cursorAddress() const {

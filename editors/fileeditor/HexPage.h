@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,21 @@ public:
   std::vector<std::uint8_t> bytesAtCursor(std::size_t count);
   std::uint32_t cursorAddress() const;
 
+  // --- the selection ---
+  // A range of bytes from an anchor to the cursor (Shift with the arrow
+  // keys, or the mouse dragged), kept as file offsets so that it survives
+  // scrolling. Without one the byte under the cursor is the selection.
+  struct ByteRange {
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+  };
+  void anchorSelection();
+  void clearSelection();
+  bool hasSelection() const { return anchor_.has_value(); }
+  ByteRange selection() const;
+  // Whether byte `k` of the page lies in the selection.
+  bool byteSelected(int k) const;
+
   // --- the undo journal ---
   // Told of every byte typed into the open workspace (file offset, old and
   // new byte); `sameStep` when it is the second digit of the byte the
@@ -154,6 +170,7 @@ private:
   TypingRecorder recorder_;
   // The page byte whose high digit the last key typed, or -1.
   int highDigitTyped_ = -1;
+  std::optional<std::uint64_t> anchor_;  // file offset where the selection began
   RedrawRows redraw_;
   Look drawn_;
   bool drawnOnce_ = false;
