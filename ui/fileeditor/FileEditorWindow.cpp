@@ -1,7 +1,10 @@
 #include "FileEditorWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -17,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "ClipboardText.h"
 #include "EditorFields.h"
 #include "EditorTexts.h"
 #include "HexField.h"
@@ -54,6 +58,8 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   connect(form_.inspectorButton, &QToolButton::toggled, this, &FileEditorWindow::setInspectorShown);
   connect(form_.inspector, &ValueInspectorPanel::valueTyped, this,
           &FileEditorWindow::inspectorValueTyped);
+  form_.grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(form_.grid, &QWidget::customContextMenuRequested, this, &FileEditorWindow::showGridMenu);
 
   autoScrollTimer_.setInterval(200);
   connect(&autoScrollTimer_, &QTimer::timeout, this, [this] {
@@ -99,6 +105,8 @@ void FileEditorWindow::addShortcuts() {
       {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redoClicked(); }},
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redoClicked(); }},
       {QKeySequence(Qt::CTRL | Qt::Key_I), [this] { form_.inspectorButton->toggle(); }},
+      {QKeySequence::Copy, [this] { copySelection(CopyForm::BytesAndHexText); }},
+      {QKeySequence::Paste, [this] { pasteClipboard(FileEditorSession::PastePlace::AtCursor); }},
   };
   for (const auto& s : shortcuts)
     connect(new QShortcut(s.keys, this), &QShortcut::activated, this, s.action);
@@ -687,6 +695,69 @@ void FileEditorWindow::setJournalSettings(const JournalSettings& settings) {
   if (busy()) return;
   session_.journal().setSettings(settings);
   updateUndoButtons();
+}
+
+void FileEditorWindow::copySelection(CopyForm form) {
+  if (busy()) return;
+  const Outcome<std::vector<std::uint8_t>> bytes = session_.copySelection();
+  pageChanged();
+  if (!bytes) return warnError(bytes.message());
+  auto* data = new QMimeData;
+  if (form == CopyForm::BytesAndHexText || form == CopyForm::Bytes)
+    data->setData(QStringLiteral("application/octet-stream"),
+                  QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                             static_cast<qsizetype>(bytes->size())));
+  if (form == CopyForm::BytesAndHexText || form == CopyForm::HexText)
+    data->setText(QString::fromStdString(hexClipboardText(*bytes)));
+  if (form == CopyForm::CArray) data->setText(QString::fromStdString(cArrayText(*bytes)));
+  QGuiApplication::clipboard()->setMimeData(data);
+  form_.statusLine->setText(QStringLiteral("Copied %1.").arg(
+      QString::fromStdString(byteCountText(bytes->size()))));
+}
+
+void FileEditorWindow::pasteClipboard(FileEditorSession::PastePlace place) {
+  if (busy()) return;
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  const QString rawType = QStringLiteral("application/octet-stream");
+  Outcome<std::vector<std::uint8_t>> bytes = Failure{"The clipboard holds no bytes to paste."};
+  if (data != nullptr && data->hasFormat(rawType)) {
+    const QByteArray raw = data->data(rawType);
+    bytes = std::vector<std::uint8_t>(raw.begin(), raw.end());
+  } else if (data != nullptr && data->hasText()) {
+    const QString text = data->text();
+    // Checked before the text is read: a huge text would freeze the window.
+    if (static_cast<std::uint64_t>(text.size()) > 4 * kClipboardLimit)
+      bytes = Failure{clipboardLimitText(static_cast<std::uint64_t>(text.size()) / 3)};
+    else
+      bytes = parseHexClipboardText(text.toLatin1().toStdString());
+  }
+  if (!bytes) return warnError(bytes.message());
+  const Outcome<> pasted = session_.paste(*bytes, place);
+  if (!pasted) warnError(pasted.message());
+  pageChanged();
+  form_.grid->setFocus();
+}
+
+void FileEditorWindow::showGridMenu(const QPoint& at) {
+  if (busy()) return;
+  QMenu menu(this);
+  const struct {
+    const char* text;
+    std::function<void()> action;
+  } entries[] = {
+      {"Copy as bytes and hex text\tCtrl+C", [this] { copySelection(CopyForm::BytesAndHexText); }},
+      {"Copy as bytes", [this] { copySelection(CopyForm::Bytes); }},
+      {"Copy as hex text", [this] { copySelection(CopyForm::HexText); }},
+      {"Copy as C array", [this] { copySelection(CopyForm::CArray); }},
+      {"Paste over the bytes at the cursor\tCtrl+V",
+       [this] { pasteClipboard(FileEditorSession::PastePlace::AtCursor); }},
+      {"Paste after the end of the file",
+       [this] { pasteClipboard(FileEditorSession::PastePlace::AtEnd); }},
+  };
+  for (const auto& entry : entries)
+    connect(menu.addAction(QString::fromLatin1(entry.text)), &QAction::triggered, this,
+            entry.action);
+  menu.exec(form_.grid->mapToGlobal(at));
 }
 
 void FileEditorWindow::setInspectorShown(bool shown) {

@@ -82,6 +82,13 @@ public:
   void undoClicked();
   void redoClicked();
   void setJournalSettings(const JournalSettings& settings);
+  // The clipboard. Ctrl+C puts the selection there as raw bytes and as hex
+  // text at once; the grid's menu offers each form alone and the C array.
+  enum class CopyForm { BytesAndHexText, Bytes, HexText, CArray };
+  void copySelection(CopyForm form);
+  // Ctrl+V: raw bytes when the clipboard has them, else its text read as
+  // hex bytes, over the working copy at the cursor (or after its end).
+  void pasteClipboard(FileEditorSession::PastePlace place);
   // The value inspector beside the grid (Ctrl+I); the window widens for it.
   void setInspectorShown(bool shown);
   // A value typed into the inspector's row `row`: written at the cursor,
@@ -147,6 +154,7 @@ private:
   void afterJournalStep(const Outcome<std::uint64_t>& step);
   void updateUndoButtons();
   void updateInspector();
+  void showGridMenu(const QPoint& at);
   void buildJournalMenu();
 
   Prompts* prompts_;

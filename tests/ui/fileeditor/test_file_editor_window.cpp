@@ -1,7 +1,9 @@
 // The File Editor on the user's path: opened by the main window (notification
 // 12 after EEVIEW on the simulator, "Hex Editor"), typed on, searched, saved,
 // and closed with and without unsaved changes.
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
@@ -458,6 +460,46 @@ private slots:
     QTest::keyClick(editor.form().grid, Qt::Key_I, Qt::ControlModifier);
     QVERIFY(!panel->isVisible());
     QCOMPARE(editor.width(), FileEditorWindow::kClientWidth);
+  }
+
+  // Shift+arrows select, Ctrl+C copies as bytes and hex text, Ctrl+V pastes
+  // over the bytes at the cursor (one undo step); a C array and text typed
+  // elsewhere paste too, anything else is refused.
+  void copyAsHexTextThenPasteElsewhere() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QByteArray bytes(0x100, '\0');
+    bytes[0x20] = '\x11', bytes[0x21] = '\x22', bytes[0x22] = '\x33';
+    QVERIFY(lone.open(QStringLiteral("clip.bin"), bytes));
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    HexGrid* grid = editor.form().grid;
+    grid->setFocus();
+    QVERIFY(editor.page().cursor().selectCell(1, 3));  // file offset 0x20
+    for (int i = 0; i < 4; ++i) QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QCOMPARE(clipboard->text(), QStringLiteral("11 22 33"));
+    QCOMPARE(clipboard->mimeData()->data(QStringLiteral("application/octet-stream")),
+             QByteArray("\x11\x22\x33", 3));
+
+    QTest::keyClick(grid, Qt::Key_Down);  // ends the selection: file offset 0x32
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x32});
+    clipboard->setText(QStringLiteral("11 22 33"));  // the text alone, as another program leaves it
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0x32), std::uint8_t{0x11});
+    QCOMPARE(editor.page().working(0x34), std::uint8_t{0x33});
+    QCOMPARE(editor.page().working(0x35), std::uint8_t{0x00});
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0x32), std::uint8_t{0x00});
+
+    editor.copySelection(FileEditorWindow::CopyForm::CArray);  // the byte at the cursor
+    QCOMPARE(clipboard->text(), QStringLiteral("const unsigned char data[1] = {\n    0x00,\n};\n"));
+    clipboard->setText(QStringLiteral("no bytes here"));
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(prompts.last()->text.startsWith(QStringLiteral("The pasted text is not hex bytes")));
+    QCOMPARE(readAll(lone.folder.file(QStringLiteral("quorix.TBF"))), bytes);
   }
 
   // A typed digit repaints the row it is on, not the whole grid.
