@@ -112,6 +112,50 @@ Outcome<> FileEditorSession::paste(const std::vector<std::uint8_t>& bytes, Paste
   return writeBytes("Paste", page_.cursorFileOffset(), bytes);
 }
 
+Outcome<> FileEditorSession::openCompared(const std::string& name) {
+  auto compared = std::make_unique<Workspace>(std::string());
+  if (Outcome<> opened = compared->openForViewing(name); !opened) return opened;
+  compared_ = std::move(compared);
+  comparedPage_ = std::make_unique<HexPage>(*compared_);
+  comparedPage_->showBeside(&page_);
+  followWithCompared();
+  return succeeded();
+}
+
+void FileEditorSession::closeCompared() {
+  comparedPage_.reset();
+  compared_.reset();
+}
+
+const std::string& FileEditorSession::comparedName() const {
+  static const std::string none;
+  return compared_ ? compared_->sourceName() : none;
+}
+
+void FileEditorSession::followWithCompared() {
+  if (!comparedPage_) return;
+  compared_->setBaseAddress(workspace_.baseAddress());
+  comparedPage_->follow(page_);
+}
+
+Outcome<std::optional<std::uint64_t>> FileEditorSession::nextDifference(std::uint64_t from,
+                                                                        const LongRun& run) {
+  if (!compared_ || !workspace_.isOpen()) return Failure{"There is no file to compare with."};
+  return quorix::nextDifference(workspace_.workingCopy(), compared_->workingCopy(), from, run);
+}
+
+Outcome<std::optional<std::uint64_t>> FileEditorSession::previousDifference(std::uint64_t before,
+                                                                            const LongRun& run) {
+  if (!compared_ || !workspace_.isOpen()) return Failure{"There is no file to compare with."};
+  return quorix::previousDifference(workspace_.workingCopy(), compared_->workingCopy(), before,
+                                    run);
+}
+
+DifferenceCount FileEditorSession::countDifferences(const LongRun& run) {
+  if (!compared_ || !workspace_.isOpen()) return {};
+  return quorix::countDifferences(workspace_.workingCopy(), compared_->workingCopy(), run);
+}
+
 Outcome<std::uint64_t> FileEditorSession::undo() {
   return afterStep(journal_.undo(workspace_.workingCopy(), [this](std::uint64_t size) {
     return workspace_.resizeWorkingCopy(size);

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "EditJournal.h"
 #include "FastCopy.h"
+#include "FileCompare.h"
 #include "HexPage.h"
 #include "Outcome.h"
 #include "Workspace.h"
@@ -64,6 +67,23 @@ public:
   enum class PastePlace { AtCursor, AtEnd };
   Outcome<> paste(const std::vector<std::uint8_t>& bytes, PastePlace place);
 
+  // --- a file compared side by side ---
+  // Opens `name` beside the workspace (read-only); a second call replaces it.
+  Outcome<> openCompared(const std::string& name);
+  void closeCompared();
+  // The compared file's page, or nothing when none is open.
+  HexPage* comparedPage() { return comparedPage_.get(); }
+  const std::string& comparedName() const;
+  // The compared page follows the workspace's page and cursor.
+  void followWithCompared();
+  // The next (previous) offset after (before) `from` where the working copy
+  // and the compared file differ. The caller writes the page back first;
+  // these may run on the worker thread.
+  Outcome<std::optional<std::uint64_t>> nextDifference(std::uint64_t from, const LongRun& run = {});
+  Outcome<std::optional<std::uint64_t>> previousDifference(std::uint64_t before,
+                                                           const LongRun& run = {});
+  DifferenceCount countDifferences(const LongRun& run = {});
+
   // --- undo ---
   // Takes the last change back (does it again); the result is the file
   // offset the step began at.
@@ -79,6 +99,8 @@ private:
   Workspace workspace_;
   HexPage page_;
   EditJournal journal_;
+  std::unique_ptr<Workspace> compared_;
+  std::unique_ptr<HexPage> comparedPage_;
 };
 
 // The folder a file lies in ("." for a bare name).

@@ -122,7 +122,20 @@ std::uint32_t HexPage::cursorAddress() const {
   return workspace_.baseAddress() + static_cast<std::uint32_t>(cursorFileOffset());
 }
 
+void HexPage::follow(const HexPage& other) {
+  const bool moved = scrollPosition_ != other.scrollPosition_;
+  scrollPosition_ = other.scrollPosition_;
+  cursor_ = other.cursor_;
+  if (moved) refresh();
+  // The other page's bytes changed under this one's marks: draw them again.
+  redraw_.addAll();
+}
+
 bool HexPage::editable(int k) {
+  if (readOnly_) {
+    status_ = "The compared file is only shown: type into the workspace on the left.";
+    return false;
+  }
   if (workspace_.isOpen() && pastEnd(k)) {
     status_ = editor_text::kPastTheEnd;
     return false;

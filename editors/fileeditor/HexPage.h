@@ -72,7 +72,11 @@ public:
   std::uint32_t pagePosition() const { return pagePosition_; }
   std::uint8_t working(int k) const { return working_[k]; }
   std::uint8_t reference(int k) const { return reference_[k]; }
-  bool changed(int k) const { return working_[k] != reference_[k]; }
+  // Marked: differs from the opened file, or for a compared page from the
+  // byte the other page shows in the same place.
+  bool changed(int k) const {
+    return working_[k] != (comparedWith_ != nullptr ? comparedWith_->working(k) : reference_[k]);
+  }
   // The byte lies past the end of the working copy: shown as FF, not typed on.
   bool pastEnd(int k) const { return k >= workingBytes_; }
   bool pendingEdits() const { return pending_; }
@@ -90,6 +94,16 @@ public:
   // working copy ends (none without a workspace).
   std::vector<std::uint8_t> bytesAtCursor(std::size_t count);
   std::uint32_t cursorAddress() const;
+
+  // --- a page shown beside another (comparing two files) ---
+  // Typing is refused; bytes are marked where they differ from `other`'s.
+  void showBeside(const HexPage* other) {
+    comparedWith_ = other;
+    readOnly_ = other != nullptr;
+  }
+  // Shows the page at `other`'s place and its cursor on the same byte, even
+  // past this file's end (shown as FF there).
+  void follow(const HexPage& other);
 
   // --- the selection ---
   // A range of bytes from an anchor to the cursor (Shift with the arrow
@@ -171,6 +185,8 @@ private:
   // The page byte whose high digit the last key typed, or -1.
   int highDigitTyped_ = -1;
   std::optional<std::uint64_t> anchor_;  // file offset where the selection began
+  const HexPage* comparedWith_ = nullptr;
+  bool readOnly_ = false;
   RedrawRows redraw_;
   Look drawn_;
   bool drawnOnce_ = false;

@@ -78,6 +78,29 @@ Outcome<> Workspace::open(const std::string& name, const LongRun& run) {
   return succeeded();
 }
 
+Outcome<> Workspace::openForViewing(const std::string& name) {
+  working_.close();
+  reference_.close();
+  scrollRange_ = 0;
+  if (IoStatus s = reference_.openForReading(name); !s) {
+    if (s.systemError == ENOENT) return Failure{fileNotFoundText(name)};
+    return Failure{"File (" + name + ") cannot be read: " + s.message() + "."};
+  }
+  const std::uint64_t size = reference_.size().value_or(0);
+  if (size == 0 || size > kLargestFile) {
+    reference_.close();
+    return Failure{"File (" + name + ") is empty or larger than 4 GiB: it cannot be compared."};
+  }
+  // Read-only as well: the shown bytes are the file's own.
+  if (IoStatus s = working_.openForReading(name); !s) {
+    reference_.close();
+    return Failure{"File (" + name + ") cannot be read: " + s.message() + "."};
+  }
+  sourceName_ = editedName_ = name;
+  scrollRange_ = scrollRangeFor(size);
+  return succeeded();
+}
+
 Outcome<> Workspace::loadPiece(const std::string& name, PieceRange piece, const LongRun& run,
                                EditJournal* journal) {
   const Outcome<std::uint32_t> position =

@@ -32,6 +32,10 @@ public:
   // open replaces the first.
   Outcome<> open(const std::string& name, const LongRun& run = {});
 
+  // Opens `name` only to be looked at (a file compared with the workspace):
+  // no working copy, nothing can be written, no history line.
+  Outcome<> openForViewing(const std::string& name);
+
   // Writes the file `name`, from its first byte, into the open workspace at
   // the piece's address; at most its length in bytes, the whole file when
   // that is 0. The working copy itself is refused. With a journal, the

@@ -86,3 +86,43 @@ TEST(FileCompareTest, EqualFilesHaveNoDifference) {
 }
 
 }  // namespace quorix
+
+#include "FileEditorSession.h"
+#include "OutcomeAssertions.h"
+
+namespace quorix {
+
+// The compared file beside the workspace: it follows the page and cursor,
+// marks where it differs from what is typed, and is never typed on.
+TEST(FileCompareTest, TheComparedPageFollowsTheWorkspaceAndMarksItsDifferences) {
+  ScratchFolder folder;
+  FileEditorSession session(folder.file("quorix.TBF"));
+  HexPage& page = session.page();
+  ASSERT_TRUE(Succeeded(session.open(folder.write("image.bin", countingBytes(0x1000)))));
+  page.workspaceOpened();
+  std::vector<std::uint8_t> other = countingBytes(0x800);
+  other[0x345] = 0;
+  ASSERT_TRUE(Succeeded(session.openCompared(folder.write("other.bin", other))));
+  HexPage& compared = *session.comparedPage();
+
+  ASSERT_TRUE(Succeeded(page.jumpTo(0x345)));
+  session.followWithCompared();
+  EXPECT_EQ(compared.pagePosition(), page.pagePosition());
+  EXPECT_EQ(compared.cursorFileOffset(), 0x345u);
+  EXPECT_TRUE(compared.changed(0x345 - static_cast<int>(page.pagePosition())));
+  EXPECT_FALSE(compared.typeCharacter('1'));
+
+  page.typeCharacter('0');
+  page.typeCharacter('0');  // now the same as the compared file there
+  session.followWithCompared();
+  EXPECT_FALSE(compared.changed(0x345 - static_cast<int>(page.pagePosition())));
+  page.writeBack();
+  // Only the tail past the compared file's end differs now.
+  EXPECT_EQ(*session.nextDifference(0), std::optional<std::uint64_t>(0x800));
+  EXPECT_EQ(*session.previousDifference(0x800), std::nullopt);
+  const DifferenceCount count = session.countDifferences();
+  EXPECT_EQ(count.bytes, 0x800u);
+  EXPECT_EQ(count.ranges, 1u);
+}
+
+}  // namespace quorix
