@@ -118,6 +118,7 @@ Outcome<> FileEditorSession::openCompared(const std::string& name) {
   compared_ = std::move(compared);
   comparedPage_ = std::make_unique<HexPage>(*compared_);
   comparedPage_->showBeside(&page_);
+  comparedPage_->refresh();  // its buffers hold FF until first read
   followWithCompared();
   return succeeded();
 }

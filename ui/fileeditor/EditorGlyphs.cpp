@@ -156,6 +156,15 @@ void paint(QPainter& p, EditorGlyph glyph) {
       p.drawLine(2, 10, 13, 10);
       p.drawLine(2, 13, 10, 13);
       break;
+    case EditorGlyph::Compare:
+      // Two pages side by side, one line on each marked.
+      p.setPen(Qt::black);
+      p.setBrush(Qt::white);
+      p.drawRect(QRect(1, 2, 6, 12));
+      p.drawRect(QRect(9, 2, 6, 12));
+      p.fillRect(QRect(2, 7, 5, 2), kBlue);
+      p.fillRect(QRect(10, 7, 5, 2), kBlue);
+      break;
   }
 }
 

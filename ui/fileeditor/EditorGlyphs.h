@@ -28,6 +28,7 @@ enum class EditorGlyph {
   Redo,
   Journal,
   Inspector,
+  Compare,
 };
 
 QIcon editorGlyph(EditorGlyph glyph);

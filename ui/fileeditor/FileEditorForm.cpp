@@ -252,7 +252,7 @@ void buildHistoryTab(FileEditorForm& form, QWidget* tab) {
 // place.
 void buildCornerButtons(FileEditorForm& form, QWidget* window) {
   auto* corner = new QWidget(window);
-  const int width = 4 * 23 + 8;
+  const int width = 5 * 23 + 12;
   corner->setGeometry(form.pages->geometry().right() + 1 - width, form.pages->y(), width, 22);
   form.undoButton = toolButton(corner, 0, 0, EditorGlyph::Undo, QStringLiteral("Undo (Ctrl+Z)"));
   form.redoButton = toolButton(corner, 23, 0, EditorGlyph::Redo, QStringLiteral("Redo (Ctrl+Y)"));
@@ -262,6 +262,8 @@ void buildCornerButtons(FileEditorForm& form, QWidget* window) {
   form.inspectorButton = toolButton(corner, 77, 0, EditorGlyph::Inspector,
                                     QStringLiteral("Value inspector (Ctrl+I)"));
   form.inspectorButton->setCheckable(true);
+  form.compareButton = toolButton(corner, 104, 0, EditorGlyph::Compare,
+                                  QStringLiteral("Compare with a file beside it"));
   corner->raise();
 }
 

@@ -34,6 +34,7 @@ struct FileEditorForm {
   QToolButton* redoButton = nullptr;
   QToolButton* journalButton = nullptr;
   QToolButton* inspectorButton = nullptr;  // shows the value inspector
+  QToolButton* compareButton = nullptr;    // opens a file to compare beside the grid
 
   // Right of the tabs, widening the window while it is shown.
   ValueInspectorPanel* inspector = nullptr;

@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "ClipboardText.h"
+#include "ComparePanel.h"
 #include "EditorFields.h"
 #include "EditorTexts.h"
 #include "HexField.h"
@@ -58,6 +59,7 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   connect(form_.inspectorButton, &QToolButton::toggled, this, &FileEditorWindow::setInspectorShown);
   connect(form_.inspector, &ValueInspectorPanel::valueTyped, this,
           &FileEditorWindow::inspectorValueTyped);
+  connect(form_.compareButton, &QToolButton::clicked, this, &FileEditorWindow::compareButtonClicked);
   form_.grid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(form_.grid, &QWidget::customContextMenuRequested, this, &FileEditorWindow::showGridMenu);
 
@@ -106,6 +108,8 @@ void FileEditorWindow::addShortcuts() {
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redoClicked(); }},
       {QKeySequence(Qt::CTRL | Qt::Key_I), [this] { form_.inspectorButton->toggle(); }},
       {QKeySequence::Copy, [this] { copySelection(CopyForm::BytesAndHexText); }},
+      {QKeySequence(Qt::Key_F8), [this] { stepToDifference(true); }},
+      {QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { stepToDifference(false); }},
       {QKeySequence::Paste, [this] { pasteClipboard(FileEditorSession::PastePlace::AtCursor); }},
   };
   for (const auto& s : shortcuts)
@@ -238,6 +242,10 @@ void FileEditorWindow::pageChanged() {
   form_.grid->redrawChanges();
   updateUndoButtons();
   updateInspector();
+  if (comparePanel_ != nullptr && !busy()) {
+    session_.followWithCompared();
+    comparePanel_->grid()->redrawChanges();
+  }
 }
 
 void FileEditorWindow::refreshPage() {
@@ -765,9 +773,123 @@ void FileEditorWindow::setInspectorShown(bool shown) {
     const QSignalBlocker quiet(form_.inspectorButton);
     form_.inspectorButton->setChecked(shown);
   }
-  setFixedSize(kClientWidth + (shown ? ValueInspectorPanel::kWidth + 8 : 0), kClientHeight);
   form_.inspector->setVisible(shown);
+  layoutSidePanels();
   updateInspector();
+}
+
+void FileEditorWindow::layoutSidePanels() {
+  int right = kClientWidth;
+  if (form_.inspector->isVisibleTo(this)) {
+    form_.inspector->move(right, form_.inspector->y());
+    right += ValueInspectorPanel::kWidth + 8;
+  }
+  if (comparePanel_ != nullptr) {
+    comparePanel_->setGeometry(right, 0, ComparePanel::kWidth, kClientHeight);
+    // Level with the editor's grid, row for row.
+    comparePanel_->alignGrid(form_.grid->mapTo(this, QPoint(0, 0)).y());
+    right += ComparePanel::kWidth;
+  }
+  setFixedSize(right, kClientHeight);
+}
+
+void FileEditorWindow::compareButtonClicked() {
+  if (busy()) return;
+  if (comparePanel_ != nullptr) return closeCompared();
+  const QString folder =
+      workspace_.sourceName().empty()
+          ? QString()
+          : QFileInfo(QString::fromStdString(workspace_.sourceName())).absolutePath();
+  const QString name = prompts_->openFile(QStringLiteral("Compare with"),
+                                          QStringLiteral("Binary Files|*.BIN"), folder);
+  if (!name.isEmpty()) openCompared(name);
+}
+
+void FileEditorWindow::openCompared(const QString& name) {
+  if (busy()) return;
+  if (!workspace_.isOpen()) return warnError(editor_text::kNoWorkspace);
+  const Outcome<> opened = session_.openCompared(name.toStdString());
+  if (!opened) return warnError(opened.message());
+  delete comparePanel_;
+  comparePanel_ = new ComparePanel(*session_.comparedPage(), this);
+  comparePanel_->nameLabel()->setText(QStringLiteral("Compared with: ") + name);
+  connect(comparePanel_->previousButton(), &QToolButton::clicked, this,
+          [this] { stepToDifference(false); });
+  connect(comparePanel_->nextButton(), &QToolButton::clicked, this,
+          [this] { stepToDifference(true); });
+  connect(comparePanel_->closeButton(), &QToolButton::clicked, this,
+          &FileEditorWindow::closeCompared);
+  comparePanel_->show();
+  layoutSidePanels();
+  pageChanged();
+  // The count runs beside the window: two large files take a moment.
+  page_.writeBack();
+  auto count = std::make_shared<DifferenceCount>();
+  runLong(
+      QStringLiteral("Counting the differences"),
+      [this, count](const LongRun& run) { *count = session_.countDifferences(run); },
+      [this, count] { showDifferenceCount(*count); });
+}
+
+void FileEditorWindow::closeCompared() {
+  if (busy()) return;
+  delete comparePanel_;
+  comparePanel_ = nullptr;
+  session_.closeCompared();
+  layoutSidePanels();
+}
+
+void FileEditorWindow::showDifferenceCount(const DifferenceCount& count) {
+  if (comparePanel_ == nullptr) return;
+  QString text;
+  if (count.cancelled)
+    text = QStringLiteral("Counting cancelled.");
+  else if (count.readError != 0)
+    text = QStringLiteral("Counting stopped: ") +
+           QString::fromStdString(IoStatus::failure(count.readError).message());
+  else if (count.bytes == 0)
+    text = QStringLiteral("The files are the same.");
+  else
+    text = (count.bytes == 1 ? QStringLiteral("1 byte differs") : QStringLiteral("%1 bytes differ").arg(count.bytes)) +
+           (count.ranges == 1 ? QStringLiteral(" in 1 range.") : QStringLiteral(" in %1 ranges.").arg(count.ranges));
+  comparePanel_->countLabel()->setText(text);
+}
+
+void FileEditorWindow::stepToDifference(bool forward) {
+  if (busy() || comparePanel_ == nullptr) return;
+  page_.writeBack();
+  const std::uint64_t cursor = page_.cursorFileOffset();
+  auto found = std::make_shared<Outcome<std::optional<std::uint64_t>>>(std::nullopt);
+  auto count = std::make_shared<DifferenceCount>();
+  runLong(
+      forward ? QStringLiteral("Looking for the next difference")
+              : QStringLiteral("Looking for the previous difference"),
+      [this, found, count, cursor, forward](const LongRun& run) {
+        *found = forward ? session_.nextDifference(cursor + 1, run)
+                         : session_.previousDifference(cursor, run);
+        // Counted again: the workspace may have changed since the last count.
+        if (*found) *count = session_.countDifferences(run);
+      },
+      [this, found, count, forward] {
+        if (!*found) return form_.statusLine->setText(QString::fromStdString(found->message()));
+        showDifferenceCount(*count);
+        if (!found->value()) {
+          form_.statusLine->setText(forward ? QStringLiteral("No difference after the cursor.")
+                                            : QStringLiteral("No difference before the cursor."));
+          return;
+        }
+        const std::uint64_t at = *found->value();
+        const Outcome<> jumped =
+            page_.jumpTo(static_cast<std::uint32_t>(workspace_.baseAddress() + at));
+        pageChanged();
+        form_.statusLine->setText(
+            jumped ? QStringLiteral("Difference at file offset %1.")
+                         .arg(QString::fromStdString(hex8(at)))
+                   : QStringLiteral("The files differ at file offset %1, past the last page of "
+                                    "the workspace.")
+                         .arg(QString::fromStdString(hex8(at))));
+        form_.grid->setFocus();
+      });
 }
 
 void FileEditorWindow::updateInspector() {

@@ -31,6 +31,7 @@
 
 namespace quorix {
 
+class ComparePanel;
 class HexGrid;
 class Prompts;
 class ResultsModel;
@@ -89,6 +90,14 @@ public:
   // Ctrl+V: raw bytes when the clipboard has them, else its text read as
   // hex bytes, over the working copy at the cursor (or after its end).
   void pasteClipboard(FileEditorSession::PastePlace place);
+  // A file opened beside the workspace in a grid of its own that scrolls
+  // with the editor's; F8 and Shift+F8 step to the next and previous
+  // difference. The compare button asks for the file, or stops comparing.
+  void compareButtonClicked();
+  void openCompared(const QString& name);
+  void closeCompared();
+  void stepToDifference(bool forward);
+  ComparePanel* comparePanel() const { return comparePanel_; }
   // The value inspector beside the grid (Ctrl+I); the window widens for it.
   void setInspectorShown(bool shown);
   // A value typed into the inspector's row `row`: written at the cursor,
@@ -155,6 +164,9 @@ private:
   void updateUndoButtons();
   void updateInspector();
   void showGridMenu(const QPoint& at);
+  // Widens the window for the inspector and the compare panel shown.
+  void layoutSidePanels();
+  void showDifferenceCount(const DifferenceCount& count);
   void buildJournalMenu();
 
   Prompts* prompts_;
@@ -167,6 +179,7 @@ private:
 
   FileEditorForm form_;
   ResultsModel* results_ = nullptr;
+  ComparePanel* comparePanel_ = nullptr;
   QTimer autoScrollTimer_;
   QTimer progressTimer_;
 

@@ -104,6 +104,9 @@ TEST(FileCompareTest, TheComparedPageFollowsTheWorkspaceAndMarksItsDifferences) 
   other[0x345] = 0;
   ASSERT_TRUE(Succeeded(session.openCompared(folder.write("other.bin", other))));
   HexPage& compared = *session.comparedPage();
+  // Read at once, on the same page: only the planted byte is marked.
+  EXPECT_EQ(compared.working(0x10), 0x10);
+  EXPECT_FALSE(compared.changed(0x10));
 
   ASSERT_TRUE(Succeeded(page.jumpTo(0x345)));
   session.followWithCompared();

@@ -14,6 +14,7 @@
 #include "GuiTestSupport.h"
 #include "HexGrid.h"
 #include "ResultsModel.h"
+#include "ComparePanel.h"
 #include "ScratchFolder.h"
 #include "ValueInspector.h"
 #include "ValueInspectorPanel.h"
@@ -500,6 +501,70 @@ private slots:
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(prompts.last()->text.startsWith(QStringLiteral("The pasted text is not hex bytes")));
     QCOMPARE(readAll(lone.folder.file(QStringLiteral("quorix.TBF"))), bytes);
+  }
+
+  // A second file beside the first: the count of what differs, F8 and
+  // Shift+F8 from one difference to the next, the compared grid scrolled
+  // with the editor's and its differing bytes marked.
+  void theCompareViewStepsThroughTheDifferences() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QByteArray mine(0x3000, '\x44');
+    QByteArray theirs = mine;
+    theirs[0x10] = '\0', theirs[0x11] = '\0', theirs[0x2345] = '\0';
+    QVERIFY(lone.open(QStringLiteral("mine.bin"), mine));
+    QVERIFY(lone.folder.writeFile(QStringLiteral("theirs.bin"), theirs));
+    prompts.files.push_back(lone.folder.file(QStringLiteral("theirs.bin")));
+    editor.form().compareButton->click();
+    QVERIFY(waitIdle(&editor));
+    ComparePanel* panel = editor.comparePanel();
+    QVERIFY(panel != nullptr && panel->isVisible());
+    QCOMPARE(editor.width(), FileEditorWindow::kClientWidth + ComparePanel::kWidth);
+    QCOMPARE(panel->countLabel()->text(), QStringLiteral("3 bytes differ in 2 ranges."));
+    QCOMPARE(panel->grid()->mapTo(&editor, QPoint(0, 0)).y(),
+             editor.form().grid->mapTo(&editor, QPoint(0, 0)).y());
+
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x10});
+    // On the compared grid byte 11 (row 2) differs and is blue, byte 12 is not.
+    const QImage shown = panel->grid()->grab().toImage();
+    const QRect differs = panel->grid()->cellRect(4, 2), agrees = panel->grid()->cellRect(6, 2);
+    QCOMPARE(shown.pixelColor(differs.left() + 10, differs.center().y()), QColor(0, 0, 255));
+    QVERIFY(shown.pixelColor(agrees.left() + 10, agrees.center().y()) != QColor(0, 0, 255));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x11});
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x2345});
+    HexPage& compared = *editor.session().comparedPage();
+    QCOMPARE(compared.pagePosition(), editor.page().pagePosition());
+    QCOMPARE(compared.cursorFileOffset(), std::uint64_t{0x2345});
+
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.form().statusLine->text(), QStringLiteral("No difference after the cursor."));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8, Qt::ShiftModifier);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x11});
+
+    // Typing the compared bytes over the workspace's leaves one range.
+    QTest::keyClicks(editor.form().grid, QStringLiteral("00"));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8, Qt::ShiftModifier);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x10});
+    QCOMPARE(panel->countLabel()->text(), QStringLiteral("2 bytes differ in 2 ranges."));
+    QTest::keyClicks(editor.form().grid, QStringLiteral("00"));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(panel->countLabel()->text(), QStringLiteral("1 byte differs in 1 range."));
+    panel->closeButton()->click();
+    QVERIFY(editor.comparePanel() == nullptr);
+    QCOMPARE(editor.width(), FileEditorWindow::kClientWidth);
   }
 
   // A typed digit repaints the row it is on, not the whole grid.
