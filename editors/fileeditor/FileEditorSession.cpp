@@ -22,7 +22,45 @@ FileEditorSession::FileEditorSession(std::string workingCopyName)
       });
 }
 
+FileEditorSession::~FileEditorSession() {
+  cancel_ = true;
+  finishWork();
+}
+
+bool FileEditorSession::startWork(std::function<void(const LongRun&)> work,
+                                  std::function<void()> ended) {
+  if (busy_.exchange(true)) return false;
+  cancel_ = false;
+  progressDone_ = 0;
+  progressTotal_ = 0;
+  worker_ = std::thread([this, work = std::move(work), ended = std::move(ended)] {
+    workerId_ = std::this_thread::get_id();
+    LongRun run;
+    run.cancel = &cancel_;
+    run.progress = [this](std::uint64_t done, std::uint64_t total) {
+      progressDone_ = done;
+      progressTotal_ = total;
+    };
+    work(run);
+    if (ended) ended();
+  });
+  return true;
+}
+
+void FileEditorSession::finishWork() {
+  if (worker_.joinable()) worker_.join();
+  workerId_ = std::thread::id();
+  busy_ = false;
+}
+
+Outcome<> FileEditorSession::reachable() const {
+  if (busy_.load() && workerId_.load() != std::this_thread::get_id())
+    return Failure{"The File Editor is busy with a long operation: wait for it to end or cancel it."};
+  return succeeded();
+}
+
 Outcome<> FileEditorSession::open(const std::string& name, const LongRun& run) {
+  if (Outcome<> here = reachable(); !here) return here;
   Outcome<> opened = workspace_.open(name, run);
   // A failed open may have closed the old workspace as well.
   if (opened || !workspace_.isOpen()) journal_.clear();
@@ -31,6 +69,7 @@ Outcome<> FileEditorSession::open(const std::string& name, const LongRun& run) {
 
 Outcome<> FileEditorSession::save(const std::string& target, PieceRange piece,
                                   const LongRun& run) {
+  if (Outcome<> here = reachable(); !here) return here;
   Outcome<> saved = workspace_.save(target, piece, run);
   if (saved && journal_.settings().clearOnSave && !workspace_.changedSinceSaved())
     journal_.clear();
@@ -41,6 +80,7 @@ Outcome<StreamResult> FileEditorSession::journaled(const std::string& what, std:
                                                    std::uint64_t count, Journaling journaling,
                                                    const LongRun& run,
                                                    const std::function<StreamResult()>& change) {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
   if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
   FileByteSource& working = workspace_.workingCopy();
   if (journaling == Journaling::Skip) {
@@ -71,6 +111,7 @@ Outcome<StreamResult> FileEditorSession::reload(std::uint64_t start, std::uint64
 
 Outcome<> FileEditorSession::loadPiece(const std::string& name, PieceRange piece,
                                        Journaling journaling, const LongRun& run) {
+  if (Outcome<> here = reachable(); !here) return here;
   if (journaling == Journaling::Skip) journal_.clear();
   return workspace_.loadPiece(name, piece, run,
                               journaling == Journaling::Keep ? &journal_ : nullptr);
@@ -78,6 +119,7 @@ Outcome<> FileEditorSession::loadPiece(const std::string& name, PieceRange piece
 
 Outcome<> FileEditorSession::writeBytes(const std::string& what, std::uint64_t offset,
                                         const std::vector<std::uint8_t>& bytes, bool mayLengthen) {
+  if (Outcome<> here = reachable(); !here) return here;
   if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
   const std::uint64_t size = workspace_.workingSize();
   if (!mayLengthen && offset + bytes.size() > size)
@@ -92,6 +134,7 @@ Outcome<> FileEditorSession::writeBytes(const std::string& what, std::uint64_t o
 }
 
 Outcome<std::vector<std::uint8_t>> FileEditorSession::copySelection() {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
   if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
   const HexPage::ByteRange range = page_.selection();
   if (range.count > kClipboardLimit) return Failure{clipboardLimitText(range.count)};
@@ -113,6 +156,7 @@ Outcome<> FileEditorSession::paste(const std::vector<std::uint8_t>& bytes, Paste
 }
 
 Outcome<> FileEditorSession::openCompared(const std::string& name) {
+  if (Outcome<> here = reachable(); !here) return here;
   auto compared = std::make_unique<Workspace>(std::string());
   if (Outcome<> opened = compared->openForViewing(name); !opened) return opened;
   compared_ = std::move(compared);
@@ -141,12 +185,14 @@ void FileEditorSession::followWithCompared() {
 
 Outcome<std::optional<std::uint64_t>> FileEditorSession::nextDifference(std::uint64_t from,
                                                                         const LongRun& run) {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
   if (!compared_ || !workspace_.isOpen()) return Failure{"There is no file to compare with."};
   return quorix::nextDifference(workspace_.workingCopy(), compared_->workingCopy(), from, run);
 }
 
 Outcome<std::optional<std::uint64_t>> FileEditorSession::previousDifference(std::uint64_t before,
                                                                             const LongRun& run) {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
   if (!compared_ || !workspace_.isOpen()) return Failure{"There is no file to compare with."};
   return quorix::previousDifference(workspace_.workingCopy(), compared_->workingCopy(), before,
                                     run);
@@ -158,12 +204,14 @@ DifferenceCount FileEditorSession::countDifferences(const LongRun& run) {
 }
 
 Outcome<std::uint64_t> FileEditorSession::undo() {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
   return afterStep(journal_.undo(workspace_.workingCopy(), [this](std::uint64_t size) {
     return workspace_.resizeWorkingCopy(size);
   }));
 }
 
 Outcome<std::uint64_t> FileEditorSession::redo() {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
   return afterStep(journal_.redo(workspace_.workingCopy(), [this](std::uint64_t size) {
     return workspace_.resizeWorkingCopy(size);
   }));

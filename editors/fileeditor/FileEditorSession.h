@@ -1,8 +1,11 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EditJournal.h"
@@ -22,9 +25,15 @@ enum class Journaling { Keep, Skip };
 // One File Editor's workspace, its shown page and its undo journal, and
 // every change of the working copy made so that it can be undone: the
 // window shows this and turns the user's actions into its calls.
+//
+// Long operations run on the session's own worker thread. From startWork()
+// to finishWork() the working copy is the worker's: the session's changes
+// and reads called from any other thread are refused, so a control the
+// window forgot to turn off cannot reach it.
 class FileEditorSession {
 public:
   explicit FileEditorSession(std::string workingCopyName);
+  ~FileEditorSession();
   FileEditorSession(const FileEditorSession&) = delete;
   FileEditorSession& operator=(const FileEditorSession&) = delete;
 
@@ -84,6 +93,18 @@ public:
                                                            const LongRun& run = {});
   DifferenceCount countDifferences(const LongRun& run = {});
 
+  // --- the worker ---
+  // Runs `work` on the worker thread; `ended` is called there when it is
+  // done, and the owner then calls finishWork() on its own thread. False
+  // (nothing started) while another work runs.
+  bool startWork(std::function<void(const LongRun&)> work, std::function<void()> ended);
+  // Waits for the worker to end and lets the session go back to its owner.
+  void finishWork();
+  bool busy() const { return busy_.load(); }
+  void cancelWork() { cancel_ = true; }
+  std::uint64_t progressDone() const { return progressDone_.load(); }
+  std::uint64_t progressTotal() const { return progressTotal_.load(); }
+
   // --- undo ---
   // Takes the last change back (does it again); the result is the file
   // offset the step began at.
@@ -95,12 +116,21 @@ private:
                                   std::uint64_t count, Journaling journaling, const LongRun& run,
                                   const std::function<StreamResult()>& change);
   Outcome<std::uint64_t> afterStep(Outcome<std::uint64_t> step);
+  // Refused when the worker owns the working copy and the caller is not it.
+  Outcome<> reachable() const;
 
   Workspace workspace_;
   HexPage page_;
   EditJournal journal_;
   std::unique_ptr<Workspace> compared_;
   std::unique_ptr<HexPage> comparedPage_;
+
+  std::thread worker_;
+  std::atomic<bool> busy_{false};
+  std::atomic<std::thread::id> workerId_{};
+  std::atomic<bool> cancel_{false};
+  std::atomic<std::uint64_t> progressDone_{0};
+  std::atomic<std::uint64_t> progressTotal_{0};
 };
 
 // The folder a file lies in ("." for a bare name).

@@ -71,19 +71,17 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   });
   progressTimer_.setInterval(100);
   connect(&progressTimer_, &QTimer::timeout, this, [this] {
-    const std::uint64_t total = progressTotal_.load();
+    const std::uint64_t total = session_.progressTotal();
     form_.progress->setValue(total == 0 ? 0
-                                        : static_cast<int>(progressDone_.load() * 1000 / total));
+                                        : static_cast<int>(session_.progressDone() * 1000 / total));
   });
   page_.refresh();
   pageChanged();
 }
 
 FileEditorWindow::~FileEditorWindow() {
-  if (worker_ != nullptr) {
-    cancel_ = true;
-    worker_->wait();
-  }
+  session_.cancelWork();
+  session_.finishWork();
 }
 
 void FileEditorWindow::addShortcuts() {
@@ -193,9 +191,11 @@ void FileEditorWindow::showEvent(QShowEvent* event) {
 }
 
 void FileEditorWindow::closeEvent(QCloseEvent* event) {
-  if (worker_ != nullptr) {
-    cancel_ = true;
-    worker_->wait();
+  if (busy()) {
+    // The work's own ending still runs, from the queued call, once the
+    // worker is back.
+    session_.cancelWork();
+    session_.finishWork();
   }
   if (!confirmDiscard()) {
     event->ignore();
@@ -657,9 +657,11 @@ void FileEditorWindow::afterJournalStep(const Outcome<std::uint64_t>& step) {
 }
 
 void FileEditorWindow::updateUndoButtons() {
+  // The worker may be journaling a change: the buttons wait with the rest.
+  if (session_.busy()) return;
   const EditJournal& journal = session_.journal();
-  form_.undoButton->setEnabled(journal.canUndo() && !busy());
-  form_.redoButton->setEnabled(journal.canRedo() && !busy());
+  form_.undoButton->setEnabled(journal.canUndo());
+  form_.redoButton->setEnabled(journal.canRedo());
   form_.undoButton->setToolTip(
       journal.canUndo() ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(journal.undoName()))
                         : QStringLiteral("Nothing to undo"));
@@ -995,37 +997,31 @@ void FileEditorWindow::setAutoScroll(bool on) {
 
 void FileEditorWindow::runLong(const QString& what, std::function<void(const LongRun&)> work,
                                std::function<void()> done) {
-  cancel_ = false;
-  progressDone_ = 0;
-  progressTotal_ = 0;
+  // The session's worker runs it; its end comes back to this thread as a
+  // queued call (dropped when the window is gone by then).
+  const bool started = session_.startWork(std::move(work), [this] {
+    QMetaObject::invokeMethod(this, [this] { longRunEnded(); }, Qt::QueuedConnection);
+  });
+  if (!started) return;
+  afterLongRun_ = std::move(done);
   form_.statusLine->setText(what + QStringLiteral(" ..."));
   form_.progress->setValue(0);
   form_.progress->show();
   form_.cancelButton->show();
   lockControlsForLongRun();
-  worker_ = QThread::create([this, work = std::move(work)] {
-    LongRun run;
-    run.cancel = &cancel_;
-    run.progress = [this](std::uint64_t doneBytes, std::uint64_t total) {
-      progressDone_ = doneBytes;
-      progressTotal_ = total;
-    };
-    work(run);
-  });
-  connect(worker_, &QThread::finished, this, [this, done = std::move(done)] {
-    worker_->deleteLater();
-    worker_ = nullptr;
-    progressTimer_.stop();
-    form_.progress->hide();
-    form_.cancelButton->hide();
-    form_.statusLine->clear();
-    unlockControlsAfterLongRun();
-    if (form_.saveButton != nullptr) form_.saveButton->setEnabled(true);
-    done();
-    emit longRunFinished();
-  });
   progressTimer_.start();
-  worker_->start();
+}
+
+void FileEditorWindow::longRunEnded() {
+  session_.finishWork();
+  progressTimer_.stop();
+  form_.progress->hide();
+  form_.cancelButton->hide();
+  form_.statusLine->clear();
+  unlockControlsAfterLongRun();
+  if (form_.saveButton != nullptr) form_.saveButton->setEnabled(true);
+  if (auto done = std::exchange(afterLongRun_, nullptr)) done();
+  emit longRunFinished();
 }
 
 // The worker owns the working copy, the page and the result and history

@@ -11,12 +11,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,7 +76,7 @@ public:
   void jumpClicked();
   void setGroupBytes(int bytes);
   void setAutoScroll(bool on);
-  void cancelLongRun() { cancel_ = true; }
+  void cancelLongRun() { session_.cancelWork(); }
   // Ctrl+Z and Ctrl+Y (Ctrl+Shift+Z) and the buttons beside the tabs.
   void undoClicked();
   void redoClicked();
@@ -107,7 +105,8 @@ public:
   bool confirmDiscard();
 
   // --- what tests and the screenshots read back ---
-  bool busy() const { return worker_ != nullptr; }
+  // A long operation holds the session, or its ending has not run yet.
+  bool busy() const { return session_.busy() || afterLongRun_ != nullptr; }
   FileEditorSession& session() { return session_; }
   Workspace& workspace() { return workspace_; }
   HexPage& page() { return page_; }
@@ -151,6 +150,7 @@ private:
   // `done` runs on this thread afterwards.
   void runLong(const QString& what, std::function<void(const LongRun&)> work,
                std::function<void()> done);
+  void longRunEnded();
   void lockControlsForLongRun();
   void unlockControlsAfterLongRun();
   void jumpTo(std::uint64_t fileOffset);
@@ -183,11 +183,8 @@ private:
   QTimer autoScrollTimer_;
   QTimer progressTimer_;
 
-  QThread* worker_ = nullptr;
   std::vector<QPointer<QWidget>> lockedForLongRun_;  // controls the running worker turned off
-  std::atomic<bool> cancel_{false};
-  std::atomic<std::uint64_t> progressDone_{0};
-  std::atomic<std::uint64_t> progressTotal_{0};
+  std::function<void()> afterLongRun_;               // what runs here when the worker is done
 };
 
 }  // namespace quorix

@@ -261,3 +261,38 @@ TEST_F(JournalTest, ACancelledFillIsUndoneOverWhatItWrote) {
 }
 
 }  // namespace quorix
+
+#include <future>
+
+namespace quorix {
+
+// While its worker runs the working copy is the worker's: the session's
+// calls from any other thread are refused, the worker's own go through.
+TEST_F(JournalTest, OnlyTheWorkerReachesTheWorkingCopyWhileItRuns) {
+  open(std::vector<std::uint8_t>(0x100, 0));
+  std::promise<void> refusalsSeen, workEnded;
+  std::future<void> goOn = refusalsSeen.get_future(), ended = workEnded.get_future();
+  Outcome<StreamResult> inside = Failure{"not run"};
+  ASSERT_TRUE(session.startWork(
+      [&](const LongRun& run) {
+        goOn.wait();
+        inside = session.fill(0, 4, 7, Journaling::Keep, run);
+      },
+      [&] { workEnded.set_value(); }));
+  EXPECT_TRUE(session.busy());
+  EXPECT_FALSE(session.startWork([](const LongRun&) {}, {}));
+  EXPECT_TRUE(Refused(session.writeBytes("Paste", 0, {1})));
+  EXPECT_TRUE(Refused(session.fill(0, 4, 9, Journaling::Keep)));
+  EXPECT_TRUE(Refused(session.copySelection()));
+  EXPECT_TRUE(Refused(session.undo()));
+  refusalsSeen.set_value();
+  ended.wait();
+  session.finishWork();
+  EXPECT_FALSE(session.busy());
+  ASSERT_TRUE(Succeeded(inside));
+  EXPECT_EQ(workingCopy()[3], 7);
+  undo();
+  EXPECT_EQ(workingCopy(), std::vector<std::uint8_t>(0x100, 0));
+}
+
+}  // namespace quorix
