@@ -236,8 +236,10 @@ void NextDifference(benchmark::State& state) {
   std::uint64_t at = 0;
   for (auto _ : state) {
     const auto found = nextDifference(a, b, 0);
-    if (!found.ok() || !found.value()) state.SkipWithError("no difference found");
-    else at = *found.value();
+    if (!found.ok() || !found.value())
+      state.SkipWithError("no difference found");
+    else
+      at = *found.value();
   }
   state.counters["offset"] = static_cast<double>(at);
   bytesProcessed(state, f.dataSize);
@@ -246,8 +248,7 @@ void NextDifference(benchmark::State& state) {
 void CmpFirstDifference(benchmark::State& state) {
   const Files& f = files();
   // Without -l cmp stops at the first difference, as the compare view does.
-  const std::string command =
-      "cmp " + f.data.string() + " " + f.lastByte.string() + " >/dev/null";
+  const std::string command = "cmp " + f.data.string() + " " + f.lastByte.string() + " >/dev/null";
   for (auto _ : state) std::system(command.c_str());  // exit 1: the files differ
   bytesProcessed(state, f.dataSize);
 }
@@ -344,7 +345,8 @@ void reportUndo() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   };
   const double plain = seconds([&] { (void)session.fill(0, f.dataSize, 0x5A, Journaling::Skip); });
-  const double journaled = seconds([&] { (void)session.fill(0, f.dataSize, 0xA5, Journaling::Keep); });
+  const double journaled =
+      seconds([&] { (void)session.fill(0, f.dataSize, 0xA5, Journaling::Keep); });
   const double undo = seconds([&] {
     if (!session.undo().ok()) std::fprintf(stderr, "undo failed\n");
   });

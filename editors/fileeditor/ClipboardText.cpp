@@ -64,8 +64,8 @@ Outcome<std::vector<std::uint8_t>> parseHexClipboardText(std::string_view text) 
                      std::string(text.substr(at, std::min<std::size_t>(end - at, 20))) +
                      "\"); nothing was pasted."};
     for (std::size_t i = 0; i < group.size(); i += 2)
-      bytes.push_back(static_cast<std::uint8_t>(hexDigitValue(group[i]) << 4 |
-                                                hexDigitValue(group[i + 1])));
+      bytes.push_back(
+          static_cast<std::uint8_t>(hexDigitValue(group[i]) << 4 | hexDigitValue(group[i + 1])));
     at = end;
   }
   if (bytes.empty()) return Failure{"The clipboard holds no bytes to paste."};

@@ -202,7 +202,8 @@ Outcome<std::uint64_t> EditJournal::swap(Step& step, ByteSource& working,
                    " may be part old, part new; the undo steps were cleared."};
   };
   for (std::uint64_t done = 0; done < step.length;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block, step.length - done));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block, step.length - done));
     // Bytes past the end of either side read as zeros: they are cut off
     // again by the resize below, or were never there.
     std::fill(stored.get(), stored.get() + n, 0);

@@ -60,8 +60,8 @@ public:
   // Keeps the bytes of `working` from `offset` for `length` bytes before a
   // change named `what` writes them. Refused when they cannot be kept (the
   // disk is full, the run was cancelled): the change must not go ahead.
-  Outcome<> begin(std::string what, ByteSource& working, std::uint64_t offset,
-                  std::uint64_t length, const LongRun& run = {});
+  Outcome<> begin(std::string what, ByteSource& working, std::uint64_t offset, std::uint64_t length,
+                  const LongRun& run = {});
   // The change begun last wrote `written` bytes from its offset (0: it
   // changed nothing and leaves no step). Returns how many of the oldest
   // steps were given up to stay within the limit.
@@ -111,9 +111,8 @@ private:
     MemoryByteSource memory;       // or its bytes here
   };
 
-  Outcome<std::uint64_t> takeStep(std::deque<Step>& from, std::deque<Step>& to,
-                                  ByteSource& working, const ResizeWorkingCopy& resize,
-                                  bool undoing);
+  Outcome<std::uint64_t> takeStep(std::deque<Step>& from, std::deque<Step>& to, ByteSource& working,
+                                  const ResizeWorkingCopy& resize, bool undoing);
   Outcome<std::uint64_t> swap(Step& step, ByteSource& working, const ResizeWorkingCopy& resize,
                               bool undoing);
   void dropPending();

@@ -20,9 +20,9 @@ struct BlockPair {
 void readPair(ByteSource& a, ByteSource& b, std::uint64_t at, std::size_t n, BlockPair& pair) {
   const Transfer ra = a.readAt(at, pair.a.get(), n);
   const Transfer rb = b.readAt(at, pair.b.get(), n);
-  pair.error = ra.end == TransferEnd::Failed ? ra.systemError
+  pair.error = ra.end == TransferEnd::Failed   ? ra.systemError
                : rb.end == TransferEnd::Failed ? rb.systemError
-                                                : 0;
+                                               : 0;
   pair.both = std::min(ra.count, rb.count);
   pair.either = std::max(ra.count, rb.count);
 }
@@ -68,8 +68,9 @@ BlockPair makePair(std::size_t blockSize) {
 
 }  // namespace
 
-Outcome<std::optional<std::uint64_t>> nextDifference(ByteSource& a, ByteSource& b, std::uint64_t from,
-                                            const LongRun& run, std::size_t blockSize) {
+Outcome<std::optional<std::uint64_t>> nextDifference(ByteSource& a, ByteSource& b,
+                                                     std::uint64_t from, const LongRun& run,
+                                                     std::size_t blockSize) {
   BlockPair pair = makePair(blockSize);
   const std::uint64_t end = std::max(a.size().value_or(0), b.size().value_or(0));
   for (std::uint64_t at = from; at < end; at += blockSize) {
@@ -84,8 +85,8 @@ Outcome<std::optional<std::uint64_t>> nextDifference(ByteSource& a, ByteSource& 
 }
 
 Outcome<std::optional<std::uint64_t>> previousDifference(ByteSource& a, ByteSource& b,
-                                                std::uint64_t before, const LongRun& run,
-                                                std::size_t blockSize) {
+                                                         std::uint64_t before, const LongRun& run,
+                                                         std::size_t blockSize) {
   BlockPair pair = makePair(blockSize);
   std::uint64_t at = std::min(before, std::max(a.size().value_or(0), b.size().value_or(0)));
   const std::uint64_t total = at;

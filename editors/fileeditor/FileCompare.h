@@ -17,15 +17,16 @@ namespace quorix {
 // The first offset at or after `from` where the two differ; nothing when
 // they agree from there to the end of both. Refused when a read fails or
 // the run is cancelled (the answer is then unknown, not "no difference").
-Outcome<std::optional<std::uint64_t>> nextDifference(ByteSource& a, ByteSource& b, std::uint64_t from,
-                                            const LongRun& run = {},
-                                            std::size_t blockSize = kStreamBlock);
+Outcome<std::optional<std::uint64_t>> nextDifference(ByteSource& a, ByteSource& b,
+                                                     std::uint64_t from, const LongRun& run = {},
+                                                     std::size_t blockSize = kStreamBlock);
 
 // The last offset before `before` where the two differ; nothing when they
 // agree up to there. Refused as nextDifference is.
 Outcome<std::optional<std::uint64_t>> previousDifference(ByteSource& a, ByteSource& b,
-                                                std::uint64_t before, const LongRun& run = {},
-                                                std::size_t blockSize = kStreamBlock);
+                                                         std::uint64_t before,
+                                                         const LongRun& run = {},
+                                                         std::size_t blockSize = kStreamBlock);
 
 // How many bytes differ and in how many ranges (runs of neighbouring
 // differing bytes).

@@ -16,10 +16,8 @@ std::string folderOf(const std::string& path) {
 
 FileEditorSession::FileEditorSession(std::string workingCopyName)
     : workspace_(workingCopyName), page_(workspace_), journal_(folderOf(workingCopyName)) {
-  page_.setTypingRecorder(
-      [this](std::uint64_t offset, std::uint8_t old, std::uint8_t now, bool sameStep) {
-        journal_.typed(offset, old, now, sameStep);
-      });
+  page_.setTypingRecorder([this](std::uint64_t offset, std::uint8_t old, std::uint8_t now,
+                                 bool sameStep) { journal_.typed(offset, old, now, sameStep); });
 }
 
 FileEditorSession::~FileEditorSession() {
@@ -55,7 +53,8 @@ void FileEditorSession::finishWork() {
 
 Outcome<> FileEditorSession::reachable() const {
   if (busy_.load() && workerId_.load() != std::this_thread::get_id())
-    return Failure{"The File Editor is busy with a long operation: wait for it to end or cancel it."};
+    return Failure{
+        "The File Editor is busy with a long operation: wait for it to end or cancel it."};
   return succeeded();
 }
 
@@ -67,12 +66,10 @@ Outcome<> FileEditorSession::open(const std::string& name, const LongRun& run) {
   return opened;
 }
 
-Outcome<> FileEditorSession::save(const std::string& target, PieceRange piece,
-                                  const LongRun& run) {
+Outcome<> FileEditorSession::save(const std::string& target, PieceRange piece, const LongRun& run) {
   if (Outcome<> here = reachable(); !here) return here;
   Outcome<> saved = workspace_.save(target, piece, run);
-  if (saved && journal_.settings().clearOnSave && !workspace_.changedSinceSaved())
-    journal_.clear();
+  if (saved && journal_.settings().clearOnSave && !workspace_.changedSinceSaved()) journal_.clear();
   return saved;
 }
 
@@ -97,9 +94,8 @@ Outcome<StreamResult> FileEditorSession::journaled(const std::string& what, std:
 Outcome<StreamResult> FileEditorSession::fill(std::uint64_t start, std::uint64_t count,
                                               std::uint8_t value, Journaling journaling,
                                               const LongRun& run) {
-  return journaled("Fill", start, count, journaling, run, [&] {
-    return fillBytes(workspace_.workingCopy(), start, count, value, run);
-  });
+  return journaled("Fill", start, count, journaling, run,
+                   [&] { return fillBytes(workspace_.workingCopy(), start, count, value, run); });
 }
 
 Outcome<StreamResult> FileEditorSession::reload(std::uint64_t start, std::uint64_t count,
@@ -123,9 +119,9 @@ Outcome<> FileEditorSession::writeBytes(const std::string& what, std::uint64_t o
   if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
   const std::uint64_t size = workspace_.workingSize();
   if (!mayLengthen && offset + bytes.size() > size)
-    return Failure{what + " of " + byteCountText(bytes.size()) + " at file offset " +
-                   hex8(offset) + " would run past the end of the working copy (" +
-                   byteCountText(size) + "); nothing was written."};
+    return Failure{what + " of " + byteCountText(bytes.size()) + " at file offset " + hex8(offset) +
+                   " would run past the end of the working copy (" + byteCountText(size) +
+                   "); nothing was written."};
   page_.writeBack();
   Outcome<> written = journal_.write(what, workspace_.workingCopy(), offset, bytes);
   workspace_.markChanged();
@@ -150,8 +146,7 @@ Outcome<std::vector<std::uint8_t>> FileEditorSession::copySelection() {
 
 Outcome<> FileEditorSession::paste(const std::vector<std::uint8_t>& bytes, PastePlace place) {
   if (bytes.size() > kClipboardLimit) return Failure{clipboardLimitText(bytes.size())};
-  if (place == PastePlace::AtEnd)
-    return writeBytes("Paste", workspace_.workingSize(), bytes, true);
+  if (place == PastePlace::AtEnd) return writeBytes("Paste", workspace_.workingSize(), bytes, true);
   return writeBytes("Paste", page_.cursorFileOffset(), bytes);
 }
 

@@ -112,8 +112,8 @@ public:
   Outcome<std::uint64_t> redo();
 
 private:
-  Outcome<StreamResult> journaled(const std::string& what, std::uint64_t start,
-                                  std::uint64_t count, Journaling journaling, const LongRun& run,
+  Outcome<StreamResult> journaled(const std::string& what, std::uint64_t start, std::uint64_t count,
+                                  Journaling journaling, const LongRun& run,
                                   const std::function<StreamResult()>& change);
   Outcome<std::uint64_t> afterStep(Outcome<std::uint64_t> step);
   // Refused when the worker owns the working copy and the caller is not it.

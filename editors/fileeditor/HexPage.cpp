@@ -182,8 +182,7 @@ void HexPage::typeDigit(int k, char character, bool afterHighDigit) {
   const int nibble = hexDigitValue(character);
   const bool high = cursor_.column() % 2 == 1;
   const std::uint8_t old = working_[k];
-  setByte(k,
-          static_cast<std::uint8_t>(high ? (old & 0x0F) | (nibble << 4) : (old & 0xF0) | nibble),
+  setByte(k, static_cast<std::uint8_t>(high ? (old & 0x0F) | (nibble << 4) : (old & 0xF0) | nibble),
           !high && afterHighDigit);
   if (high) highDigitTyped_ = k;
   scrollBy(cursor_.right());

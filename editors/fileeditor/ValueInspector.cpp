@@ -40,8 +40,8 @@ std::int64_t signExtended(std::uint64_t value, std::size_t width) {
 }
 
 bool isSigned(ValueKind kind) {
-  return kind == ValueKind::Signed8 || kind == ValueKind::Signed16 ||
-         kind == ValueKind::Signed32 || kind == ValueKind::Signed64;
+  return kind == ValueKind::Signed8 || kind == ValueKind::Signed16 || kind == ValueKind::Signed32 ||
+         kind == ValueKind::Signed64;
 }
 
 template <class Number>
@@ -92,10 +92,10 @@ std::string quoted(std::string_view text) {
 Outcome<std::uint64_t> parseInteger(const InspectorField& field, std::string_view text) {
   const std::size_t width = valueWidth(field.kind);
   const std::uint64_t mask = width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
-  const std::string range =
-      isSigned(field.kind)
-          ? std::to_string(signExtended(mask >> 1 ^ mask, width)) + " to " + std::to_string(mask >> 1)
-          : "0 to " + std::to_string(mask);
+  const std::string range = isSigned(field.kind)
+                                ? std::to_string(signExtended(mask >> 1 ^ mask, width)) + " to " +
+                                      std::to_string(mask >> 1)
+                                : "0 to " + std::to_string(mask);
   const std::string refusal = quoted(text) + " is not a value of " + field.name + " (" + range +
                               ", or 0x and up to " + std::to_string(2 * width) + " hex digits).";
   // 0x...: the bits as they are, for either signedness.

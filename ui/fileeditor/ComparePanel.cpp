@@ -27,8 +27,8 @@ QToolButton* button(QWidget* parent, int left, EditorGlyph glyph, const QString&
 ComparePanel::ComparePanel(HexPage& page, QWidget* parent) : QFrame(parent) {
   name_ = new QLabel(this);
   name_->setGeometry(8, 4, kWidth - 16, 16);
-  previous_ = button(this, 8, EditorGlyph::PreviousArrow,
-                     QStringLiteral("Previous difference (Shift+F8)"));
+  previous_ =
+      button(this, 8, EditorGlyph::PreviousArrow, QStringLiteral("Previous difference (Shift+F8)"));
   next_ = button(this, 32, EditorGlyph::NextArrow, QStringLiteral("Next difference (F8)"));
   close_ = button(this, kWidth - 31, EditorGlyph::RedCross, QStringLiteral("Stop comparing"));
   count_ = new QLabel(this);
@@ -51,8 +51,6 @@ ComparePanel::ComparePanel(HexPage& page, QWidget* parent) : QFrame(parent) {
   alignGrid(72);
 }
 
-void ComparePanel::alignGrid(int gridTop) {
-  area_->setGeometry(8, gridTop - 1, 634 - 17, 276);
-}
+void ComparePanel::alignGrid(int gridTop) { area_->setGeometry(8, gridTop - 1, 634 - 17, 276); }
 
 }  // namespace quorix

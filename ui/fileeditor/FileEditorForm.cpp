@@ -259,8 +259,8 @@ void buildCornerButtons(FileEditorForm& form, QWidget* window) {
   form.journalButton =
       toolButton(corner, 50, 0, EditorGlyph::Journal, QStringLiteral("Undo journal"));
   form.journalButton->setPopupMode(QToolButton::InstantPopup);
-  form.inspectorButton = toolButton(corner, 77, 0, EditorGlyph::Inspector,
-                                    QStringLiteral("Value inspector (Ctrl+I)"));
+  form.inspectorButton =
+      toolButton(corner, 77, 0, EditorGlyph::Inspector, QStringLiteral("Value inspector (Ctrl+I)"));
   form.inspectorButton->setCheckable(true);
   form.compareButton = toolButton(corner, 104, 0, EditorGlyph::Compare,
                                   QStringLiteral("Compare with a file beside it"));

@@ -1,18 +1,18 @@
 #include "FileEditorWindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
-#include <QActionGroup>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -59,7 +59,8 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   connect(form_.inspectorButton, &QToolButton::toggled, this, &FileEditorWindow::setInspectorShown);
   connect(form_.inspector, &ValueInspectorPanel::valueTyped, this,
           &FileEditorWindow::inspectorValueTyped);
-  connect(form_.compareButton, &QToolButton::clicked, this, &FileEditorWindow::compareButtonClicked);
+  connect(form_.compareButton, &QToolButton::clicked, this,
+          &FileEditorWindow::compareButtonClicked);
   form_.grid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(form_.grid, &QWidget::customContextMenuRequested, this, &FileEditorWindow::showGridMenu);
 
@@ -321,8 +322,9 @@ void FileEditorWindow::openClicked() {
     return;
   }
   const std::uint64_t length =
-      piece->length != 0 ? piece->length
-                         : static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(answer.file).size(), 0));
+      piece->length != 0
+          ? piece->length
+          : static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(answer.file).size(), 0));
   const std::optional<Journaling> journaling = journalingFor("This load", length);
   if (!journaling) {
     afterLoad();
@@ -331,10 +333,8 @@ void FileEditorWindow::openClicked() {
   auto loaded = std::make_shared<Outcome<>>();
   runLong(
       QStringLiteral("Loading ") + answer.file,
-      [this, loaded, file = answer.file.toStdString(), range = *piece,
-       journaling = *journaling](const LongRun& run) {
-        *loaded = session_.loadPiece(file, range, journaling, run);
-      },
+      [this, loaded, file = answer.file.toStdString(), range = *piece, journaling = *journaling](
+          const LongRun& run) { *loaded = session_.loadPiece(file, range, journaling, run); },
       [this, loaded, afterLoad] {
         if (!*loaded) warnError(loaded->message());
         afterLoad();
@@ -637,7 +637,9 @@ void FileEditorWindow::stepJournal(bool undoing) {
   auto step = std::make_shared<Outcome<std::uint64_t>>(std::uint64_t{0});
   runLong(
       undoing ? QStringLiteral("Undoing") : QStringLiteral("Redoing"),
-      [this, step, undoing](const LongRun&) { *step = undoing ? session_.undo() : session_.redo(); },
+      [this, step, undoing](const LongRun&) {
+        *step = undoing ? session_.undo() : session_.redo();
+      },
       [this, step] { afterJournalStep(*step); });
 }
 
@@ -663,11 +665,13 @@ void FileEditorWindow::updateUndoButtons() {
   form_.undoButton->setEnabled(journal.canUndo());
   form_.redoButton->setEnabled(journal.canRedo());
   form_.undoButton->setToolTip(
-      journal.canUndo() ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(journal.undoName()))
-                        : QStringLiteral("Nothing to undo"));
+      journal.canUndo()
+          ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(journal.undoName()))
+          : QStringLiteral("Nothing to undo"));
   form_.redoButton->setToolTip(
-      journal.canRedo() ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(journal.redoName()))
-                        : QStringLiteral("Nothing to redo"));
+      journal.canRedo()
+          ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(journal.redoName()))
+          : QStringLiteral("Nothing to redo"));
 }
 
 void FileEditorWindow::buildJournalMenu() {
@@ -675,8 +679,10 @@ void FileEditorWindow::buildJournalMenu() {
   auto* limits = new QActionGroup(menu);
   const JournalSettings settings = session_.journal().settings();
   const std::pair<const char*, std::uint64_t> choices[] = {
-      {"Keep up to 16 MiB of undo", 16ull << 20},  {"Keep up to 256 MiB of undo", 256ull << 20},
-      {"Keep up to 1 GiB of undo", 1ull << 30},    {"Keep up to 4 GiB of undo", 4ull << 30},
+      {"Keep up to 16 MiB of undo", 16ull << 20},
+      {"Keep up to 256 MiB of undo", 256ull << 20},
+      {"Keep up to 1 GiB of undo", 1ull << 30},
+      {"Keep up to 4 GiB of undo", 4ull << 30},
       {"Keep up to 16 GiB of undo", 16ull << 30}};
   for (const auto& [text, limit] : choices) {
     QAction* action = menu->addAction(QString::fromLatin1(text));
@@ -721,8 +727,8 @@ void FileEditorWindow::copySelection(CopyForm form) {
     data->setText(QString::fromStdString(hexClipboardText(*bytes)));
   if (form == CopyForm::CArray) data->setText(QString::fromStdString(cArrayText(*bytes)));
   QGuiApplication::clipboard()->setMimeData(data);
-  form_.statusLine->setText(QStringLiteral("Copied %1.").arg(
-      QString::fromStdString(byteCountText(bytes->size()))));
+  form_.statusLine->setText(
+      QStringLiteral("Copied %1.").arg(QString::fromStdString(byteCountText(bytes->size()))));
 }
 
 void FileEditorWindow::pasteClipboard(FileEditorSession::PastePlace place) {
@@ -852,8 +858,10 @@ void FileEditorWindow::showDifferenceCount(const DifferenceCount& count) {
   else if (count.bytes == 0)
     text = QStringLiteral("The files are the same.");
   else
-    text = (count.bytes == 1 ? QStringLiteral("1 byte differs") : QStringLiteral("%1 bytes differ").arg(count.bytes)) +
-           (count.ranges == 1 ? QStringLiteral(" in 1 range.") : QStringLiteral(" in %1 ranges.").arg(count.ranges));
+    text = (count.bytes == 1 ? QStringLiteral("1 byte differs")
+                             : QStringLiteral("%1 bytes differ").arg(count.bytes)) +
+           (count.ranges == 1 ? QStringLiteral(" in 1 range.")
+                              : QStringLiteral(" in %1 ranges.").arg(count.ranges));
   comparePanel_->countLabel()->setText(text);
 }
 
@@ -1000,7 +1008,8 @@ void FileEditorWindow::runLong(const QString& what, std::function<void(const Lon
   // The session's worker runs it; its end comes back to this thread as a
   // queued call (dropped when the window is gone by then).
   const bool started = session_.startWork(std::move(work), [this] {
-    QMetaObject::invokeMethod(this, [this] { longRunEnded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { longRunEnded(); }, Qt::QueuedConnection);
   });
   if (!started) return;
   afterLongRun_ = std::move(done);

@@ -22,7 +22,8 @@ ValueInspectorPanel::ValueInspectorPanel(QWidget* parent) : QTableWidget(parent)
                   QAbstractItemView::AnyKeyPressed);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (int row = 0; row < rowCount(); ++row) {
-    auto* name = new QTableWidgetItem(QString::fromLatin1(fields[static_cast<std::size_t>(row)].name));
+    auto* name =
+        new QTableWidgetItem(QString::fromLatin1(fields[static_cast<std::size_t>(row)].name));
     name->setFlags(Qt::ItemIsEnabled);
     setItem(row, 0, name);
     setItem(row, 1, new QTableWidgetItem);
@@ -36,7 +37,8 @@ void ValueInspectorPanel::showBytes(const std::vector<std::uint8_t>& bytes) {
   filling_ = true;
   const std::vector<InspectorField>& fields = inspectorFields();
   for (int row = 0; row < rowCount(); ++row) {
-    const std::optional<std::string> value = formatValue(fields[static_cast<std::size_t>(row)], bytes);
+    const std::optional<std::string> value =
+        formatValue(fields[static_cast<std::size_t>(row)], bytes);
     QTableWidgetItem* cell = item(row, 1);
     const QString text = value ? QString::fromStdString(*value) : QString();
     if (cell->text() != text) cell->setText(text);

@@ -59,7 +59,8 @@ TEST_F(JournalTest, EveryKindOfChangeIsUndoneAndRedoneByteForByte) {
   const std::uint64_t size = 0x30000;  // the steps past 64 KiB go to the journal file
   const Edit edits[] = {
       {"typing a byte", [](JournalTest& t) { t.typeAt(0x123, "A5"); }},
-      {"typing a character", [](JournalTest& t) {
+      {"typing a character",
+       [](JournalTest& t) {
          t.typeAt(0x200, "");
          t.page.pressKey(GridKey::Tab);
          t.page.typeCharacter('Q');
@@ -73,13 +74,16 @@ TEST_F(JournalTest, EveryKindOfChangeIsUndoneAndRedoneByteForByte) {
          t.typeAt(0x10, "00");
          t.page.writeBack();
        }},
-      {"small fill", [](JournalTest& t) {
+      {"small fill",
+       [](JournalTest& t) {
          ASSERT_TRUE(Succeeded(t.session.fill(0x100, 0x100, 0x00, Journaling::Keep)));
        }},
-      {"large fill", [](JournalTest& t) {
+      {"large fill",
+       [](JournalTest& t) {
          ASSERT_TRUE(Succeeded(t.session.fill(0x1000, 0x20000, 0x5A, Journaling::Keep)));
        }},
-      {"fill lengthening the copy", [size](JournalTest& t) {
+      {"fill lengthening the copy",
+       [size](JournalTest& t) {
          ASSERT_TRUE(Succeeded(t.session.fill(size - 0x10, 0x100, 0xEE, Journaling::Keep)));
        }},
       {"reload",
@@ -87,16 +91,20 @@ TEST_F(JournalTest, EveryKindOfChangeIsUndoneAndRedoneByteForByte) {
          ASSERT_TRUE(Succeeded(t.session.reload(0x300, 0x10, Journaling::Keep)));
        },
        [](JournalTest& t) { t.typeAt(0x300, "0000"); }},
-      {"piece load inside", [](JournalTest& t) {
-         const std::string piece = t.folder.write("piece.bin", std::vector<std::uint8_t>(0x18000, 0x77));
+      {"piece load inside",
+       [](JournalTest& t) {
+         const std::string piece =
+             t.folder.write("piece.bin", std::vector<std::uint8_t>(0x18000, 0x77));
          ASSERT_TRUE(Succeeded(t.session.loadPiece(piece, {0x8000, 0}, Journaling::Keep)));
        }},
-      {"piece load past the end", [size](JournalTest& t) {
+      {"piece load past the end",
+       [size](JournalTest& t) {
          const std::string piece = t.folder.write("tail.bin", {1, 2, 3, 4});
-         ASSERT_TRUE(Succeeded(t.session.loadPiece(
-             piece, {static_cast<std::uint32_t>(size - 2), 0}, Journaling::Keep)));
+         ASSERT_TRUE(Succeeded(t.session.loadPiece(piece, {static_cast<std::uint32_t>(size - 2), 0},
+                                                   Journaling::Keep)));
        }},
-      {"paste", [](JournalTest& t) {
+      {"paste",
+       [](JournalTest& t) {
          ASSERT_TRUE(Succeeded(t.session.writeBytes("Paste", 0x40, {0xDE, 0xAD, 0xBE, 0xEF})));
        }},
   };
@@ -227,7 +235,8 @@ TEST_F(JournalTest, AChangeWhoseOldBytesCannotBeKeptIsNotMade) {
   ScratchFolder other;
   std::filesystem::create_directory(other.file("gone"));
   FileEditorSession lost(other.file("gone/quorix.TBF"));
-  ASSERT_TRUE(Succeeded(lost.open(other.write("image.bin", std::vector<std::uint8_t>(0x40000, 1)))));
+  ASSERT_TRUE(
+      Succeeded(lost.open(other.write("image.bin", std::vector<std::uint8_t>(0x40000, 1)))));
   std::filesystem::remove(other.file("gone/quorix.TBF"));
   std::filesystem::remove(other.file("gone"));  // the journal file has nowhere to go
   EXPECT_TRUE(Refused(lost.fill(0, 0x20000, 0, Journaling::Keep)));

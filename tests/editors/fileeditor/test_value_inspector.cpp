@@ -61,8 +61,7 @@ TEST(ValueInspectorTest, BytePatternsReadInBothByteOrders) {
       {{0x10, 0x00, 0x00, 0x00}, "Time32 LE", "(none)"},  // 16 s after 1970: a counter
       {{0x34}, "UInt16 LE", "(none)"},                    // the file ends after one byte
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(shown(c.name, c.bytes), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(shown(c.name, c.bytes), c.expected) << c.name;
 }
 
 // What a typed value writes, and that it reads back as typed.
@@ -101,12 +100,22 @@ TEST(ValueInspectorTest, ValuesThatDoNotFitAreRefusedWithTheRange) {
     const char* name;
     const char* typed;
   } cases[] = {
-      {"Int8", "128"},          {"Int8", "-129"},        {"UInt8", "-1"},
-      {"UInt8", "256"},         {"UInt16 LE", "0x10000"}, {"UInt32 LE", "12abc"},
-      {"UInt64 LE", "18446744073709551616"},             {"Float32 LE", "1e39"},
-      {"Float64 BE", "one"},    {"ASCII", "\xC3\xA9"},   {"Latin-1", "AB"},
-      {"Binary", "102"},        {"Binary", "101010101"}, {"Time32 LE", "2023-02-30 00:00:00"},
-      {"Time32 LE", "2200-01-01 00:00:00"},              {"Int16 LE", ""},
+      {"Int8", "128"},
+      {"Int8", "-129"},
+      {"UInt8", "-1"},
+      {"UInt8", "256"},
+      {"UInt16 LE", "0x10000"},
+      {"UInt32 LE", "12abc"},
+      {"UInt64 LE", "18446744073709551616"},
+      {"Float32 LE", "1e39"},
+      {"Float64 BE", "one"},
+      {"ASCII", "\xC3\xA9"},
+      {"Latin-1", "AB"},
+      {"Binary", "102"},
+      {"Binary", "101010101"},
+      {"Time32 LE", "2023-02-30 00:00:00"},
+      {"Time32 LE", "2200-01-01 00:00:00"},
+      {"Int16 LE", ""},
   };
   for (const auto& c : cases)
     EXPECT_TRUE(Refused(parseValue(field(c.name), c.typed))) << c.name << " " << c.typed;

@@ -9,12 +9,12 @@
 #include <QScreen>
 #include <QTest>
 
+#include "ComparePanel.h"
 #include "EditorTexts.h"
 #include "FileEditorWindow.h"
 #include "GuiTestSupport.h"
 #include "HexGrid.h"
 #include "ResultsModel.h"
-#include "ComparePanel.h"
 #include "ScratchFolder.h"
 #include "ValueInspector.h"
 #include "ValueInspectorPanel.h"
@@ -361,7 +361,8 @@ private slots:
 
     QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(editor.page().working(0), std::uint8_t{0xA5});
-    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
+    QTest::keyClick(grid, Qt::Key_Z,
+                    Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
     editor.form().undoButton->click();
     QCOMPARE(editor.page().working(0), std::uint8_t{0x33});
     QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
