@@ -748,6 +748,10 @@ void FileEditorWindow::pasteClipboard(FileEditorSession::PastePlace place) {
       bytes = parseHexClipboardText(text.toLatin1().toStdString());
   }
   if (!bytes) return warnError(bytes.message());
+  const std::optional<Journaling> journaling = journalingFor("This paste", bytes->size());
+  if (!journaling) return;
+  // Without its undo step the steps before it no longer fit the bytes.
+  if (*journaling == Journaling::Skip) session_.journal().clear();
   const Outcome<> pasted = session_.paste(*bytes, place);
   if (!pasted) warnError(pasted.message());
   pageChanged();
