@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "FileByteSource.h"
+#include "FileCompare.h"
+#include "FileEditorSession.h"
 #include "HexPage.h"
 #include "PatternSearch.h"
 #include "RangeTools.h"
@@ -78,7 +80,7 @@ const std::uint8_t kPattern16[16] = {0x51, 0x75, 0x6F, 0x72, 0x69, 0x78, 0x21, 0
                                      0x00, 0xFF, 0x13, 0x37, 0xC0, 0xDE, 0xFA, 0xCE};
 
 struct Files {
-  fs::path data, copy, open, openCopy;
+  fs::path data, copy, lastByte, open, openCopy;
   std::uint64_t dataSize = 0, openSize = 0;
 };
 
@@ -89,6 +91,7 @@ Files& files() {
     made.openSize = envMiB("QUORIX_BENCH_OPEN_MB", 1024);
     made.data = benchFolder() / "data.bin";
     made.copy = benchFolder() / "copy.bin";
+    made.lastByte = benchFolder() / "last-byte.bin";
     made.open = benchFolder() / "open.bin";
     made.openCopy = benchFolder() / "cp-target.bin";
     writeRandomFile(made.data, made.dataSize, 88172645463325252ull);
@@ -101,6 +104,10 @@ Files& files() {
     const std::uint8_t changed = 0xA5;
     for (std::uint64_t at : {std::uint64_t{777}, made.dataSize / 3, made.dataSize - 1})
       poke(made.copy, at, &changed, 1);
+    // Differs from data.bin only in its last byte: a scan for the first
+    // difference reads both files to their ends.
+    fs::copy_file(made.data, made.lastByte, fs::copy_options::overwrite_existing);
+    poke(made.lastByte, made.dataSize - 1, &changed, 1);
     writeRandomFile(made.open, made.openSize, 0x9E3779B97F4A7C15ull);
     return made;
   }();
@@ -219,6 +226,33 @@ void CmpCommand(benchmark::State& state) {
   bytesProcessed(state, f.dataSize);
 }
 
+// --- compare view ---
+
+void NextDifference(benchmark::State& state) {
+  const Files& f = files();
+  FileByteSource a, b;
+  a.openForReading(f.data.string());
+  b.openForReading(f.lastByte.string());
+  std::uint64_t at = 0;
+  for (auto _ : state) {
+    const auto found = nextDifference(a, b, 0);
+    if (!found.ok() || !found.value())
+      state.SkipWithError("no difference found");
+    else
+      at = *found.value();
+  }
+  state.counters["offset"] = static_cast<double>(at);
+  bytesProcessed(state, f.dataSize);
+}
+
+void CmpFirstDifference(benchmark::State& state) {
+  const Files& f = files();
+  // Without -l cmp stops at the first difference, as the compare view does.
+  const std::string command = "cmp " + f.data.string() + " " + f.lastByte.string() + " >/dev/null";
+  for (auto _ : state) std::system(command.c_str());  // exit 1: the files differ
+  bytesProcessed(state, f.dataSize);
+}
+
 // --- fill ---
 
 void Fill(benchmark::State& state) {
@@ -255,6 +289,8 @@ BENCHMARK(MemmemOverMapping)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(IntegrityCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MemcmpOverMappings)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CmpCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(NextDifference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CmpFirstDifference)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Fill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -295,6 +331,36 @@ void reportMemory() {
       static_cast<unsigned long long>(pages), pages / pagingSeconds, (after - before) / 1024.0);
 }
 
+// A fill over the whole 256 MiB file journaled (its old bytes go to the
+// journal file), then undone and redone: the time of each against the fill
+// alone, and the peak memory, which must not grow with the range.
+void reportUndo() {
+  const Files& f = files();
+  FileEditorSession session((benchFolder() / "undo.TBF").string());
+  if (!session.open(f.data.string()).ok()) std::fprintf(stderr, "open failed\n");
+  const long before = peakResidentKiB();
+  auto seconds = [](auto&& work) {
+    const auto started = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  };
+  const double plain = seconds([&] { (void)session.fill(0, f.dataSize, 0x5A, Journaling::Skip); });
+  const double journaled =
+      seconds([&] { (void)session.fill(0, f.dataSize, 0xA5, Journaling::Keep); });
+  const double undo = seconds([&] {
+    if (!session.undo().ok()) std::fprintf(stderr, "undo failed\n");
+  });
+  const double redo = seconds([&] {
+    if (!session.redo().ok()) std::fprintf(stderr, "redo failed\n");
+  });
+  const long after = peakResidentKiB();
+  std::printf(
+      "undo: %llu MiB fill %.2f s without the journal, %.2f s journaled; undo %.2f s, redo %.2f "
+      "s; peak RSS %.1f MB before, %.1f MB after (%.1f MB more)\n",
+      static_cast<unsigned long long>(f.dataSize >> 20), plain, journaled, undo, redo,
+      before / 1024.0, after / 1024.0, (after - before) / 1024.0);
+}
+
 // Collects each benchmark's real time so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -326,6 +392,8 @@ public:
           "MemcmpOverMappings/real_time", true);
     ratio("integrity / cmp -l (speed)", "IntegrityCheck/real_time",
           "CmpCommand/iterations:3/real_time", true);
+    ratio("next difference / cmp (speed, goal >= 0.8)", "NextDifference/real_time",
+          "CmpFirstDifference/real_time", true);
     ratio("fill / write (speed, goal >= 0.8)", "Fill/real_time", "WriteCalls/real_time", true);
   }
   std::map<std::string, double> seconds;
@@ -338,6 +406,7 @@ public:
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   quorix::reportMemory();
+  quorix::reportUndo();
   quorix::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatios();

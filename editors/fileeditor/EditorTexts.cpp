@@ -27,4 +27,26 @@ std::string historyLine(int item, std::uint32_t start, std::uint32_t length,
          std::string(fileName);
 }
 
+std::string byteCountText(std::uint64_t bytes) {
+  const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  double value = static_cast<double>(bytes) / 1024;
+  int unit = 0;
+  while (value >= 1024 && unit < 3) value /= 1024, ++unit;
+  char text[32];
+  // Whole numbers without a fraction: limits are round, sizes rarely are.
+  if (value == static_cast<double>(static_cast<std::uint64_t>(value)))
+    std::snprintf(text, sizeof text, "%.0f %s", value, units[unit]);
+  else
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+  return text;
+}
+
+std::string undoLimitText(std::string_view what, std::uint64_t length, std::uint64_t limit) {
+  return std::string(what) + " changes " + byteCountText(length) +
+         ", more than the undo journal keeps (" + byteCountText(limit) +
+         "). It cannot be undone, and the changes before it can no longer be undone "
+         "either.\rGo ahead?";
+}
+
 }  // namespace quorix

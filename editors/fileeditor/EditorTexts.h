@@ -52,6 +52,13 @@ std::string workingCopyNotCreatedText(std::string_view workingCopy);
 // "Read Error 4096 903": the integrity check's end when the files end apart.
 std::string readErrorText(std::uint64_t referenceCount, std::uint64_t workingCount);
 
+// A number of bytes as a technician reads it: "512 bytes", "64 KiB",
+// "1.5 GiB".
+std::string byteCountText(std::uint64_t bytes);
+// The question before a change the undo journal cannot hold: `what` is
+// "This fill", "This load", ...
+std::string undoLimitText(std::string_view what, std::uint64_t length, std::uint64_t limit);
+
 // "%4d  %8.8X  %8.8X  %8.8X  %s": one line of the workspace history.
 std::string historyLine(int item, std::uint32_t start, std::uint32_t length,
                         std::string_view fileName);

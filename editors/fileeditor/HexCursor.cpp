@@ -58,10 +58,13 @@ int HexCursor::up() {
   return 0;
 }
 
+// The bytes from the anchor's to the cursor's in reading order, as they
+// are copied; not the rectangle of cells between them.
 bool HexCursor::inSelection(int column, int row) const {
-  if (!hasSelection()) return false;
-  return column >= std::min(anchorColumn_, column_) && column <= std::max(anchorColumn_, column_) &&
-         row >= std::min(anchorRow_, row_) && row <= std::max(anchorRow_, row_);
+  if (!hasSelection() || !hex_layout::isByteCell(column, row)) return false;
+  const int k = hex_layout::byteOfCell(column, row);
+  const int anchor = hex_layout::byteOfCell(anchorColumn_, anchorRow_);
+  return k >= std::min(anchor, byteIndex()) && k <= std::max(anchor, byteIndex());
 }
 
 int HexCursor::firstSelectedRow() const { return hasSelection() ? std::min(anchorRow_, row_) : 0; }

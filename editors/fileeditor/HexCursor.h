@@ -33,8 +33,8 @@ public:
   int up();
 
   // A range selection (Shift with the arrow keys, or the mouse dragged):
-  // the cells between the anchor and the cursor. Only drawn; nothing acts
-  // on it.
+  // the bytes from the anchor's to the cursor's, within the page. The page
+  // keeps the same range in file offsets for copying.
   void anchorSelection() {
     if (anchorColumn_ < 0) anchorColumn_ = column_, anchorRow_ = row_;
   }

@@ -1,6 +1,7 @@
 #include "HexPage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "EditorTexts.h"
 #include "HexField.h"
@@ -53,6 +54,7 @@ void HexPage::refresh() {
 
 void HexPage::workspaceOpened() {
   pending_ = false;
+  clearSelection();
   scrollPosition_ = 0;
   status_.clear();
   refresh();
@@ -76,11 +78,64 @@ std::uint64_t HexPage::cursorFileOffset() const {
   return std::uint64_t{pagePosition_} + static_cast<std::uint64_t>(cursor_.byteIndex());
 }
 
+std::vector<std::uint8_t> HexPage::bytesAtCursor(std::size_t count) {
+  std::vector<std::uint8_t> bytes;
+  if (!workspace_.isOpen()) return bytes;
+  for (int k = cursor_.byteIndex(); k < workingBytes_ && bytes.size() < count; ++k)
+    bytes.push_back(working_[k]);
+  // The rest lies on the next page: only the file has it.
+  if (bytes.size() < count && workingBytes_ == kBytes) {
+    const std::size_t have = bytes.size();
+    bytes.resize(count);
+    const Transfer got = workspace_.workingCopy().readAt(std::uint64_t{pagePosition_} + kBytes,
+                                                         bytes.data() + have, count - have);
+    bytes.resize(have + got.count);
+  }
+  return bytes;
+}
+
+void HexPage::anchorSelection() {
+  cursor_.anchorSelection();
+  if (!anchor_) anchor_ = cursorFileOffset();
+}
+
+void HexPage::clearSelection() {
+  cursor_.clearSelection();
+  anchor_.reset();
+}
+
+HexPage::ByteRange HexPage::selection() const {
+  const std::uint64_t at = cursorFileOffset();
+  if (!anchor_) return {at, 1};
+  const std::uint64_t first = std::min(at, *anchor_), last = std::max(at, *anchor_);
+  return {first, last - first + 1};
+}
+
+bool HexPage::byteSelected(int k) const {
+  if (!anchor_) return false;
+  const ByteRange range = selection();
+  const std::uint64_t at = std::uint64_t{pagePosition_} + static_cast<std::uint64_t>(k);
+  return at >= range.first && at - range.first < range.count;
+}
+
 std::uint32_t HexPage::cursorAddress() const {
   return workspace_.baseAddress() + static_cast<std::uint32_t>(cursorFileOffset());
 }
 
+void HexPage::follow(const HexPage& other) {
+  const bool moved = scrollPosition_ != other.scrollPosition_;
+  scrollPosition_ = other.scrollPosition_;
+  cursor_ = other.cursor_;
+  if (moved) refresh();
+  // The other page's bytes changed under this one's marks: draw them again.
+  redraw_.addAll();
+}
+
 bool HexPage::editable(int k) {
+  if (readOnly_) {
+    status_ = "The compared file is only shown: type into the workspace on the left.";
+    return false;
+  }
   if (workspace_.isOpen() && pastEnd(k)) {
     status_ = editor_text::kPastTheEnd;
     return false;
@@ -89,7 +144,10 @@ bool HexPage::editable(int k) {
   return true;
 }
 
-void HexPage::setByte(int k, std::uint8_t value) {
+void HexPage::setByte(int k, std::uint8_t value, bool sameStep) {
+  if (recorder_ && workspace_.isOpen())
+    recorder_(std::uint64_t{pagePosition_} + static_cast<std::uint64_t>(k), working_[k], value,
+              sameStep);
   working_[k] = value;
   pending_ = true;
   redraw_.add(rowOfByte(k));
@@ -98,12 +156,13 @@ void HexPage::setByte(int k, std::uint8_t value) {
 bool HexPage::typeCharacter(char character) {
   if (character == '\r' || character == '\n' || character == '\t') return true;
   const int k = cursor_.byteIndex();
+  const int highDigitTyped = std::exchange(highDigitTyped_, -1);
   if (cursor_.inDigits() && character != '\b') {
     if (character == ' ') {
       scrollBy(cursor_.right());
     } else if (isHexDigitKey(character)) {  // anything else is ignored
       if (!editable(k)) return false;
-      typeDigit(k, character);
+      typeDigit(k, character, highDigitTyped == k);
     }
     return true;
   }
@@ -119,16 +178,18 @@ bool HexPage::typeCharacter(char character) {
   return true;
 }
 
-void HexPage::typeDigit(int k, char character) {
+void HexPage::typeDigit(int k, char character, bool afterHighDigit) {
   const int nibble = hexDigitValue(character);
   const bool high = cursor_.column() % 2 == 1;
   const std::uint8_t old = working_[k];
-  setByte(k,
-          static_cast<std::uint8_t>(high ? (old & 0x0F) | (nibble << 4) : (old & 0xF0) | nibble));
+  setByte(k, static_cast<std::uint8_t>(high ? (old & 0x0F) | (nibble << 4) : (old & 0xF0) | nibble),
+          !high && afterHighDigit);
+  if (high) highDigitTyped_ = k;
   scrollBy(cursor_.right());
 }
 
 bool HexPage::pressKey(GridKey key) {
+  highDigitTyped_ = -1;
   switch (key) {
     case GridKey::Tab: cursor_.switchZone(); return true;
     case GridKey::Down: scrollBy(cursor_.down()); return true;

@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "HexCursor.h"
 #include "HexLayout.h"
@@ -69,7 +72,11 @@ public:
   std::uint32_t pagePosition() const { return pagePosition_; }
   std::uint8_t working(int k) const { return working_[k]; }
   std::uint8_t reference(int k) const { return reference_[k]; }
-  bool changed(int k) const { return working_[k] != reference_[k]; }
+  // Marked: differs from the opened file, or for a compared page from the
+  // byte the other page shows in the same place.
+  bool changed(int k) const {
+    return working_[k] != (comparedWith_ != nullptr ? comparedWith_->working(k) : reference_[k]);
+  }
   // The byte lies past the end of the working copy: shown as FF, not typed on.
   bool pastEnd(int k) const { return k >= workingBytes_; }
   bool pendingEdits() const { return pending_; }
@@ -82,7 +89,44 @@ public:
   bool selectCell(int column, int row) { return cursor_.selectCell(column, row); }
   const HexCursor& cursor() const { return cursor_; }
   std::uint64_t cursorFileOffset() const;
+  // Up to `count` bytes of the working copy from the cursor on, as typed so
+  // far: the page's bytes, then the file's past the page. Fewer where the
+  // working copy ends (none without a workspace).
+  std::vector<std::uint8_t> bytesAtCursor(std::size_t count);
   std::uint32_t cursorAddress() const;
+
+  // --- a page shown beside another (comparing two files) ---
+  // Typing is refused; bytes are marked where they differ from `other`'s.
+  void showBeside(const HexPage* other) {
+    comparedWith_ = other;
+    readOnly_ = other != nullptr;
+  }
+  // Shows the page at `other`'s place and its cursor on the same byte, even
+  // past this file's end (shown as FF there).
+  void follow(const HexPage& other);
+
+  // --- the selection ---
+  // A range of bytes from an anchor to the cursor (Shift with the arrow
+  // keys, or the mouse dragged), kept as file offsets so that it survives
+  // scrolling. Without one the byte under the cursor is the selection.
+  struct ByteRange {
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+  };
+  void anchorSelection();
+  void clearSelection();
+  bool hasSelection() const { return anchor_.has_value(); }
+  ByteRange selection() const;
+  // Whether byte `k` of the page lies in the selection.
+  bool byteSelected(int k) const;
+
+  // --- the undo journal ---
+  // Told of every byte typed into the open workspace (file offset, old and
+  // new byte); `sameStep` when it is the second digit of the byte the
+  // previous key typed the first digit of.
+  using TypingRecorder =
+      std::function<void(std::uint64_t offset, std::uint8_t old, std::uint8_t now, bool sameStep)>;
+  void setTypingRecorder(TypingRecorder recorder) { recorder_ = std::move(recorder); }
 
   // --- the keyboard ---
   // A character typed on the grid. False when it was refused; status() says why.
@@ -120,9 +164,9 @@ private:
   };
   Look look() const;
 
-  void setByte(int k, std::uint8_t value);
+  void setByte(int k, std::uint8_t value, bool sameStep = false);
   bool editable(int k);
-  void typeDigit(int k, char character);
+  void typeDigit(int k, char character, bool afterHighDigit);
   void scrollBy(int lines);
   void toLineEnd();
   void toFileEnd();
@@ -137,6 +181,12 @@ private:
   std::uint32_t pagePosition_ = 0;
   bool pending_ = false;
   std::string status_;
+  TypingRecorder recorder_;
+  // The page byte whose high digit the last key typed, or -1.
+  int highDigitTyped_ = -1;
+  std::optional<std::uint64_t> anchor_;  // file offset where the selection began
+  const HexPage* comparedWith_ = nullptr;
+  bool readOnly_ = false;
   RedrawRows redraw_;
   Look drawn_;
   bool drawnOnce_ = false;

@@ -1,5 +1,6 @@
 #include "Workspace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -77,7 +78,31 @@ Outcome<> Workspace::open(const std::string& name, const LongRun& run) {
   return succeeded();
 }
 
-Outcome<> Workspace::loadPiece(const std::string& name, PieceRange piece, const LongRun& run) {
+Outcome<> Workspace::openForViewing(const std::string& name) {
+  working_.close();
+  reference_.close();
+  scrollRange_ = 0;
+  if (IoStatus s = reference_.openForReading(name); !s) {
+    if (s.systemError == ENOENT) return Failure{fileNotFoundText(name)};
+    return Failure{"File (" + name + ") cannot be read: " + s.message() + "."};
+  }
+  const std::uint64_t size = reference_.size().value_or(0);
+  if (size == 0 || size > kLargestFile) {
+    reference_.close();
+    return Failure{"File (" + name + ") is empty or larger than 4 GiB: it cannot be compared."};
+  }
+  // Read-only as well: the shown bytes are the file's own.
+  if (IoStatus s = working_.openForReading(name); !s) {
+    reference_.close();
+    return Failure{"File (" + name + ") cannot be read: " + s.message() + "."};
+  }
+  sourceName_ = editedName_ = name;
+  scrollRange_ = scrollRangeFor(size);
+  return succeeded();
+}
+
+Outcome<> Workspace::loadPiece(const std::string& name, PieceRange piece, const LongRun& run,
+                               EditJournal* journal) {
   const Outcome<std::uint32_t> position =
       piecePosition(piece, baseAddress_, editor_text::kOpenNegative);
   if (!position) return Failure{position.message()};
@@ -95,9 +120,16 @@ Outcome<> Workspace::loadPiece(const std::string& name, PieceRange piece, const 
   }
   std::uint64_t length = piece.length;
   if (length == 0) length = source.size().value_or(0);
+  if (journal != nullptr) {
+    // Only what the file has is written: no more need be kept.
+    const std::uint64_t written = std::min(length, source.size().value_or(0));
+    if (Outcome<> kept = journal->begin("Load " + name, working_, *position, written, run); !kept)
+      return kept;
+  }
   // The history records what was asked for, as the user typed it.
   addHistory(piece.address, static_cast<std::uint32_t>(length), name);
   const StreamResult copied = streamBytes(source, 0, working_, *position, length, run);
+  if (journal != nullptr) journal->commit(working_, copied.count);
   if (copied.count > 0) changed_ = true;
   if (!copied.status)
     return Failure{"Loading " + name + " into the workspace failed after " +
@@ -135,6 +167,12 @@ Outcome<> Workspace::save(const std::string& target, PieceRange piece, const Lon
 }
 
 std::uint64_t Workspace::workingSize() { return working_.size().value_or(0); }
+
+IoStatus Workspace::resizeWorkingCopy(std::uint64_t size) {
+  std::error_code error;
+  fs::resize_file(workingCopyName_, size, error);
+  return error ? IoStatus::failure(error.value()) : IoStatus{};
+}
 
 bool Workspace::isWorkingCopy(const std::string& name) const {
   std::error_code error;

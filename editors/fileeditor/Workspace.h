@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "EditJournal.h"
 #include "EditorFields.h"
 #include "FastCopy.h"
 #include "FileByteSource.h"
@@ -31,10 +32,16 @@ public:
   // open replaces the first.
   Outcome<> open(const std::string& name, const LongRun& run = {});
 
+  // Opens `name` only to be looked at (a file compared with the workspace):
+  // no working copy, nothing can be written, no history line.
+  Outcome<> openForViewing(const std::string& name);
+
   // Writes the file `name`, from its first byte, into the open workspace at
   // the piece's address; at most its length in bytes, the whole file when
-  // that is 0. The working copy itself is refused.
-  Outcome<> loadPiece(const std::string& name, PieceRange piece, const LongRun& run = {});
+  // that is 0. The working copy itself is refused. With a journal, the
+  // bytes the piece covers are kept first so that the load can be undone.
+  Outcome<> loadPiece(const std::string& name, PieceRange piece, const LongRun& run = {},
+                      EditJournal* journal = nullptr);
 
   // Writes the working copy from the piece's address, its length in bytes
   // (0: to its end), into `target` from the target's first byte. An existing
@@ -51,6 +58,9 @@ public:
   // that the last page starts on one. 0 without a workspace.
   std::uint32_t scrollRange() const { return scrollRange_; }
   std::uint64_t workingSize();
+  // Cuts the working copy back to `size` bytes (undoing a change that had
+  // lengthened it).
+  IoStatus resizeWorkingCopy(std::uint64_t size);
 
   FileByteSource& workingCopy() { return working_; }
   FileByteSource& reference() { return reference_; }

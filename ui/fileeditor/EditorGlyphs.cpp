@@ -56,6 +56,23 @@ void arrow(QPainter& p, bool right, const QColor& colour) {
   p.drawPath(path);
 }
 
+// A curved arrow bending back to the left (undo) or on to the right (redo).
+void turnArrow(QPainter& p, bool forward) {
+  p.save();
+  if (forward) p.setTransform(QTransform(-1, 0, 0, 1, 16, 0));
+  p.setPen(QPen(kNavy, 2));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath bend;
+  bend.moveTo(4, 6);
+  bend.cubicTo(9, 2, 15, 5, 13, 11);
+  bend.lineTo(10, 14);
+  p.drawPath(bend);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kNavy);
+  p.drawPolygon(QPolygon({QPoint(1, 6), QPoint(7, 2), QPoint(7, 10)}));
+  p.restore();
+}
+
 void paint(QPainter& p, EditorGlyph glyph) {
   switch (glyph) {
     case EditorGlyph::OpenFolder:
@@ -118,6 +135,35 @@ void paint(QPainter& p, EditorGlyph glyph) {
       p.setBrush(QColor(0xC0, 0xE0, 0xF0));
       p.drawEllipse(QRect(2, 2, 8, 8));
       p.drawLine(9, 9, 14, 14);
+      break;
+    case EditorGlyph::Undo: turnArrow(p, false); break;
+    case EditorGlyph::Redo: turnArrow(p, true); break;
+    case EditorGlyph::Journal:
+      // A stack of pages: the steps the journal keeps.
+      p.setPen(Qt::black);
+      for (int i = 2; i >= 0; --i) {
+        p.setBrush(i == 0 ? QColor(Qt::white) : QColor(0xC0, 0xE0, 0xF0));
+        p.drawRect(QRect(2 + 2 * i, 1 + 2 * i, 9, 10));
+      }
+      break;
+    case EditorGlyph::Inspector:
+      // Bytes over their value.
+      p.fillRect(QRect(1, 2, 14, 5), QColor(0xC0, 0xE0, 0xF0));
+      p.setPen(kNavy);
+      p.drawRect(QRect(1, 2, 13, 4));
+      p.drawLine(5, 2, 5, 6);
+      p.drawLine(9, 2, 9, 6);
+      p.drawLine(2, 10, 13, 10);
+      p.drawLine(2, 13, 10, 13);
+      break;
+    case EditorGlyph::Compare:
+      // Two pages side by side, one line on each marked.
+      p.setPen(Qt::black);
+      p.setBrush(Qt::white);
+      p.drawRect(QRect(1, 2, 6, 12));
+      p.drawRect(QRect(9, 2, 6, 12));
+      p.fillRect(QRect(2, 7, 5, 2), kBlue);
+      p.fillRect(QRect(10, 7, 5, 2), kBlue);
       break;
   }
 }

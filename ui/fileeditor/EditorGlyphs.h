@@ -24,6 +24,11 @@ enum class EditorGlyph {
   BlankPage,
   RedCross,
   Preview,
+  Undo,
+  Redo,
+  Journal,
+  Inspector,
+  Compare,
 };
 
 QIcon editorGlyph(EditorGlyph glyph);

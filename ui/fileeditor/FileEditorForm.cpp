@@ -21,6 +21,7 @@
 #include "HexFieldEdit.h"
 #include "HexGrid.h"
 #include "UiLook.h"
+#include "ValueInspectorPanel.h"
 
 namespace quorix {
 
@@ -246,6 +247,26 @@ void buildHistoryTab(FileEditorForm& form, QWidget* tab) {
   greyList(form.historyList, 12, FileEditorForm::kHistoryRowHeight);
 }
 
+// Undo, redo, the journal's menu and the inspector's switch over the free
+// right end of the tab bar, so that every control of the tabs keeps its
+// place.
+void buildCornerButtons(FileEditorForm& form, QWidget* window) {
+  auto* corner = new QWidget(window);
+  const int width = 5 * 23 + 12;
+  corner->setGeometry(form.pages->geometry().right() + 1 - width, form.pages->y(), width, 22);
+  form.undoButton = toolButton(corner, 0, 0, EditorGlyph::Undo, QStringLiteral("Undo (Ctrl+Z)"));
+  form.redoButton = toolButton(corner, 23, 0, EditorGlyph::Redo, QStringLiteral("Redo (Ctrl+Y)"));
+  form.journalButton =
+      toolButton(corner, 50, 0, EditorGlyph::Journal, QStringLiteral("Undo journal"));
+  form.journalButton->setPopupMode(QToolButton::InstantPopup);
+  form.inspectorButton =
+      toolButton(corner, 77, 0, EditorGlyph::Inspector, QStringLiteral("Value inspector (Ctrl+I)"));
+  form.inspectorButton->setCheckable(true);
+  form.compareButton = toolButton(corner, 104, 0, EditorGlyph::Compare,
+                                  QStringLiteral("Compare with a file beside it"));
+  corner->raise();
+}
+
 }  // namespace
 
 FileEditorForm buildFileEditorForm(QWidget* window, HexPage& page) {
@@ -261,6 +282,10 @@ FileEditorForm buildFileEditorForm(QWidget* window, HexPage& page) {
   buildEditorTab(form, editorTab, page);
   buildResultsTab(form, resultsTab);
   buildHistoryTab(form, historyTab);
+  buildCornerButtons(form, window);
+  form.inspector = new ValueInspectorPanel(window);
+  form.inspector->setGeometry(676, 8 + 22, ValueInspectorPanel::kWidth, 441 - 22);
+  form.inspector->hide();
   return form;
 }
 

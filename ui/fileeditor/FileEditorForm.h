@@ -18,6 +18,7 @@ namespace quorix {
 
 class HexGrid;
 class HexPage;
+class ValueInspectorPanel;
 
 // The File Editor's widgets, made and placed in one place; the window gives
 // them their behaviour. Every control has the place, size and look the
@@ -27,6 +28,16 @@ struct FileEditorForm {
   static constexpr int kHistoryRowHeight = 17;
 
   QTabWidget* pages = nullptr;
+
+  // Beside the tabs: undo, redo and the journal's settings.
+  QToolButton* undoButton = nullptr;
+  QToolButton* redoButton = nullptr;
+  QToolButton* journalButton = nullptr;
+  QToolButton* inspectorButton = nullptr;  // shows the value inspector
+  QToolButton* compareButton = nullptr;    // opens a file to compare beside the grid
+
+  // Right of the tabs, widening the window while it is shown.
+  ValueInspectorPanel* inspector = nullptr;
 
   // The Editor tab.
   QToolButton* openButton = nullptr;

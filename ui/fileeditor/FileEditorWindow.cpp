@@ -1,13 +1,18 @@
 #include "FileEditorWindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,6 +20,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "ClipboardText.h"
+#include "ComparePanel.h"
 #include "EditorFields.h"
 #include "EditorTexts.h"
 #include "HexField.h"
@@ -24,6 +31,8 @@
 #include "RangeTools.h"
 #include "ResultsModel.h"
 #include "UiLook.h"
+#include "ValueInspector.h"
+#include "ValueInspectorPanel.h"
 
 namespace quorix {
 
@@ -31,8 +40,9 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                           Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       prompts_(setup.prompts),
-      workspace_(setup.workingCopy.toStdString()),
-      page_(workspace_) {
+      session_(setup.workingCopy.toStdString()),
+      workspace_(session_.workspace()),
+      page_(session_.page()) {
   setWindowTitle(QString::fromLatin1(editor_text::kCaption));
   setFixedSize(kClientWidth, kClientHeight);
   setFont(dialogFont());
@@ -43,6 +53,16 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   connectFillPanel();
   connectListTabs();
   addShortcuts();
+  buildJournalMenu();
+  connect(form_.undoButton, &QToolButton::clicked, this, &FileEditorWindow::undoClicked);
+  connect(form_.redoButton, &QToolButton::clicked, this, &FileEditorWindow::redoClicked);
+  connect(form_.inspectorButton, &QToolButton::toggled, this, &FileEditorWindow::setInspectorShown);
+  connect(form_.inspector, &ValueInspectorPanel::valueTyped, this,
+          &FileEditorWindow::inspectorValueTyped);
+  connect(form_.compareButton, &QToolButton::clicked, this,
+          &FileEditorWindow::compareButtonClicked);
+  form_.grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(form_.grid, &QWidget::customContextMenuRequested, this, &FileEditorWindow::showGridMenu);
 
   autoScrollTimer_.setInterval(200);
   connect(&autoScrollTimer_, &QTimer::timeout, this, [this] {
@@ -52,19 +72,17 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
   });
   progressTimer_.setInterval(100);
   connect(&progressTimer_, &QTimer::timeout, this, [this] {
-    const std::uint64_t total = progressTotal_.load();
+    const std::uint64_t total = session_.progressTotal();
     form_.progress->setValue(total == 0 ? 0
-                                        : static_cast<int>(progressDone_.load() * 1000 / total));
+                                        : static_cast<int>(session_.progressDone() * 1000 / total));
   });
   page_.refresh();
   pageChanged();
 }
 
 FileEditorWindow::~FileEditorWindow() {
-  if (worker_ != nullptr) {
-    cancel_ = true;
-    worker_->wait();
-  }
+  session_.cancelWork();
+  session_.finishWork();
 }
 
 void FileEditorWindow::addShortcuts() {
@@ -83,6 +101,15 @@ void FileEditorWindow::addShortcuts() {
       {QKeySequence::Find, [=, this] { focusField(form_.patternBox->lineEdit()); }},
       {QKeySequence(Qt::Key_F3), [this] { nextResult(); }},
       {QKeySequence(Qt::CTRL | Qt::Key_G), [=, this] { focusField(form_.jumpEdit); }},
+      // A field with the focus takes these keys for its own text first.
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoClicked(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redoClicked(); }},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redoClicked(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_I), [this] { form_.inspectorButton->toggle(); }},
+      {QKeySequence::Copy, [this] { copySelection(CopyForm::BytesAndHexText); }},
+      {QKeySequence(Qt::Key_F8), [this] { stepToDifference(true); }},
+      {QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { stepToDifference(false); }},
+      {QKeySequence::Paste, [this] { pasteClipboard(FileEditorSession::PastePlace::AtCursor); }},
   };
   for (const auto& s : shortcuts)
     connect(new QShortcut(s.keys, this), &QShortcut::activated, this, s.action);
@@ -165,9 +192,11 @@ void FileEditorWindow::showEvent(QShowEvent* event) {
 }
 
 void FileEditorWindow::closeEvent(QCloseEvent* event) {
-  if (worker_ != nullptr) {
-    cancel_ = true;
-    worker_->wait();
+  if (busy()) {
+    // The work's own ending still runs, from the queued call, once the
+    // worker is back.
+    session_.cancelWork();
+    session_.finishWork();
   }
   if (!confirmDiscard()) {
     event->ignore();
@@ -212,6 +241,12 @@ void FileEditorWindow::pageChanged() {
   }
   if (!busy()) form_.statusLine->setText(QString::fromStdString(page_.status()));
   form_.grid->redrawChanges();
+  updateUndoButtons();
+  updateInspector();
+  if (comparePanel_ != nullptr && !busy()) {
+    session_.followWithCompared();
+    comparePanel_->grid()->redrawChanges();
+  }
 }
 
 void FileEditorWindow::refreshPage() {
@@ -232,7 +267,7 @@ void FileEditorWindow::openWorkspaceFile(const QString& name) {
   const std::string file = name.toStdString();
   runLong(
       QStringLiteral("Opening ") + name,
-      [this, opened, file](const LongRun& run) { *opened = workspace_.open(file, run); },
+      [this, opened, file](const LongRun& run) { *opened = session_.open(file, run); },
       [this, opened] {
         if (!*opened) {
           warnError(opened->message());
@@ -286,12 +321,20 @@ void FileEditorWindow::openClicked() {
     afterLoad();
     return;
   }
+  const std::uint64_t length =
+      piece->length != 0
+          ? piece->length
+          : static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(answer.file).size(), 0));
+  const std::optional<Journaling> journaling = journalingFor("This load", length);
+  if (!journaling) {
+    afterLoad();
+    return;
+  }
   auto loaded = std::make_shared<Outcome<>>();
   runLong(
       QStringLiteral("Loading ") + answer.file,
-      [this, loaded, file = answer.file.toStdString(), range = *piece](const LongRun& run) {
-        *loaded = workspace_.loadPiece(file, range, run);
-      },
+      [this, loaded, file = answer.file.toStdString(), range = *piece, journaling = *journaling](
+          const LongRun& run) { *loaded = session_.loadPiece(file, range, journaling, run); },
       [this, loaded, afterLoad] {
         if (!*loaded) warnError(loaded->message());
         afterLoad();
@@ -334,7 +377,7 @@ void FileEditorWindow::saveClicked() {
   runLong(
       QStringLiteral("Saving ") + answer.file,
       [this, saved, file, range = *piece](const LongRun& run) {
-        *saved = workspace_.save(file, range, run);
+        *saved = session_.save(file, range, run);
       },
       [this, saved, afterSave] {
         if (!*saved) warnError(saved->message());
@@ -541,28 +584,343 @@ void FileEditorWindow::fillClicked(bool reload) {
       return;
     }
     case FillPlan::Kind::Fill: {
+      const std::optional<Journaling> journaling =
+          journalingFor(reload ? "This reload" : "This fill", plan.count);
+      if (!journaling) return;  // the panel stays open, nothing changed
       page_.writeBack();
-      auto outcome = std::make_shared<StreamResult>();
+      auto outcome = std::make_shared<Outcome<StreamResult>>(StreamResult{});
       runLong(
           reload ? QStringLiteral("Reloading") : QStringLiteral("Filling"),
-          [this, outcome, plan, reload](const LongRun& run) {
-            *outcome = reload ? streamBytes(workspace_.reference(), plan.start,
-                                            workspace_.workingCopy(), plan.start, plan.count, run)
-                              : fillBytes(workspace_.workingCopy(), plan.start, plan.count,
-                                          plan.value, run);
+          [this, outcome, plan, reload, journaling = *journaling](const LongRun& run) {
+            *outcome = reload ? session_.reload(plan.start, plan.count, journaling, run)
+                              : session_.fill(plan.start, plan.count, plan.value, journaling, run);
           },
           [this, outcome] {
-            workspace_.markChanged();
-            afterFill(outcome->status ? succeeded() : Failure{editor_text::kFillFailed});
+            // The journal's refusal says why nothing was written.
+            if (!*outcome) return afterFill(Failure{outcome->message()});
+            const StreamResult& result = **outcome;
+            afterFill(result.status ? succeeded() : Failure{editor_text::kFillFailed});
             // A cancelled fill changed the range only in part: say so.
-            if (outcome->cancelled)
+            if (result.cancelled)
               form_.statusLine->setText(
                   QStringLiteral("Cancelled: only the first %1 bytes of the range were written.")
-                      .arg(outcome->count));
+                      .arg(result.count));
           });
       return;
     }
   }
+}
+
+std::optional<Journaling> FileEditorWindow::journalingFor(const std::string& what,
+                                                          std::uint64_t length) {
+  const EditJournal& journal = session_.journal();
+  if (journal.fits(length)) return Journaling::Keep;
+  const std::string text = undoLimitText(what, length, journal.settings().limit);
+  if (!prompts_->question(QString::fromLatin1(editor_text::kCaption), QString::fromStdString(text)))
+    return std::nullopt;
+  return Journaling::Skip;
+}
+
+void FileEditorWindow::undoClicked() { stepJournal(true); }
+void FileEditorWindow::redoClicked() { stepJournal(false); }
+
+void FileEditorWindow::stepJournal(bool undoing) {
+  if (busy()) return;
+  EditJournal& journal = session_.journal();
+  if (undoing ? !journal.canUndo() : !journal.canRedo()) return;
+  page_.writeBack();
+  // A large step swaps its bytes beside the window, like the fill it takes back.
+  if ((undoing ? journal.undoLength() : journal.redoLength()) <= kStepInPlace) {
+    afterJournalStep(undoing ? session_.undo() : session_.redo());
+    return;
+  }
+  auto step = std::make_shared<Outcome<std::uint64_t>>(std::uint64_t{0});
+  runLong(
+      undoing ? QStringLiteral("Undoing") : QStringLiteral("Redoing"),
+      [this, step, undoing](const LongRun&) {
+        *step = undoing ? session_.undo() : session_.redo();
+      },
+      [this, step] { afterJournalStep(*step); });
+}
+
+void FileEditorWindow::afterJournalStep(const Outcome<std::uint64_t>& step) {
+  page_.refresh();
+  if (!step) {
+    warnError(step.message());
+  } else {
+    // The step's first byte is shown, where the page can show it.
+    const std::uint64_t at = *step;
+    const bool onPage = at >= page_.pagePosition() && at < page_.pagePosition() + HexPage::kBytes;
+    if (!onPage && at < workspace_.workingSize())
+      (void)page_.jumpTo(static_cast<std::uint32_t>(workspace_.baseAddress() + at));
+  }
+  pageChanged();
+  form_.grid->setFocus();
+}
+
+void FileEditorWindow::updateUndoButtons() {
+  // The worker may be journaling a change: the buttons wait with the rest.
+  if (session_.busy()) return;
+  const EditJournal& journal = session_.journal();
+  form_.undoButton->setEnabled(journal.canUndo());
+  form_.redoButton->setEnabled(journal.canRedo());
+  form_.undoButton->setToolTip(
+      journal.canUndo()
+          ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(journal.undoName()))
+          : QStringLiteral("Nothing to undo"));
+  form_.redoButton->setToolTip(
+      journal.canRedo()
+          ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(journal.redoName()))
+          : QStringLiteral("Nothing to redo"));
+}
+
+void FileEditorWindow::buildJournalMenu() {
+  auto* menu = new QMenu(form_.journalButton);
+  auto* limits = new QActionGroup(menu);
+  const JournalSettings settings = session_.journal().settings();
+  const std::pair<const char*, std::uint64_t> choices[] = {
+      {"Keep up to 16 MiB of undo", 16ull << 20},
+      {"Keep up to 256 MiB of undo", 256ull << 20},
+      {"Keep up to 1 GiB of undo", 1ull << 30},
+      {"Keep up to 4 GiB of undo", 4ull << 30},
+      {"Keep up to 16 GiB of undo", 16ull << 30}};
+  for (const auto& [text, limit] : choices) {
+    QAction* action = menu->addAction(QString::fromLatin1(text));
+    action->setCheckable(true);
+    action->setChecked(limit == settings.limit);
+    limits->addAction(action);
+    connect(action, &QAction::triggered, this, [this, limit = limit] {
+      JournalSettings changed = session_.journal().settings();
+      changed.limit = limit;
+      setJournalSettings(changed);
+    });
+  }
+  menu->addSeparator();
+  QAction* clearOnSave = menu->addAction(QStringLiteral("Clear the undo steps when saving"));
+  clearOnSave->setCheckable(true);
+  clearOnSave->setChecked(settings.clearOnSave);
+  connect(clearOnSave, &QAction::toggled, this, [this](bool on) {
+    JournalSettings changed = session_.journal().settings();
+    changed.clearOnSave = on;
+    setJournalSettings(changed);
+  });
+  form_.journalButton->setMenu(menu);
+}
+
+void FileEditorWindow::setJournalSettings(const JournalSettings& settings) {
+  if (busy()) return;
+  session_.journal().setSettings(settings);
+  updateUndoButtons();
+}
+
+void FileEditorWindow::copySelection(CopyForm form) {
+  if (busy()) return;
+  const Outcome<std::vector<std::uint8_t>> bytes = session_.copySelection();
+  pageChanged();
+  if (!bytes) return warnError(bytes.message());
+  auto* data = new QMimeData;
+  if (form == CopyForm::BytesAndHexText || form == CopyForm::Bytes)
+    data->setData(QStringLiteral("application/octet-stream"),
+                  QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                             static_cast<qsizetype>(bytes->size())));
+  if (form == CopyForm::BytesAndHexText || form == CopyForm::HexText)
+    data->setText(QString::fromStdString(hexClipboardText(*bytes)));
+  if (form == CopyForm::CArray) data->setText(QString::fromStdString(cArrayText(*bytes)));
+  QGuiApplication::clipboard()->setMimeData(data);
+  form_.statusLine->setText(
+      QStringLiteral("Copied %1.").arg(QString::fromStdString(byteCountText(bytes->size()))));
+}
+
+void FileEditorWindow::pasteClipboard(FileEditorSession::PastePlace place) {
+  if (busy()) return;
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  const QString rawType = QStringLiteral("application/octet-stream");
+  Outcome<std::vector<std::uint8_t>> bytes = Failure{"The clipboard holds no bytes to paste."};
+  if (data != nullptr && data->hasFormat(rawType)) {
+    const QByteArray raw = data->data(rawType);
+    bytes = std::vector<std::uint8_t>(raw.begin(), raw.end());
+  } else if (data != nullptr && data->hasText()) {
+    const QString text = data->text();
+    // Checked before the text is read: a huge text would freeze the window.
+    if (static_cast<std::uint64_t>(text.size()) > 4 * kClipboardLimit)
+      bytes = Failure{clipboardLimitText(static_cast<std::uint64_t>(text.size()) / 3)};
+    else
+      bytes = parseHexClipboardText(text.toLatin1().toStdString());
+  }
+  if (!bytes) return warnError(bytes.message());
+  const std::optional<Journaling> journaling = journalingFor("This paste", bytes->size());
+  if (!journaling) return;
+  // Without its undo step the steps before it no longer fit the bytes.
+  if (*journaling == Journaling::Skip) session_.journal().clear();
+  const Outcome<> pasted = session_.paste(*bytes, place);
+  if (!pasted) warnError(pasted.message());
+  pageChanged();
+  form_.grid->setFocus();
+}
+
+void FileEditorWindow::showGridMenu(const QPoint& at) {
+  if (busy()) return;
+  QMenu menu(this);
+  const struct {
+    const char* text;
+    std::function<void()> action;
+  } entries[] = {
+      {"Copy as bytes and hex text\tCtrl+C", [this] { copySelection(CopyForm::BytesAndHexText); }},
+      {"Copy as bytes", [this] { copySelection(CopyForm::Bytes); }},
+      {"Copy as hex text", [this] { copySelection(CopyForm::HexText); }},
+      {"Copy as C array", [this] { copySelection(CopyForm::CArray); }},
+      {"Paste over the bytes at the cursor\tCtrl+V",
+       [this] { pasteClipboard(FileEditorSession::PastePlace::AtCursor); }},
+      {"Paste after the end of the file",
+       [this] { pasteClipboard(FileEditorSession::PastePlace::AtEnd); }},
+  };
+  for (const auto& entry : entries)
+    connect(menu.addAction(QString::fromLatin1(entry.text)), &QAction::triggered, this,
+            entry.action);
+  menu.exec(form_.grid->mapToGlobal(at));
+}
+
+void FileEditorWindow::setInspectorShown(bool shown) {
+  if (form_.inspectorButton->isChecked() != shown) {
+    const QSignalBlocker quiet(form_.inspectorButton);
+    form_.inspectorButton->setChecked(shown);
+  }
+  form_.inspector->setVisible(shown);
+  layoutSidePanels();
+  updateInspector();
+}
+
+void FileEditorWindow::layoutSidePanels() {
+  int right = kClientWidth;
+  if (form_.inspector->isVisibleTo(this)) {
+    form_.inspector->move(right, form_.inspector->y());
+    right += ValueInspectorPanel::kWidth + 8;
+  }
+  if (comparePanel_ != nullptr) {
+    comparePanel_->setGeometry(right, 0, ComparePanel::kWidth, kClientHeight);
+    // Level with the editor's grid, row for row.
+    comparePanel_->alignGrid(form_.grid->mapTo(this, QPoint(0, 0)).y());
+    right += ComparePanel::kWidth;
+  }
+  setFixedSize(right, kClientHeight);
+}
+
+void FileEditorWindow::compareButtonClicked() {
+  if (busy()) return;
+  if (comparePanel_ != nullptr) return closeCompared();
+  const QString folder =
+      workspace_.sourceName().empty()
+          ? QString()
+          : QFileInfo(QString::fromStdString(workspace_.sourceName())).absolutePath();
+  const QString name = prompts_->openFile(QStringLiteral("Compare with"),
+                                          QStringLiteral("Binary Files|*.BIN"), folder);
+  if (!name.isEmpty()) openCompared(name);
+}
+
+void FileEditorWindow::openCompared(const QString& name) {
+  if (busy()) return;
+  if (!workspace_.isOpen()) return warnError(editor_text::kNoWorkspace);
+  const Outcome<> opened = session_.openCompared(name.toStdString());
+  if (!opened) return warnError(opened.message());
+  delete comparePanel_;
+  comparePanel_ = new ComparePanel(*session_.comparedPage(), this);
+  comparePanel_->nameLabel()->setText(QStringLiteral("Compared with: ") + name);
+  connect(comparePanel_->previousButton(), &QToolButton::clicked, this,
+          [this] { stepToDifference(false); });
+  connect(comparePanel_->nextButton(), &QToolButton::clicked, this,
+          [this] { stepToDifference(true); });
+  connect(comparePanel_->closeButton(), &QToolButton::clicked, this,
+          &FileEditorWindow::closeCompared);
+  comparePanel_->show();
+  layoutSidePanels();
+  pageChanged();
+  // The count runs beside the window: two large files take a moment.
+  page_.writeBack();
+  auto count = std::make_shared<DifferenceCount>();
+  runLong(
+      QStringLiteral("Counting the differences"),
+      [this, count](const LongRun& run) { *count = session_.countDifferences(run); },
+      [this, count] { showDifferenceCount(*count); });
+}
+
+void FileEditorWindow::closeCompared() {
+  if (busy()) return;
+  delete comparePanel_;
+  comparePanel_ = nullptr;
+  session_.closeCompared();
+  layoutSidePanels();
+}
+
+void FileEditorWindow::showDifferenceCount(const DifferenceCount& count) {
+  if (comparePanel_ == nullptr) return;
+  QString text;
+  if (count.cancelled)
+    text = QStringLiteral("Counting cancelled.");
+  else if (count.readError != 0)
+    text = QStringLiteral("Counting stopped: ") +
+           QString::fromStdString(IoStatus::failure(count.readError).message());
+  else if (count.bytes == 0)
+    text = QStringLiteral("The files are the same.");
+  else
+    text = (count.bytes == 1 ? QStringLiteral("1 byte differs")
+                             : QStringLiteral("%1 bytes differ").arg(count.bytes)) +
+           (count.ranges == 1 ? QStringLiteral(" in 1 range.")
+                              : QStringLiteral(" in %1 ranges.").arg(count.ranges));
+  comparePanel_->countLabel()->setText(text);
+}
+
+void FileEditorWindow::stepToDifference(bool forward) {
+  if (busy() || comparePanel_ == nullptr) return;
+  page_.writeBack();
+  const std::uint64_t cursor = page_.cursorFileOffset();
+  auto found = std::make_shared<Outcome<std::optional<std::uint64_t>>>(std::nullopt);
+  auto count = std::make_shared<DifferenceCount>();
+  runLong(
+      forward ? QStringLiteral("Looking for the next difference")
+              : QStringLiteral("Looking for the previous difference"),
+      [this, found, count, cursor, forward](const LongRun& run) {
+        *found = forward ? session_.nextDifference(cursor + 1, run)
+                         : session_.previousDifference(cursor, run);
+        // Counted again: the workspace may have changed since the last count.
+        if (*found) *count = session_.countDifferences(run);
+      },
+      [this, found, count, forward] {
+        if (!*found) return form_.statusLine->setText(QString::fromStdString(found->message()));
+        showDifferenceCount(*count);
+        if (!found->value()) {
+          form_.statusLine->setText(forward ? QStringLiteral("No difference after the cursor.")
+                                            : QStringLiteral("No difference before the cursor."));
+          return;
+        }
+        const std::uint64_t at = *found->value();
+        const Outcome<> jumped =
+            page_.jumpTo(static_cast<std::uint32_t>(workspace_.baseAddress() + at));
+        pageChanged();
+        form_.statusLine->setText(
+            jumped ? QStringLiteral("Difference at file offset %1.")
+                         .arg(QString::fromStdString(hex8(at)))
+                   : QStringLiteral("The files differ at file offset %1, past the last page of "
+                                    "the workspace.")
+                         .arg(QString::fromStdString(hex8(at))));
+        form_.grid->setFocus();
+      });
+}
+
+void FileEditorWindow::updateInspector() {
+  // While the worker runs the working copy is its own; the panel waits.
+  if (!form_.inspector->isVisible() || busy()) return;
+  form_.inspector->showBytes(page_.bytesAtCursor(8));
+}
+
+void FileEditorWindow::inspectorValueTyped(int row, const QString& text) {
+  if (busy()) return;
+  const InspectorField& field = inspectorFields().at(static_cast<std::size_t>(row));
+  const Outcome<std::vector<std::uint8_t>> bytes = parseValue(field, text.toStdString());
+  Outcome<> written = bytes ? session_.writeBytes(std::string("Value ") + field.name,
+                                                  page_.cursorFileOffset(), *bytes)
+                            : Outcome<>(Failure{bytes.message()});
+  if (!written) warnError(written.message());
+  pageChanged();  // the panel shows what the bytes now are, written or not
 }
 
 void FileEditorWindow::integrityCheck() {
@@ -651,37 +1009,32 @@ void FileEditorWindow::setAutoScroll(bool on) {
 
 void FileEditorWindow::runLong(const QString& what, std::function<void(const LongRun&)> work,
                                std::function<void()> done) {
-  cancel_ = false;
-  progressDone_ = 0;
-  progressTotal_ = 0;
+  // The session's worker runs it; its end comes back to this thread as a
+  // queued call (dropped when the window is gone by then).
+  const bool started = session_.startWork(std::move(work), [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { longRunEnded(); }, Qt::QueuedConnection);
+  });
+  if (!started) return;
+  afterLongRun_ = std::move(done);
   form_.statusLine->setText(what + QStringLiteral(" ..."));
   form_.progress->setValue(0);
   form_.progress->show();
   form_.cancelButton->show();
   lockControlsForLongRun();
-  worker_ = QThread::create([this, work = std::move(work)] {
-    LongRun run;
-    run.cancel = &cancel_;
-    run.progress = [this](std::uint64_t doneBytes, std::uint64_t total) {
-      progressDone_ = doneBytes;
-      progressTotal_ = total;
-    };
-    work(run);
-  });
-  connect(worker_, &QThread::finished, this, [this, done = std::move(done)] {
-    worker_->deleteLater();
-    worker_ = nullptr;
-    progressTimer_.stop();
-    form_.progress->hide();
-    form_.cancelButton->hide();
-    form_.statusLine->clear();
-    unlockControlsAfterLongRun();
-    if (form_.saveButton != nullptr) form_.saveButton->setEnabled(true);
-    done();
-    emit longRunFinished();
-  });
   progressTimer_.start();
-  worker_->start();
+}
+
+void FileEditorWindow::longRunEnded() {
+  session_.finishWork();
+  progressTimer_.stop();
+  form_.progress->hide();
+  form_.cancelButton->hide();
+  form_.statusLine->clear();
+  unlockControlsAfterLongRun();
+  if (form_.saveButton != nullptr) form_.saveButton->setEnabled(true);
+  if (auto done = std::exchange(afterLongRun_, nullptr)) done();
+  emit longRunFinished();
 }
 
 // The worker owns the working copy, the page and the result and history
@@ -707,6 +1060,7 @@ void FileEditorWindow::unlockControlsAfterLongRun() {
     if (control) control->setEnabled(true);
   lockedForLongRun_.clear();
   updateNavigationButtons();
+  updateUndoButtons();
 }
 
 }  // namespace quorix

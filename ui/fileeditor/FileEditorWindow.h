@@ -11,17 +11,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "FileEditorForm.h"
+#include "FileEditorSession.h"
 #include "HexPage.h"
 #include "PatternSearch.h"
 #include "SearchResults.h"
@@ -29,6 +29,7 @@
 
 namespace quorix {
 
+class ComparePanel;
 class HexGrid;
 class Prompts;
 class ResultsModel;
@@ -48,6 +49,8 @@ class FileEditorWindow : public QWidget {
 public:
   static constexpr int kClientWidth = 676;
   static constexpr int kClientHeight = 456;
+  // An undo or redo of more bytes than this runs on the worker thread.
+  static constexpr std::uint64_t kStepInPlace = 1u << 20;
 
   explicit FileEditorWindow(const FileEditorSetup& setup, QWidget* parent = nullptr);
   ~FileEditorWindow() override;
@@ -73,12 +76,38 @@ public:
   void jumpClicked();
   void setGroupBytes(int bytes);
   void setAutoScroll(bool on);
-  void cancelLongRun() { cancel_ = true; }
+  void cancelLongRun() { session_.cancelWork(); }
+  // Ctrl+Z and Ctrl+Y (Ctrl+Shift+Z) and the buttons beside the tabs.
+  void undoClicked();
+  void redoClicked();
+  void setJournalSettings(const JournalSettings& settings);
+  // The clipboard. Ctrl+C puts the selection there as raw bytes and as hex
+  // text at once; the grid's menu offers each form alone and the C array.
+  enum class CopyForm { BytesAndHexText, Bytes, HexText, CArray };
+  void copySelection(CopyForm form);
+  // Ctrl+V: raw bytes when the clipboard has them, else its text read as
+  // hex bytes, over the working copy at the cursor (or after its end).
+  void pasteClipboard(FileEditorSession::PastePlace place);
+  // A file opened beside the workspace in a grid of its own that scrolls
+  // with the editor's; F8 and Shift+F8 step to the next and previous
+  // difference. The compare button asks for the file, or stops comparing.
+  void compareButtonClicked();
+  void openCompared(const QString& name);
+  void closeCompared();
+  void stepToDifference(bool forward);
+  ComparePanel* comparePanel() const { return comparePanel_; }
+  // The value inspector beside the grid (Ctrl+I); the window widens for it.
+  void setInspectorShown(bool shown);
+  // A value typed into the inspector's row `row`: written at the cursor,
+  // as one undo step.
+  void inspectorValueTyped(int row, const QString& text);
   // True when closing may go on (nothing unsaved, or the user let it go).
   bool confirmDiscard();
 
   // --- what tests and the screenshots read back ---
-  bool busy() const { return worker_ != nullptr; }
+  // A long operation holds the session, or its ending has not run yet.
+  bool busy() const { return session_.busy() || afterLongRun_ != nullptr; }
+  FileEditorSession& session() { return session_; }
   Workspace& workspace() { return workspace_; }
   HexPage& page() { return page_; }
   const FileEditorForm& form() const { return form_; }
@@ -121,28 +150,41 @@ private:
   // `done` runs on this thread afterwards.
   void runLong(const QString& what, std::function<void(const LongRun&)> work,
                std::function<void()> done);
+  void longRunEnded();
   void lockControlsForLongRun();
   void unlockControlsAfterLongRun();
   void jumpTo(std::uint64_t fileOffset);
   void afterFill(const Outcome<>& filled);
+  // Whether a change of `length` bytes may go ahead, and with its undo
+  // step: one too large for the journal is asked about first (nothing when
+  // the technician says no).
+  std::optional<Journaling> journalingFor(const std::string& what, std::uint64_t length);
+  void stepJournal(bool undoing);
+  void afterJournalStep(const Outcome<std::uint64_t>& step);
+  void updateUndoButtons();
+  void updateInspector();
+  void showGridMenu(const QPoint& at);
+  // Widens the window for the inspector and the compare panel shown.
+  void layoutSidePanels();
+  void showDifferenceCount(const DifferenceCount& count);
+  void buildJournalMenu();
 
   Prompts* prompts_;
-  Workspace workspace_;
-  HexPage page_;
+  FileEditorSession session_;
+  Workspace& workspace_;
+  HexPage& page_;
   PatternMode mode_ = PatternMode::Text;
   ResultNavigation navigation_;
   std::vector<std::string> patternHistory_;
 
   FileEditorForm form_;
   ResultsModel* results_ = nullptr;
+  ComparePanel* comparePanel_ = nullptr;
   QTimer autoScrollTimer_;
   QTimer progressTimer_;
 
-  QThread* worker_ = nullptr;
   std::vector<QPointer<QWidget>> lockedForLongRun_;  // controls the running worker turned off
-  std::atomic<bool> cancel_{false};
-  std::atomic<std::uint64_t> progressDone_{0};
-  std::atomic<std::uint64_t> progressTotal_{0};
+  std::function<void()> afterLongRun_;               // what runs here when the worker is done
 };
 
 }  // namespace quorix

@@ -113,7 +113,7 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
     const bool cursorByte =
         row == page_.cursor().row() && hex_layout::isDigitColumn(page_.cursor().column()) &&
         hex_layout::byteOfColumn(page_.cursor().column()) == hex_layout::byteOfColumn(column);
-    if (!cursorByte && page_.cursor().inSelection(column, row)) {
+    if (!cursorByte && page_.byteSelected(k)) {
       // Selected, not focused: the navy block on the group shade.
       const QColor shade = page_.shading().shaded(column, row) ? kGroupShade : QColor(Qt::white);
       p.fillRect(r, shade);
@@ -136,7 +136,7 @@ void HexGrid::drawCell(QPainter& p, int column, int row) {
     p.setPen(text);
     p.drawText(r.adjusted(high ? 4 : 0, 1, 0, 0), flags, hexDigit(value));
   } else {
-    const bool navy = cursorShown || page_.cursor().inSelection(column, row);
+    const bool navy = cursorShown || page_.byteSelected(k);
     p.fillRect(r, navy ? kNavy : ground);
     p.setPen(navy ? QColor(Qt::white) : text);
     p.drawText(r.adjusted(0, 1, 0, 0), flags,
@@ -160,12 +160,12 @@ bool HexGrid::focusNextPrevChild(bool) { return false; }  // Tab switches zones
 void HexGrid::keyPressEvent(QKeyEvent* event) {
   const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
                      event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
-  if (arrow && (event->modifiers() & Qt::ShiftModifier))
-    page_.cursor().anchorSelection();
-  else if (event->key() != Qt::Key_Shift)
-    page_.cursor().clearSelection();
-  bool handled = true;
   const bool control = event->modifiers() & Qt::ControlModifier;
+  if (arrow && (event->modifiers() & Qt::ShiftModifier))
+    page_.anchorSelection();
+  else if (event->key() != Qt::Key_Shift && !control)
+    page_.clearSelection();
+  bool handled = true;
   switch (event->key()) {
     case Qt::Key_Home: page_.pressKey(control ? GridKey::FileStart : GridKey::LineStart); break;
     case Qt::Key_End: page_.pressKey(control ? GridKey::FileEnd : GridKey::LineEnd); break;
@@ -197,7 +197,10 @@ void HexGrid::keyPressEvent(QKeyEvent* event) {
 void HexGrid::mousePressEvent(QMouseEvent* event) {
   const QPoint cell = cellAt(event->position().toPoint());
   setFocus(Qt::MouseFocusReason);
-  page_.cursor().clearSelection();
+  if (event->modifiers() & Qt::ShiftModifier)
+    page_.anchorSelection();  // Shift+click: from the cursor to here
+  else
+    page_.clearSelection();
   page_.cursor().selectCell(cell.x(), cell.y());
   emit pageChanged();
 }
@@ -207,7 +210,7 @@ void HexGrid::mouseMoveEvent(QMouseEvent* event) {
   const QPoint cell = cellAt(event->position().toPoint());
   const int column = page_.cursor().column(), row = page_.cursor().row();
   if (cell == QPoint(column, row)) return;
-  page_.cursor().anchorSelection();
+  page_.anchorSelection();
   if (page_.cursor().selectCell(cell.x(), cell.y())) emit pageChanged();
 }
 

@@ -289,3 +289,20 @@ TEST_F(PageTest, RedrawsNameTheRowsAChangeTouched) {
 }
 
 }  // namespace quorix
+
+namespace quorix {
+
+// The inspector reads across the page's end into the file, includes what
+// was typed, and stops where the working copy does.
+TEST_F(PageTest, BytesAtTheCursorCrossThePageAndStopAtTheEnd) {
+  open(countingBytes(0x104));
+  page.cursor().toByte(0xFE);
+  page.typeCharacter('A');  // high digit of byte FE: AE
+  page.cursor().toByte(0xFE);
+  EXPECT_EQ(page.bytesAtCursor(8), (std::vector<std::uint8_t>{0xAE, 0xFF, 0x00, 0x01, 0x02, 0x03}));
+  page.scrollTo(0x10);
+  page.cursor().toByte(0x3);
+  EXPECT_EQ(page.bytesAtCursor(4), (std::vector<std::uint8_t>{0x03}));
+}
+
+}  // namespace quorix

@@ -1,18 +1,23 @@
 // The File Editor on the user's path: opened by the main window (notification
 // 12 after EEVIEW on the simulator, "Hex Editor"), typed on, searched, saved,
 // and closed with and without unsaved changes.
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 
+#include "ComparePanel.h"
 #include "EditorTexts.h"
 #include "FileEditorWindow.h"
 #include "GuiTestSupport.h"
 #include "HexGrid.h"
 #include "ResultsModel.h"
 #include "ScratchFolder.h"
+#include "ValueInspector.h"
+#include "ValueInspectorPanel.h"
 
 namespace quorix {
 
@@ -326,6 +331,241 @@ private slots:
     const QRect cell = editor.form().grid->cellRect(3, 3);
     QCOMPARE(editor.form().grid->grab().toImage().pixelColor(cell.left() + 1, cell.center().y()),
              QColor(0xC8, 0xC8, 0xC8));
+  }
+
+  // Ctrl+Z takes the typed byte back on the grid and Ctrl+Y (or the redo
+  // button) puts it there again; the buttons beside the tabs follow.
+  void ctrlZAfterTypingRestoresTheByteShown() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QVERIFY(lone.open(QStringLiteral("undo.bin"), QByteArray(0x100, '\x33')));
+    QVERIFY(!editor.form().undoButton->isEnabled());
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    HexGrid* grid = editor.form().grid;
+    grid->setFocus();
+    QTest::keyClicks(grid, QStringLiteral("A5"));
+    QCOMPARE(editor.page().working(0), std::uint8_t{0xA5});
+    QVERIFY(editor.form().undoButton->isEnabled());
+    QCOMPARE(editor.form().undoButton->toolTip(), QStringLiteral("Undo Typing (Ctrl+Z)"));
+
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x33});
+    QVERIFY(!editor.page().changed(0));
+    const QRect cell = grid->cellRect(2, 1);
+    QCOMPARE(grid->grab().toImage().pixelColor(cell.left() + 10, cell.center().y()),
+             QColor(0xC0, 0xE0, 0xF0));  // the group shade again, no changed mark
+    QVERIFY(!editor.form().undoButton->isEnabled());
+    QVERIFY(editor.form().redoButton->isEnabled());
+
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0), std::uint8_t{0xA5});
+    QTest::keyClick(grid, Qt::Key_Z,
+                    Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
+    editor.form().undoButton->click();
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x33});
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor.page().working(0), std::uint8_t{0xA5});
+    QCOMPARE(readAll(lone.folder.file(QStringLiteral("quorix.TBF"))).at(0), '\xA5');
+  }
+
+  // A fill larger than the journal's limit is asked about: No changes
+  // nothing, Yes fills without undo. A fill within it is undone on the worker.
+  void aFillTheJournalCannotHoldIsAskedAboutFirst() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QVERIFY(lone.open(QStringLiteral("fill.bin"), QByteArray(0x300000, '\x11')));
+    editor.showFillPanel();
+    editor.form().fillStart->setText(QStringLiteral("00000000"));
+    editor.form().fillEnd->setText(QStringLiteral("001FFFFF"));
+    editor.form().fillValue->setText(QStringLiteral("00"));
+    editor.fillClicked(false);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x00});
+    editor.undoClicked();  // 2 MiB: swapped back on the worker thread
+    QVERIFY(editor.busy());
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x11});
+    QCOMPARE(readAll(lone.folder.file(QStringLiteral("quorix.TBF"))), QByteArray(0x300000, '\x11'));
+
+    // A lower limit gives up the 2 MiB redo step at once.
+    editor.setJournalSettings({1u << 20, false});
+    QVERIFY(!editor.form().redoButton->isEnabled());
+    editor.form().grid->setFocus();
+    QTest::keyClicks(editor.form().grid, QStringLiteral("77"));
+    editor.showFillPanel();
+    editor.form().fillStart->setText(QStringLiteral("00000000"));
+    prompts.answers = {false};
+    editor.fillClicked(false);
+    QCOMPARE(prompts.last()->kind, QStringLiteral("question"));
+    QCOMPARE(prompts.last()->text,
+             QStringLiteral("This fill changes 2 MiB, more than the undo journal keeps (1 MiB). It "
+                            "cannot be undone, and the changes before it can no longer be undone "
+                            "either.\rGo ahead?"));
+    QVERIFY(!editor.busy());
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x77});
+    QCOMPARE(editor.page().working(1), std::uint8_t{0x11});
+    QVERIFY(editor.form().fillPanel->isVisible());
+    QVERIFY(editor.form().undoButton->isEnabled());  // the typing can still be undone
+
+    prompts.answers = {true};
+    editor.fillClicked(false);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().working(0), std::uint8_t{0x00});
+    QVERIFY(!editor.form().undoButton->isEnabled());
+    QVERIFY(!editor.form().redoButton->isEnabled());
+  }
+
+  // Ctrl+I shows the inspector beside the grid; it reads the bytes under the
+  // cursor as it moves, and a value typed into it is written there and can
+  // be undone.
+  void theInspectorFollowsTheCursorAndWritesTypedValues() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QByteArray bytes(0x200, '\0');
+    bytes[0x10] = '\x78', bytes[0x11] = '\x56', bytes[0x12] = '\x34', bytes[0x13] = '\x12';
+    QVERIFY(lone.open(QStringLiteral("values.bin"), bytes));
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    ValueInspectorPanel* panel = editor.form().inspector;
+    QVERIFY(!panel->isVisible());
+    QTest::keyClick(editor.form().grid, Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(editor.width(), FileEditorWindow::kClientWidth + ValueInspectorPanel::kWidth + 8);
+    QVERIFY(editor.geometry().contains(editor.mapTo(&editor, panel->geometry().bottomRight())));
+
+    int uint32le = -1, int8 = -1;
+    for (int row = 0; row < panel->rowCount(); ++row) {
+      if (panel->item(row, 0)->text() == QStringLiteral("UInt32 LE")) uint32le = row;
+      if (panel->item(row, 0)->text() == QStringLiteral("Int8")) int8 = row;
+    }
+    QCOMPARE(panel->valueText(uint32le), QStringLiteral("0"));
+    editor.form().grid->setFocus();
+    QTest::keyClick(editor.form().grid, Qt::Key_Down);  // to file offset 0x10
+    QCOMPARE(panel->valueText(uint32le), QStringLiteral("305419896"));
+    QTest::keyClicks(editor.form().grid, QStringLiteral("F"));  // typed, not yet written back
+    QCOMPARE(panel->valueText(uint32le), QStringLiteral("305420024"));  // 0x123456F8
+
+    panel->item(int8, 1)->setText(QStringLiteral("-2"));  // what the cell's editor commits
+    QCOMPARE(editor.page().working(0x10), std::uint8_t{0xFE});
+    QCOMPARE(panel->valueText(int8), QStringLiteral("-2"));
+    panel->item(int8, 1)->setText(QStringLiteral("300"));
+    QVERIFY(prompts.last()->text.startsWith(QStringLiteral("\"300\" is not a value of Int8")));
+    QCOMPARE(panel->valueText(int8), QStringLiteral("-2"));
+    QTest::keyClick(editor.form().grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0x10), std::uint8_t{0xF8});
+    QCOMPARE(panel->valueText(int8), QStringLiteral("-8"));
+
+    QTest::keyClick(editor.form().grid, Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(editor.width(), FileEditorWindow::kClientWidth);
+  }
+
+  // Shift+arrows select, Ctrl+C copies as bytes and hex text, Ctrl+V pastes
+  // over the bytes at the cursor (one undo step); a C array and text typed
+  // elsewhere paste too, anything else is refused.
+  void copyAsHexTextThenPasteElsewhere() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QByteArray bytes(0x100, '\0');
+    bytes[0x20] = '\x11', bytes[0x21] = '\x22', bytes[0x22] = '\x33';
+    QVERIFY(lone.open(QStringLiteral("clip.bin"), bytes));
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    HexGrid* grid = editor.form().grid;
+    grid->setFocus();
+    QVERIFY(editor.page().cursor().selectCell(1, 3));  // file offset 0x20
+    for (int i = 0; i < 4; ++i) QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QCOMPARE(clipboard->text(), QStringLiteral("11 22 33"));
+    QCOMPARE(clipboard->mimeData()->data(QStringLiteral("application/octet-stream")),
+             QByteArray("\x11\x22\x33", 3));
+
+    QTest::keyClick(grid, Qt::Key_Down);  // ends the selection: file offset 0x32
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x32});
+    clipboard->setText(QStringLiteral("11 22 33"));  // the text alone, as another program leaves it
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0x32), std::uint8_t{0x11});
+    QCOMPARE(editor.page().working(0x34), std::uint8_t{0x33});
+    QCOMPARE(editor.page().working(0x35), std::uint8_t{0x00});
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.page().working(0x32), std::uint8_t{0x00});
+
+    editor.copySelection(FileEditorWindow::CopyForm::CArray);  // the byte at the cursor
+    QCOMPARE(clipboard->text(), QStringLiteral("const unsigned char data[1] = {\n    0x00,\n};\n"));
+    clipboard->setText(QStringLiteral("no bytes here"));
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(prompts.last()->text.startsWith(QStringLiteral("The pasted text is not hex bytes")));
+    QCOMPARE(readAll(lone.folder.file(QStringLiteral("quorix.TBF"))), bytes);
+  }
+
+  // A second file beside the first: the count of what differs, F8 and
+  // Shift+F8 from one difference to the next, the compared grid scrolled
+  // with the editor's and its differing bytes marked.
+  void theCompareViewStepsThroughTheDifferences() {
+    ScriptedPrompts prompts;
+    LoneEditor lone(prompts);
+    FileEditorWindow& editor = lone.editor;
+    QByteArray mine(0x3000, '\x44');
+    QByteArray theirs = mine;
+    theirs[0x10] = '\0', theirs[0x11] = '\0', theirs[0x2345] = '\0';
+    QVERIFY(lone.open(QStringLiteral("mine.bin"), mine));
+    QVERIFY(lone.folder.writeFile(QStringLiteral("theirs.bin"), theirs));
+    prompts.files.push_back(lone.folder.file(QStringLiteral("theirs.bin")));
+    editor.form().compareButton->click();
+    QVERIFY(waitIdle(&editor));
+    ComparePanel* panel = editor.comparePanel();
+    QVERIFY(panel != nullptr && panel->isVisible());
+    QCOMPARE(editor.width(), FileEditorWindow::kClientWidth + ComparePanel::kWidth);
+    QCOMPARE(panel->countLabel()->text(), QStringLiteral("3 bytes differ in 2 ranges."));
+    QCOMPARE(panel->grid()->mapTo(&editor, QPoint(0, 0)).y(),
+             editor.form().grid->mapTo(&editor, QPoint(0, 0)).y());
+
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x10});
+    // On the compared grid byte 11 (row 2) differs and is blue, byte 12 is not.
+    const QImage shown = panel->grid()->grab().toImage();
+    const QRect differs = panel->grid()->cellRect(4, 2), agrees = panel->grid()->cellRect(6, 2);
+    QCOMPARE(shown.pixelColor(differs.left() + 10, differs.center().y()), QColor(0, 0, 255));
+    QVERIFY(shown.pixelColor(agrees.left() + 10, agrees.center().y()) != QColor(0, 0, 255));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x11});
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x2345});
+    HexPage& compared = *editor.session().comparedPage();
+    QCOMPARE(compared.pagePosition(), editor.page().pagePosition());
+    QCOMPARE(compared.cursorFileOffset(), std::uint64_t{0x2345});
+
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.form().statusLine->text(), QStringLiteral("No difference after the cursor."));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8, Qt::ShiftModifier);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x11});
+
+    // Typing the compared bytes over the workspace's leaves one range.
+    QTest::keyClicks(editor.form().grid, QStringLiteral("00"));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8, Qt::ShiftModifier);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(editor.page().cursorFileOffset(), std::uint64_t{0x10});
+    QCOMPARE(panel->countLabel()->text(), QStringLiteral("2 bytes differ in 2 ranges."));
+    QTest::keyClicks(editor.form().grid, QStringLiteral("00"));
+    QTest::keyClick(editor.form().grid, Qt::Key_F8);
+    QVERIFY(waitIdle(&editor));
+    QCOMPARE(panel->countLabel()->text(), QStringLiteral("1 byte differs in 1 range."));
+    panel->closeButton()->click();
+    QVERIFY(editor.comparePanel() == nullptr);
+    QCOMPARE(editor.width(), FileEditorWindow::kClientWidth);
   }
 
   // A typed digit repaints the row it is on, not the whole grid.

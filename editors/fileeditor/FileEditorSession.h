@@ -1,0 +1,139 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EditJournal.h"
+#include "FastCopy.h"
+#include "FileCompare.h"
+#include "HexPage.h"
+#include "Outcome.h"
+#include "Workspace.h"
+
+namespace quorix {
+
+// Whether a change keeps its old bytes for undo. A change larger than the
+// journal's limit can only run without, once the technician has agreed to
+// lose the undo steps.
+enum class Journaling { Keep, Skip };
+
+// One File Editor's workspace, its shown page and its undo journal, and
+// every change of the working copy made so that it can be undone: the
+// window shows this and turns the user's actions into its calls.
+//
+// Long operations run on the session's own worker thread. From startWork()
+// to finishWork() the working copy is the worker's: the session's changes
+// and reads called from any other thread are refused, so a control the
+// window forgot to turn off cannot reach it.
+class FileEditorSession {
+public:
+  explicit FileEditorSession(std::string workingCopyName);
+  ~FileEditorSession();
+  FileEditorSession(const FileEditorSession&) = delete;
+  FileEditorSession& operator=(const FileEditorSession&) = delete;
+
+  Workspace& workspace() { return workspace_; }
+  HexPage& page() { return page_; }
+  EditJournal& journal() { return journal_; }
+  const EditJournal& journal() const { return journal_; }
+
+  // Opens `name` as a new workspace; the steps of the old one go.
+  Outcome<> open(const std::string& name, const LongRun& run = {});
+  // Saves as Workspace::save; a full save empties the journal when the
+  // settings say so.
+  Outcome<> save(const std::string& target, PieceRange piece, const LongRun& run = {});
+
+  // --- changes ---
+  // The caller writes the page's typing back before any of these and
+  // refreshes the page after it (they may run on a worker thread, the page
+  // belongs to the window's).
+  // `count` bytes of `value` from file offset `start`. Refused (nothing
+  // written) when the journal cannot keep the old bytes.
+  Outcome<StreamResult> fill(std::uint64_t start, std::uint64_t count, std::uint8_t value,
+                             Journaling journaling, const LongRun& run = {});
+  // The same range copied back from the reference file.
+  Outcome<StreamResult> reload(std::uint64_t start, std::uint64_t count, Journaling journaling,
+                               const LongRun& run = {});
+  Outcome<> loadPiece(const std::string& name, PieceRange piece, Journaling journaling,
+                      const LongRun& run = {});
+  // `bytes` over the working copy from `offset` (a paste, a typed value);
+  // short, so it writes back and refreshes the page itself. Bytes that
+  // would run past the working copy's end are refused unless `mayLengthen`.
+  Outcome<> writeBytes(const std::string& what, std::uint64_t offset,
+                       const std::vector<std::uint8_t>& bytes, bool mayLengthen = false);
+
+  // --- clipboard ---
+  // The bytes of the page's selection (typing included), for copying.
+  // Refused beyond the clipboard's limit.
+  Outcome<std::vector<std::uint8_t>> copySelection();
+  // `bytes` over the working copy at the cursor (its length stays: what
+  // would run past the end is refused), or appended after its end.
+  enum class PastePlace { AtCursor, AtEnd };
+  Outcome<> paste(const std::vector<std::uint8_t>& bytes, PastePlace place);
+
+  // --- a file compared side by side ---
+  // Opens `name` beside the workspace (read-only); a second call replaces it.
+  Outcome<> openCompared(const std::string& name);
+  void closeCompared();
+  // The compared file's page, or nothing when none is open.
+  HexPage* comparedPage() { return comparedPage_.get(); }
+  const std::string& comparedName() const;
+  // The compared page follows the workspace's page and cursor.
+  void followWithCompared();
+  // The next (previous) offset after (before) `from` where the working copy
+  // and the compared file differ. The caller writes the page back first;
+  // these may run on the worker thread.
+  Outcome<std::optional<std::uint64_t>> nextDifference(std::uint64_t from, const LongRun& run = {});
+  Outcome<std::optional<std::uint64_t>> previousDifference(std::uint64_t before,
+                                                           const LongRun& run = {});
+  DifferenceCount countDifferences(const LongRun& run = {});
+
+  // --- the worker ---
+  // Runs `work` on the worker thread; `ended` is called there when it is
+  // done, and the owner then calls finishWork() on its own thread. False
+  // (nothing started) while another work runs.
+  bool startWork(std::function<void(const LongRun&)> work, std::function<void()> ended);
+  // Waits for the worker to end and lets the session go back to its owner.
+  void finishWork();
+  bool busy() const { return busy_.load(); }
+  void cancelWork() { cancel_ = true; }
+  std::uint64_t progressDone() const { return progressDone_.load(); }
+  std::uint64_t progressTotal() const { return progressTotal_.load(); }
+
+  // --- undo ---
+  // Takes the last change back (does it again); the result is the file
+  // offset the step began at.
+  Outcome<std::uint64_t> undo();
+  Outcome<std::uint64_t> redo();
+
+private:
+  Outcome<StreamResult> journaled(const std::string& what, std::uint64_t start, std::uint64_t count,
+                                  Journaling journaling, const LongRun& run,
+                                  const std::function<StreamResult()>& change);
+  Outcome<std::uint64_t> afterStep(Outcome<std::uint64_t> step);
+  // Refused when the worker owns the working copy and the caller is not it.
+  Outcome<> reachable() const;
+
+  Workspace workspace_;
+  HexPage page_;
+  EditJournal journal_;
+  std::unique_ptr<Workspace> compared_;
+  std::unique_ptr<HexPage> comparedPage_;
+
+  std::thread worker_;
+  std::atomic<bool> busy_{false};
+  std::atomic<std::thread::id> workerId_{};
+  std::atomic<bool> cancel_{false};
+  std::atomic<std::uint64_t> progressDone_{0};
+  std::atomic<std::uint64_t> progressTotal_{0};
+};
+
+// The folder a file lies in ("." for a bare name).
+std::string folderOf(const std::string& path);
+
+}  // namespace quorix
