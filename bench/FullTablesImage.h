@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A 2 MiB firmware image with full tables, shared by the channel benchmarks.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The channel dump of a 2 MiB image with full tables against printing the
 // same lines from memory, both in the same run: what the reader and the
 // formatting add on top of the output itself.

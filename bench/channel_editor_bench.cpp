@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Channel List Editor on big lists: loading a 2 MiB image with full
 // tables into the lists the window's models serve, and the commands that
 // touch every row (Replace, Delete, Expand all) on 10,000 channels. A frame

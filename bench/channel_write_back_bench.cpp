@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing the channel list back into a full 2 MiB image (63,000 channels),
 // against the floor of any write-back: copying the image in memory. Run both
 // in one go and compare, e.g.

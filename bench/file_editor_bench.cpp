@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The File Editor's long operations against what the system does with the
 // same file in the same run: opening (the copy to the working copy) against
 // cp, search against memmem over a read-only mapping, the integrity check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Firmware jobs against the simulated receiver: what a full read and a
 // one-area write cost in port accesses and bus transfers, and how the job's
 // time compares with the bare port accesses it makes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Single 32-bit transfers through the engine's link against the simulator:
 // words per second, port accesses per read and per write word, and the time
 // of the same number of bare port accesses on the same kind of simulator as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simulated box and receiver behind the port plug-in interface, so that
 // the plug-in backend can be measured (and tried on a loaded machine) the way
 // an outside emulator would be used: --port plugin:/path/libquorix_sim_port.so?OPTIONS,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Registers every function of a Qt Test program as its own CTest entry
 # ("program.function"), so a failure names the function and CTest can run the
 # functions of a slow program side by side.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run after a Qt Test program is built (see QtTestDiscovery.cmake): asks it
 # for its functions and writes one CTest entry per function into OUTPUT.
 # Each entry gets a private runtime folder, so entries running side by side

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // RESTORE: writes a backup back onto the receiver it was taken from. The
 // front end selects the backup's board first (SETHARDWARE) and hands the
 // backup as the first file; the command's value chooses areas (bit k: area

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // RBB and WBB: a block of receiver memory dumped to a file or loaded from
 // one, word by word. They ride over watchdog nudges (a slow block is not a
 // broken link) and stop only on the user's BREAK.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DIAG: the diagnostics page's single steps on the port lines, the byte
 // handshake and single receiver words, and the loopback tests. No function
 // does a link init: each works on the port in the state it is in.

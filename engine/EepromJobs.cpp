@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The configuration EEPROM jobs (read, view, write, erase) and the bootcode
 // upload. The transfers themselves are in EepromTransfer.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Preparation and check pass of the write and preview jobs.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // READ FIRMWARE: every area into the temporary image, the firmware's name,
 // and the first run of PGM areas into the firmware output file.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The write pass, the preview's end, and the three job entry points.
 #include <chrono>
 #include <cstdio>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Reads CHANGELOG.md, the one place releases are written down: headings
 # "## VERSION - YYYY-MM-DD", newest first, each followed by "- " items (an
 # item may go on over indented lines). From it come the package's Debian

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # bash completion for quorix-cli: its options, their values and the guard's
 # command words.
 

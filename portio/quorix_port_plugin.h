@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
  * The plug-in interface for port backends: a shared library that stands in for
  * the parallel port, so other interface boxes or emulators can be used.

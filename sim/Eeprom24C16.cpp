@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "Eeprom24C16.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorix-cli: the guard without windows, for scripting and the bench.
 #include <unistd.h>
 

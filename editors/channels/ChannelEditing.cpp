@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The channel list's commands: the private clipboard, clearing, deleting,
 // replacing, the selection commands, the search and drag and drop.
 #include <algorithm>

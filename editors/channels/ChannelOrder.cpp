@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The commands that put the channel list in another order. Written back,
 // the rows fill the channel table's records in list order, and that record
 // order is the one the receiver lists its channels in: a channel record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The transponder page: unfolding the channels of a transponder under its
 // row, and the jumps between the two pages.
 #include <algorithm>

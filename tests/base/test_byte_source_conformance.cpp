@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rules every ByteSource keeps, run against each implementation: code
 // written against one (the jobs against files, the editors against buffers)
 // must behave the same on the other.

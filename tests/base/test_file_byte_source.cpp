@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What only a file has: the ways to open it, and the system's refusals
 // arriving as values the jobs can report.
 #include "FileByteSource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving never destroys what stood at the path: files are replaced whole or
 // not at all, links stay links, devices and FIFOs stay what they are.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // RBB and WBB: receiver memory to a file and back, against the simulator.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DIAG functions and the loopback tests against the simulated box.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The configuration EEPROM jobs and the bootcode upload against the simulated
 // receiver's serial controller and 24C16 EEPROM.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // WRITE FIRMWARE with fast programming through a real guard against the
 // simulated receiver: the flash ends up as the file says, the chips never stay
 // in unlock bypass mode, and the job reports exactly as the standard one does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The firmware's name inside an image file, found in 4096-byte chunks.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // READ FIRMWARE through a real guard against the simulated receiver.
 #include <gmock/gmock.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // WRITE FIRMWARE and PREVIEW FIRMWARE through a real guard against the
 // simulated receiver, whose flash is the truth.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Verified reads over a link that flips bits: a job either delivers exactly
 // what the receiver holds or fails naming where, never a success with wrong
 // content. The simulator's noise repeats exactly from run to run.

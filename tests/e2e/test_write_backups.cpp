@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Backups before writes: the guard hands what a write will overwrite to the
 // front end's JobBackups first, and does not write when that fails.
 #include <gmock/gmock.h>

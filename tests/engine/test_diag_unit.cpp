@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DIAG line functions and the block jobs' nudge riding, on a recording port.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

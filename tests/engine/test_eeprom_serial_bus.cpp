@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The serial-controller frames, the bootcode's wire bytes, the release after
 // a failed job, and the files the jobs load.
 #include <gmock/gmock.h>

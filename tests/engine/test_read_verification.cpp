@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Verified reads: how readings of one value come to agree, and when they
 // never do.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the guard meets the window: synchronous calls on the window's thread,
 // exceptions carried back, and a notification record that keeps its fields.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What must hold for any bytes read as a settings file: shared by the seeded
 // mutation test (every build) and the fuzz target (clang, QUORIX_FUZZ).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's half of the guard protocol against a real guard on the
 // simulated receiver.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Seeded random damage to realistic settings files: whatever the bytes, the
 // settings come out without a crash, ours round-trip and no foreign line is
 // lost. The same checks back the fuzz target; this test runs on every build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A command's outcome comes from what the guard sent, whatever its wording.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The working image belongs to one run at a time. A record lock is per
 // process, so the other run here is a child process that holds the lock
 // until the test lets it go.

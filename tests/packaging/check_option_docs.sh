@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every option that quorix-cli --help and quorix --help list is described in
 # the OPTIONS section of the program's manual page, and every long option of
 # quorix-cli is offered by its bash completion.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a temporary prefix whose bin/ the test user may not
 # write to, then runs the installed programs there from a folder the user may
 # not write to either: their files go to the user's data folder, never beside

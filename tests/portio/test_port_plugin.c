@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* A port plug-in for the loader's tests: 64 KiB of memory behind the I/O
    addresses. Written in C to prove the plug-in header is usable from C. */
 #include <string.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The message for a ppdev device this user may not open, on device nodes made
 // in a temporary folder and opened by an unprivileged child process.
 #include <grp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The engine's own link driving the simulator, without a guard: a LinkContext,
 // the Link on it and a Target for any board row. A user who loses patience

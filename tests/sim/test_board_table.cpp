@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks over every row of the engine's board and chip tables, so that a row
 // added or changed cannot contradict the receiver it describes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The EEPROM chip and its image on their own: what the simulator's owner relies
 // on to load, save and show a demo receiver.
 

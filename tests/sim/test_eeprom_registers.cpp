@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simulated configuration EEPROM reached only through the receiver's serial
 // controller and port registers, driven by the engine's own EEPROM transfers
 // and serial bus over the link. The sequences the engine never sends (reads

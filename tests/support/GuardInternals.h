@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // For tests only: the guard's own state, which the seam keeps private.
 #include "GuardCore.h"

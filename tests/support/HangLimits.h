@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // How long a test waits for the event it needs before it calls the wait a
 // hang. Every such limit is written as the time a healthy run on a busy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // gtest assertions on an Outcome that print the refusal's message when a
 // test expected success, and both messages when the refusal is another.

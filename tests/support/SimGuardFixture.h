@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One fixture for the end-to-end tests: a real guard thread driving the
 // simulated box and receiver, with the window's area table and a private

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # One way to build a window test: a Qt Test program from NAME.cpp, run
 # offscreen with the label gui, one CTest entry per test function.
 include(${PROJECT_SOURCE_DIR}/cmake/QtTestDiscovery.cmake)

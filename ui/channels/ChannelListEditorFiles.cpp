@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Channel List Editor's files: the image kept whole for writing back,
 // "Write firmware to disk", and the lists as CSV.
 #include <QDir>

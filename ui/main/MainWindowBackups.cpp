@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "Restore backup ..." and "Backups ...": a backup goes back onto its
 // receiver in one step, and the backups can be looked over.
 #include <QDesktopServices>

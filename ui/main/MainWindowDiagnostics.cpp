@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's side of the Diagnostics page: what the page asks of the
 // window, and the watchdog figures in the caption while the factory fields
 // are shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editors the main window opens: one File Editor at a time, Channel
 // List Editors as many as the user likes.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's side of the guard: console replies, notifications, area
 // events, the guard's end, and the 100 ms main timer.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The "Help" menu: the help document (beside the program or installed), the web update's
 // notice and the About window.
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The job commands of the menus and the tool bar: each chooses its file,
 // hands it to the guard, shows its "please wait" sentence and posts its
 // command word. Also the guard's switches, the loopback tests of the menu

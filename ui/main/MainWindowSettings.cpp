@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings file, read while the window is made and written when it
 // closes, and the "Default files ..." menu whose entries it keeps.
 #include <QMenu>

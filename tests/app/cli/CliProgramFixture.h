@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Runs the quorix-cli binary as a user would, in a private folder per test.
 #include <gtest/gtest.h>

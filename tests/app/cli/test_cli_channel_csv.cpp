@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorix-cli's channel CSV tools, run as a user would: the round trip a
 // technician makes from an image through a spreadsheet back to the receiver.
 #include <regex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorix-cli at its edges, tried as a new user would: missing or wrong
 // arguments, a stopped guard, an untrustworthy link.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorix-cli when things go wrong around a job: a faulty EEPROM bus, a full
 // disk, a read-only file, a signal, a protected area, an empty file.
 #include <gmock/gmock.h>

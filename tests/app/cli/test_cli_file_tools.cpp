@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorix-cli's File Editor tools: search and integrity check on files.
 #include "CliProgramFixture.h"
 

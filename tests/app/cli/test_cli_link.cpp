@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The link as seen from outside quorix-cli: signature, identification, a dead
 // box, and the bytes on the wire in the port trace.
 #include <gmock/gmock.h>

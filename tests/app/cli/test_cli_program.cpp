@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the quorix-cli binary as a user would and checks its output and files.
 #include <gmock/gmock.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorix-cli's reads that must not be believed blindly: verified reads over a
 // noisy link, an EEPROM that is not there, and output files that cannot be
 // written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files a run owns: its working image, which no other run may use while
 // it runs, and the files it writes, which it never takes as an input.
 #include <fcntl.h>

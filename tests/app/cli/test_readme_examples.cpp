@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The quorix-cli examples of the README, run line by line as a user would
 // type them, in an empty folder with quorix-cli on the PATH.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Small channel and transponder lists for the editor's command tests, built
 // from records through the same formatter the loader uses.

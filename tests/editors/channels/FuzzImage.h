@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Turns a short fuzz input into a firmware image: the input is cut into three
 // equal parts and part i is laid at table section i + 1 (0x10000, 0x20000,

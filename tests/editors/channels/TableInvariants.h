@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What every load must give, whatever the image holds: lines of the fixed
 // width with their separators in place, tags that say what kind of row they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Builds small firmware images with channel and transponder tables for the
 // tests, the fuzz seeds and the mutation test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any text imported as a channel CSV is either applied
 // whole, leaving lines that write back into the image's channel records
 // alone, or refused with a reason and nothing applied.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any image must load without a crash, a hang or a line
 // that breaks the fixed columns, and its list written back unchanged must
 // give the image back byte for byte (or be refused with a reason).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the seed corpus of the fuzz target into the folder given as the
 // only argument: a few realistic images in the fuzz input layout.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lists as CSV: export then import changes nothing (whatever separator
 // and encoding a spreadsheet saves it with), changed cells become edits of
 // exactly those channels, and a bad cell refuses the whole file by its line,

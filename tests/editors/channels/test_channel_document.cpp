@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The document an editor works on, without a window: a list edited and
 // written reads back from the file as it was shown, the history steps the
 // list back and forth and knows when the list matches the held file, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Seeded random damage to small valid images: whatever the bytes, a load
 // ends with rows that keep their columns and a count the image can hold.
 // The same checks back the fuzz target; this test runs on every build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Putting the channel list in another order: moving the selection up, down
 // or to a position, and sorting the list or a selection; the new order is
 // the record order written back, and undo gives the image back.

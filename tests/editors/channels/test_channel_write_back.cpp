@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing the edited channel list back into the image: an unchanged list
 // gives the image back byte for byte, every command changes exactly the
 // records it touches, undo restores the image, and a list that no longer

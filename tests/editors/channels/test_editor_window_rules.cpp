@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Channel List Editor window's screen arithmetic and drag autoscroll.
 #include <gtest/gtest.h>
 

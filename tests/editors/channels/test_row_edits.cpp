@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the commands report about the rows they changed: the views redraw
 // only those, so a row left out of a report would stay wrong on the screen
 // and a needless one would cost a redraw.

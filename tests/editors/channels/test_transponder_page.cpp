@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The transponder page: unfolding channels under their transponder, the
 // jumps between the pages, the popup's enabling and the drawn texts.
 #include <gtest/gtest.h>

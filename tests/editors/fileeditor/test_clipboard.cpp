@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The clipboard's text forms and the selection that is copied and pasted.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo of every kind of change of the working copy, through the
 // session the window drives: the working copy must come back byte for
 // byte, length included, however deep the steps go.

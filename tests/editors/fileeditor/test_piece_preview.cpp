@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a file piece lands, as the preview shows it.
 #include <gtest/gtest.h>
 

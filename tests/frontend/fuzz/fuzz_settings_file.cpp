@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: any bytes read as the settings file give settings
 // without a crash, and writing ours back keeps theirs. Build with
 // CXX=clang++ -DQUORIX_FUZZ=ON, then e.g.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Renders the Channel List Editor on the demo receiver's firmware for the
 // README: quorix_channels_screenshots OUTPUT_FOLDER.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Channel List Editors as the main window opens and ends them: nothing
 // unwritten goes without a question asked while the main window is still
 // there, a "No" keeps everything open and unsaved, and the editors' dialogs

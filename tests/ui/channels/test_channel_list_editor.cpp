@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Channel List Editor window: opening, the drawing of its rows, the
 // mouse's path through selection, drag and drop and the popup menus, the
 // panels and the mode switch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The File Editor on the user's path: opened by the main window (notification
 // 12 after EEVIEW on the simulator, "Hex Editor"), typed on, searched, saved,
 // and closed with and without unsaved changes.

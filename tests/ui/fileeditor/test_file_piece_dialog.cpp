@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extended Open dialog: the strip's key filter, Enter that does not
 // close it, and the Preview form's values and colours.
 #include <QFile>

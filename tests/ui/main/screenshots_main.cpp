@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Renders the main window's pages after a signature read and a firmware read
 // on the simulator, the Diagnostics page after a loopback test and a word
 // read, then the "Flash" menu and the "Default files ..." submenu open, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page "Flashroms": painting by the grid's coordinates and the lamps.
 #include <QtTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page "Diagnostics" on the real guard and the simulator: words, blocks,
 // lines, loopback tests, the port choice and the factory check as the
 // technician uses them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page "Quorix Guard": command field, Send, STOP, EXIT, Restart, logbook.
 #include <QDir>
 #include <QFile>

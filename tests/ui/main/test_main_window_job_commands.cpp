@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The job commands of the menus on the simulator: each asks for its file as
 // it should, hands the file to the guard and posts its command word; the
 // simulated receiver's flash and EEPROM files show that the guard got it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window driving real jobs of the guard on the simulator.
 #include <QDialog>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menus and the tool bar: every entry where the user expects it, with
 // its state and hint, and the switches that are not jobs of their own.
 #include <QMenuBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What lets a technician trust the window with a customer's receiver: the
 // backups before every write, honest endings, the reason when the port
 // fails, and a job's progress with its time left.

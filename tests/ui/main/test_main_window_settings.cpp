@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings file of the window, its "Default files ..." menu, the Help
 // menu, and the end of the program by a signal.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One quorix per user: a second start wakes the first and ends.
 #include <signal.h>
 
