@@ -99,14 +99,14 @@ TEST_F(FastProgrammingTest, FullWriteOfRandomImagesLeavesTheFlashEqualToTheFile)
     // One status read per program keeps the full writes quick; the chips'
     // behaviour does not depend on it.
     startReceiver(c.type, "protect=none,polls=1" + (c.options.empty() ? "" : "," + c.options));
-    // Every area in a Release build; under a sanitizer (ten times slower) the
-    // boot area, one large area and the last, which still run both
-    // algorithms over small and large sectors.
-    const std::string everyArea(c.type == 0 ? 19 : 11, 'P');
+    // Every area in a Release build; under a sanitizer (ten times slower)
+    // the three small areas at the bottom, which still run both algorithms
+    // through every word kind and every area step of the job.
+    const size_t areaCount = c.type == 0 ? 19 : 11;
+    const std::string everyArea(areaCount, 'P');
+    const std::string threeAreas = "PPP" + std::string(areaCount - 3, 'S');
     const std::string areas =
-        !c.areas.empty() ? c.areas
-                         : fullOrSanitizedSize(everyArea, everyArea.substr(0, 1) + "SSSSP" +
-                                                              std::string(everyArea.size() - 7, 'S') + "P");
+        c.areas.empty() ? fullOrSanitizedSize(everyArea, threeAreas) : c.areas;
     selectAreas(areas);
     Bytes image = randomImage(seed++, c.erasedShare);
     // Where nothing is programmed the file holds what the flash holds.

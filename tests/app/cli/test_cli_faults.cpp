@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "BackupFile.h"
 #include "CliProgramFixture.h"
 
 namespace quorix {
@@ -184,11 +185,19 @@ TEST_F(CliFaults, NoisyReadThatEqualsTheFileIsNotBelieved) {
     for (const auto& entry : fs::directory_iterator(dir / "backups")) {
       if (entry.path().extension() != ".bin") continue;
       ++backups;
-      const std::string backup = readFile(entry.path());
-      ASSERT_EQ(backup.size(), kFlashSize);
-      const size_t length = c.backedUpEnd - kArea3;
-      EXPECT_TRUE(backup.substr(kArea3, length) == before.substr(kArea3, length))
-          << "only the old content";
+      const Outcome<Backup> backup = readBackupFile(entry.path().string());
+      ASSERT_TRUE(backup) << backup.message();
+      // From area 3 up to backedUpEnd, and nothing but the old content.
+      size_t end = kArea3;
+      for (const BackupArea& area : backup->areas) {
+        if (area.offset < kArea3) continue;
+        EXPECT_EQ(area.offset, end) << "area " << area.area;
+        EXPECT_TRUE(std::string(area.bytes.begin(), area.bytes.end()) ==
+                    before.substr(area.offset, area.bytes.size()))
+            << "area " << area.area << " holds only the old content";
+        end = area.offset + area.bytes.size();
+      }
+      EXPECT_EQ(end, c.backedUpEnd);
     }
     EXPECT_EQ(backups, 1);
   }
