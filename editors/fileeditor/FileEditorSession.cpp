@@ -44,6 +44,7 @@ bool FileEditorSession::startWork(std::function<void(const LongRun&)> work,
   // owns it; from here on the page only shows what it holds.
   page_.writeBack();
   viewAtStart_ = WorkspaceView(workspace_);
+  settingsAtStart_ = journal_.settings();
   if (busy_.exchange(true)) return false;
   cancel_ = false;
   progressDone_ = 0;
@@ -298,6 +299,35 @@ Outcome<std::uint64_t> FileEditorSession::redo() {
   return afterStep(journal_.redo(workspace_.workingCopy(), [this](std::uint64_t size) {
     return workspace_.resizeWorkingCopy(size);
   }));
+}
+
+Outcome<FileEditorSession::UndoState> FileEditorSession::undoState() const {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
+  UndoState state;
+  state.canUndo = journal_.canUndo();
+  state.canRedo = journal_.canRedo();
+  state.undoName = journal_.undoName();
+  state.redoName = journal_.redoName();
+  state.undoLength = journal_.undoLength();
+  state.redoLength = journal_.redoLength();
+  return state;
+}
+
+JournalSettings FileEditorSession::journalSettings() const {
+  if (!reachable()) return settingsAtStart_;
+  return journal_.settings();
+}
+
+Outcome<> FileEditorSession::setJournalSettings(const JournalSettings& settings) {
+  if (Outcome<> here = reachable(); !here) return here;
+  journal_.setSettings(settings);
+  return succeeded();
+}
+
+Outcome<> FileEditorSession::dropUndoSteps() {
+  if (Outcome<> here = reachable(); !here) return here;
+  journal_.clear();
+  return succeeded();
 }
 
 void FileEditorSession::writeBackUnlessWorking() {

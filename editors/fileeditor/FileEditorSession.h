@@ -73,7 +73,7 @@ public:
   // they were when the worker started.
   WorkspaceView view() const;
   HexPage& page() { return page_; }
-  EditJournal& journal() { return journal_; }
+  // For reading back in tests; the window goes through the calls below.
   const EditJournal& journal() const { return journal_; }
 
   // Opens `name` as a new workspace; the steps of the old one go.
@@ -164,6 +164,22 @@ public:
   std::uint64_t progressTotal() const { return progressTotal_.load(); }
 
   // --- undo ---
+  // What the undo and redo buttons offer; refused while the worker runs.
+  struct UndoState {
+    bool canUndo = false, canRedo = false;
+    std::string undoName, redoName;
+    std::uint64_t undoLength = 0, redoLength = 0;
+  };
+  Outcome<UndoState> undoState() const;
+  // The journal's settings (while the worker runs, as they were when it
+  // started); changing them, or dropping every step, is refused meanwhile.
+  JournalSettings journalSettings() const;
+  Outcome<> setJournalSettings(const JournalSettings& settings);
+  Outcome<> dropUndoSteps();
+  // Whether a change of `length` bytes keeps its undo step.
+  bool journalFits(std::uint64_t length) const {
+    return journalSettings().limit >= length + EditJournal::kStepOverhead;
+  }
   // Writes the page's typing back, then takes the last change back (does it
   // again); the result is the file offset the step began at.
   Outcome<std::uint64_t> undo();
@@ -179,7 +195,8 @@ private:
   Outcome<> reachable() const;
 
   Workspace workspace_;
-  WorkspaceView viewAtStart_;  // what view() shows while the worker runs
+  WorkspaceView viewAtStart_;        // what view() shows while the worker runs
+  JournalSettings settingsAtStart_;  // what journalSettings() shows then
   HexPage page_;
   EditJournal journal_;
   std::unique_ptr<Workspace> compared_;

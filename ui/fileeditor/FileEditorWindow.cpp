@@ -618,9 +618,8 @@ void FileEditorWindow::fillClicked(bool reload) {
 
 std::optional<Journaling> FileEditorWindow::journalingFor(const std::string& what,
                                                           std::uint64_t length) {
-  const EditJournal& journal = session_.journal();
-  if (journal.fits(length)) return Journaling::Keep;
-  const std::string text = undoLimitText(what, length, journal.settings().limit);
+  if (session_.journalFits(length)) return Journaling::Keep;
+  const std::string text = undoLimitText(what, length, session_.journalSettings().limit);
   if (!prompts_->question(QString::fromLatin1(editor_text::kCaption), QString::fromStdString(text)))
     return std::nullopt;
   return Journaling::Skip;
@@ -631,10 +630,10 @@ void FileEditorWindow::redoClicked() { stepJournal(false); }
 
 void FileEditorWindow::stepJournal(bool undoing) {
   if (busy()) return;
-  EditJournal& journal = session_.journal();
-  if (undoing ? !journal.canUndo() : !journal.canRedo()) return;
+  const Outcome<FileEditorSession::UndoState> journal = session_.undoState();
+  if (!journal || (undoing ? !journal->canUndo : !journal->canRedo)) return;
   // A large step swaps its bytes beside the window, like the fill it takes back.
-  if ((undoing ? journal.undoLength() : journal.redoLength()) <= kStepInPlace) {
+  if ((undoing ? journal->undoLength : journal->redoLength) <= kStepInPlace) {
     afterJournalStep(undoing ? session_.undo() : session_.redo());
     return;
   }
@@ -665,24 +664,24 @@ void FileEditorWindow::afterJournalStep(const Outcome<std::uint64_t>& step) {
 
 void FileEditorWindow::updateUndoButtons() {
   // The worker may be journaling a change: the buttons wait with the rest.
-  if (session_.busy()) return;
-  const EditJournal& journal = session_.journal();
-  form_.undoButton->setEnabled(journal.canUndo());
-  form_.redoButton->setEnabled(journal.canRedo());
+  const Outcome<FileEditorSession::UndoState> journal = session_.undoState();
+  if (!journal) return;
+  form_.undoButton->setEnabled(journal->canUndo);
+  form_.redoButton->setEnabled(journal->canRedo);
   form_.undoButton->setToolTip(
-      journal.canUndo()
-          ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(journal.undoName()))
+      journal->canUndo
+          ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(journal->undoName))
           : QStringLiteral("Nothing to undo"));
   form_.redoButton->setToolTip(
-      journal.canRedo()
-          ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(journal.redoName()))
+      journal->canRedo
+          ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(journal->redoName))
           : QStringLiteral("Nothing to redo"));
 }
 
 void FileEditorWindow::buildJournalMenu() {
   auto* menu = new QMenu(form_.journalButton);
   auto* limits = new QActionGroup(menu);
-  const JournalSettings settings = session_.journal().settings();
+  const JournalSettings settings = session_.journalSettings();
   const std::pair<const char*, std::uint64_t> choices[] = {
       {"Keep up to 16 MiB of undo", 16ull << 20},
       {"Keep up to 256 MiB of undo", 256ull << 20},
@@ -695,7 +694,7 @@ void FileEditorWindow::buildJournalMenu() {
     action->setChecked(limit == settings.limit);
     limits->addAction(action);
     connect(action, &QAction::triggered, this, [this, limit = limit] {
-      JournalSettings changed = session_.journal().settings();
+      JournalSettings changed = session_.journalSettings();
       changed.limit = limit;
       setJournalSettings(changed);
     });
@@ -705,7 +704,7 @@ void FileEditorWindow::buildJournalMenu() {
   clearOnSave->setCheckable(true);
   clearOnSave->setChecked(settings.clearOnSave);
   connect(clearOnSave, &QAction::toggled, this, [this](bool on) {
-    JournalSettings changed = session_.journal().settings();
+    JournalSettings changed = session_.journalSettings();
     changed.clearOnSave = on;
     setJournalSettings(changed);
   });
@@ -714,7 +713,7 @@ void FileEditorWindow::buildJournalMenu() {
 
 void FileEditorWindow::setJournalSettings(const JournalSettings& settings) {
   if (busy()) return;
-  session_.journal().setSettings(settings);
+  if (Outcome<> set = session_.setJournalSettings(settings); !set) return warnError(set.message());
   updateUndoButtons();
 }
 
@@ -756,7 +755,9 @@ void FileEditorWindow::pasteClipboard(FileEditorSession::PastePlace place) {
   const std::optional<Journaling> journaling = journalingFor("This paste", bytes->size());
   if (!journaling) return;
   // Without its undo step the steps before it no longer fit the bytes.
-  if (*journaling == Journaling::Skip) session_.journal().clear();
+  if (*journaling == Journaling::Skip) {
+    if (Outcome<> dropped = session_.dropUndoSteps(); !dropped) return warnError(dropped.message());
+  }
   const Outcome<> pasted = session_.paste(*bytes, place);
   if (!pasted) warnError(pasted.message());
   pageChanged();

@@ -189,7 +189,8 @@ TEST_F(JournalTest, ANewChangeEndsTheRedoSteps) {
 // (too large for it) ends all of them, since they no longer fit the bytes.
 TEST_F(JournalTest, TheLimitGivesUpTheOldestStepsAndASkippedChangeAllOfThem) {
   open(std::vector<std::uint8_t>(0x10000, 0));
-  session.journal().setSettings({0x1000 + 3 * EditJournal::kStepOverhead, false});
+  ASSERT_TRUE(
+      Succeeded(session.setJournalSettings({0x1000 + 3 * EditJournal::kStepOverhead, false})));
   EXPECT_TRUE(session.journal().fits(0x1000));
   EXPECT_FALSE(session.journal().fits(0x1001 + 3 * EditJournal::kStepOverhead));
   for (std::uint8_t value = 1; value <= 3; ++value)
@@ -214,7 +215,7 @@ TEST_F(JournalTest, SavingEmptiesTheJournalOnlyWhenAskedTo) {
   page.writeBack();
   ASSERT_TRUE(Succeeded(session.save(folder.file("kept.bin"), {0, 0})));
   EXPECT_TRUE(session.journal().canUndo());
-  session.journal().setSettings({1u << 20, true});
+  ASSERT_TRUE(Succeeded(session.setJournalSettings({1u << 20, true})));
   ASSERT_TRUE(Succeeded(session.save(folder.file("cleared.bin"), {0, 0})));
   EXPECT_FALSE(session.journal().canUndo());
 }
@@ -311,6 +312,9 @@ TEST_F(JournalTest, OnlyTheWorkerReachesTheWorkingCopyWhileItRuns) {
   EXPECT_TRUE(Refused(session.closeCompared()));
   EXPECT_TRUE(Refused(session.setSourceName("other.bin")));
   EXPECT_TRUE(Refused(session.clearHistory()));
+  EXPECT_TRUE(Refused(session.undoState()));
+  EXPECT_TRUE(Refused(session.dropUndoSteps()));
+  EXPECT_TRUE(Refused(session.setJournalSettings({1u << 20, true})));
   // The workspace's facts and the page stay as the worker found them.
   EXPECT_EQ(session.view().baseAddress(), 0u);
   EXPECT_EQ(page.rowAddress(2), 0x10u);
