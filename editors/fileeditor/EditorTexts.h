@@ -13,6 +13,9 @@ inline constexpr const char* kCaption = "File Editor";
 inline constexpr const char* kError = "Error";
 inline constexpr const char* kInfo = "Info";
 inline constexpr const char* kNoWorkspace = "No assigned workspace available !";
+// While the worker owns the workspace, everything else that would reach it.
+inline constexpr const char* kBusy =
+    "The File Editor is busy with a long operation: wait for it to end or cancel it.";
 inline constexpr const char* kInvalidOffset = "Invalid value specified for offset.";
 inline constexpr const char* kInvalidLength = "Invalid value specified for length.";
 inline constexpr const char* kOpenNegative = "Invalid value found for offset or length.";

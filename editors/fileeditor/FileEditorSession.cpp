@@ -15,10 +15,22 @@ std::string folderOf(const std::string& path) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
+WorkspaceView::WorkspaceView(Workspace& workspace)
+    : open_(workspace.isOpen()),
+      sourceName_(workspace.sourceName()),
+      editedName_(workspace.editedName()),
+      workingCopyName_(workspace.workingCopyName()),
+      baseAddress_(workspace.baseAddress()),
+      scrollRange_(workspace.scrollRange()),
+      workingSize_(workspace.isOpen() ? workspace.workingSize() : 0),
+      changedSinceSaved_(workspace.changedSinceSaved()),
+      history_(workspace.history()) {}
+
 FileEditorSession::FileEditorSession(std::string workingCopyName)
     : workspace_(workingCopyName), page_(workspace_), journal_(folderOf(workingCopyName)) {
   page_.setTypingRecorder([this](std::uint64_t offset, std::uint8_t old, std::uint8_t now,
                                  bool sameStep) { journal_.typed(offset, old, now, sameStep); });
+  page_.setReachCheck([this] { return static_cast<bool>(reachable()); });
 }
 
 FileEditorSession::~FileEditorSession() {
@@ -28,6 +40,12 @@ FileEditorSession::~FileEditorSession() {
 
 bool FileEditorSession::startWork(std::function<void(const LongRun&)> work,
                                   std::function<void()> ended) {
+  if (busy_.load()) return false;
+  // The typing on the page goes to the working copy while this thread still
+  // owns it; from here on the page only shows what it holds.
+  page_.writeBack();
+  viewAtStart_ = WorkspaceView(workspace_);
+  settingsAtStart_ = journal_.settings();
   if (busy_.exchange(true)) return false;
   cancel_ = false;
   progressDone_ = 0;
@@ -54,9 +72,71 @@ void FileEditorSession::finishWork() {
 
 Outcome<> FileEditorSession::reachable() const {
   if (busy_.load() && workerId_.load() != std::this_thread::get_id())
-    return Failure{
-        "The File Editor is busy with a long operation: wait for it to end or cancel it."};
+    return Failure{editor_text::kBusy};
   return succeeded();
+}
+
+WorkspaceView FileEditorSession::view() const {
+  if (!reachable()) return viewAtStart_;
+  // Reading the size asks the working copy's file, hence the cast: the
+  // session's own state does not change.
+  return WorkspaceView(const_cast<Workspace&>(workspace_));
+}
+
+Outcome<> FileEditorSession::setSourceName(const std::string& name) {
+  if (Outcome<> here = reachable(); !here) return here;
+  workspace_.setSourceName(name);
+  return succeeded();
+}
+
+Outcome<> FileEditorSession::setEditedName(const std::string& name) {
+  if (Outcome<> here = reachable(); !here) return here;
+  workspace_.setEditedName(name);
+  return succeeded();
+}
+
+Outcome<> FileEditorSession::setBaseAddress(std::uint32_t address) {
+  if (Outcome<> here = reachable(); !here) return here;
+  workspace_.setBaseAddress(address);
+  return succeeded();
+}
+
+Outcome<> FileEditorSession::clearHistory() {
+  if (Outcome<> here = reachable(); !here) return here;
+  workspace_.clearHistory();
+  return succeeded();
+}
+
+Outcome<> FileEditorSession::deleteHistoryLine(std::size_t index) {
+  if (Outcome<> here = reachable(); !here) return here;
+  workspace_.deleteHistoryLine(index);
+  return succeeded();
+}
+
+Outcome<ScanResult> FileEditorSession::findAll(
+    const std::vector<std::uint8_t>& pattern,
+    const std::function<void(std::uint64_t offset, std::string_view context)>& onMatch,
+    const LongRun& run) {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
+  if (!workspace_.isOpen()) return ScanResult{};
+  return quorix::findAll(workspace_.workingCopy(), pattern, onMatch, run);
+}
+
+Outcome<std::optional<std::uint64_t>> FileEditorSession::firstByteOtherThan(std::uint64_t start,
+                                                                            std::uint8_t value,
+                                                                            const LongRun& run) {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
+  if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
+  return firstDifference(workspace_.workingCopy(), start, value, run);
+}
+
+Outcome<IntegrityResult> FileEditorSession::integrityCheck(std::uint64_t start, std::uint64_t end,
+                                                           const DifferenceSink& onDifference,
+                                                           const LongRun& run) {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
+  if (!workspace_.isOpen()) return Failure{editor_text::kNoWorkspace};
+  return compareFiles(workspace_.reference(), workspace_.workingCopy(), start, end, onDifference,
+                      run);
 }
 
 Outcome<> FileEditorSession::open(const std::string& name, const LongRun& run) {
@@ -146,6 +226,7 @@ Outcome<std::vector<std::uint8_t>> FileEditorSession::copySelection() {
 }
 
 Outcome<> FileEditorSession::paste(const std::vector<std::uint8_t>& bytes, PastePlace place) {
+  if (Outcome<> here = reachable(); !here) return here;
   if (bytes.size() > kClipboardLimit) return Failure{clipboardLimitText(bytes.size())};
   if (place == PastePlace::AtEnd) return writeBytes("Paste", workspace_.workingSize(), bytes, true);
   return writeBytes("Paste", page_.cursorFileOffset(), bytes);
@@ -157,15 +238,19 @@ Outcome<> FileEditorSession::openCompared(const std::string& name) {
   if (Outcome<> opened = compared->openForViewing(name); !opened) return opened;
   compared_ = std::move(compared);
   comparedPage_ = std::make_unique<HexPage>(*compared_);
+  // The worker's difference steps read the compared file as well.
+  comparedPage_->setReachCheck([this] { return static_cast<bool>(reachable()); });
   comparedPage_->showBeside(&page_);
   comparedPage_->refresh();  // its buffers hold FF until first read
   followWithCompared();
   return succeeded();
 }
 
-void FileEditorSession::closeCompared() {
+Outcome<> FileEditorSession::closeCompared() {
+  if (Outcome<> here = reachable(); !here) return here;
   comparedPage_.reset();
   compared_.reset();
+  return succeeded();
 }
 
 const std::string& FileEditorSession::comparedName() const {
@@ -174,7 +259,8 @@ const std::string& FileEditorSession::comparedName() const {
 }
 
 void FileEditorSession::followWithCompared() {
-  if (!comparedPage_) return;
+  // While the worker compares, the compared file is the worker's as well.
+  if (!comparedPage_ || !reachable()) return;
   compared_->setBaseAddress(workspace_.baseAddress());
   comparedPage_->follow(page_);
 }
@@ -194,13 +280,15 @@ Outcome<std::optional<std::uint64_t>> FileEditorSession::previousDifference(std:
                                     run);
 }
 
-DifferenceCount FileEditorSession::countDifferences(const LongRun& run) {
-  if (!compared_ || !workspace_.isOpen()) return {};
+Outcome<DifferenceCount> FileEditorSession::countDifferences(const LongRun& run) {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
+  if (!compared_ || !workspace_.isOpen()) return DifferenceCount{};
   return quorix::countDifferences(workspace_.workingCopy(), compared_->workingCopy(), run);
 }
 
 Outcome<std::uint64_t> FileEditorSession::undo() {
   if (Outcome<> here = reachable(); !here) return Failure{here.message()};
+  writeBackUnlessWorking();
   return afterStep(journal_.undo(workspace_.workingCopy(), [this](std::uint64_t size) {
     return workspace_.resizeWorkingCopy(size);
   }));
@@ -208,9 +296,45 @@ Outcome<std::uint64_t> FileEditorSession::undo() {
 
 Outcome<std::uint64_t> FileEditorSession::redo() {
   if (Outcome<> here = reachable(); !here) return Failure{here.message()};
+  writeBackUnlessWorking();
   return afterStep(journal_.redo(workspace_.workingCopy(), [this](std::uint64_t size) {
     return workspace_.resizeWorkingCopy(size);
   }));
+}
+
+Outcome<FileEditorSession::UndoState> FileEditorSession::undoState() const {
+  if (Outcome<> here = reachable(); !here) return Failure{here.message()};
+  UndoState state;
+  state.canUndo = journal_.canUndo();
+  state.canRedo = journal_.canRedo();
+  state.undoName = journal_.undoName();
+  state.redoName = journal_.redoName();
+  state.undoLength = journal_.undoLength();
+  state.redoLength = journal_.redoLength();
+  return state;
+}
+
+JournalSettings FileEditorSession::journalSettings() const {
+  if (!reachable()) return settingsAtStart_;
+  return journal_.settings();
+}
+
+Outcome<> FileEditorSession::setJournalSettings(const JournalSettings& settings) {
+  if (Outcome<> here = reachable(); !here) return here;
+  journal_.setSettings(settings);
+  return succeeded();
+}
+
+Outcome<> FileEditorSession::dropUndoSteps() {
+  if (Outcome<> here = reachable(); !here) return here;
+  journal_.clear();
+  return succeeded();
+}
+
+void FileEditorSession::writeBackUnlessWorking() {
+  // On the worker, startWork() has written the page back already and the
+  // page is the owner's to touch.
+  if (!busy_.load()) page_.writeBack();
 }
 
 Outcome<std::uint64_t> FileEditorSession::afterStep(Outcome<std::uint64_t> step) {

@@ -29,8 +29,18 @@ HexPage::HexPage(Workspace& workspace) : workspace_(workspace) {
   reference_.fill(0xFF);
 }
 
+std::uint32_t HexPage::baseAddress() const {
+  if (reaches()) base_ = workspace_.baseAddress();
+  return base_;
+}
+
+std::uint32_t HexPage::scrollRange() const {
+  if (reaches()) range_ = workspace_.scrollRange();
+  return range_;
+}
+
 void HexPage::writeBack() {
-  if (!pending_) return;
+  if (!pending_ || !reaches()) return;
   pending_ = false;
   if (!workspace_.isOpen()) return;
   const int count = std::min(workingBytes_, kBytes);
@@ -43,6 +53,7 @@ void HexPage::writeBack() {
 
 void HexPage::refresh() {
   redraw_.addAll();
+  if (!reaches()) return;
   if (!workspace_.isOpen()) {
     workingBytes_ = kBytes;
     return;
@@ -54,6 +65,7 @@ void HexPage::refresh() {
 }
 
 void HexPage::workspaceOpened() {
+  if (!reaches()) return;
   pending_ = false;
   clearSelection();
   scrollPosition_ = 0;
@@ -62,6 +74,7 @@ void HexPage::workspaceOpened() {
 }
 
 void HexPage::scrollTo(std::int64_t position) {
+  if (!reaches()) return;
   const std::int64_t range = workspace_.scrollRange();
   scrollPosition_ = static_cast<std::uint32_t>(std::clamp<std::int64_t>(position, 0, range));
   refresh();
@@ -72,7 +85,7 @@ void HexPage::scrollBy(int lines) {
 }
 
 std::uint32_t HexPage::rowAddress(int row) const {
-  return workspace_.baseAddress() + scrollPosition_ * 16 + static_cast<std::uint32_t>(row - 1) * 16;
+  return baseAddress() + scrollPosition_ * 16 + static_cast<std::uint32_t>(row - 1) * 16;
 }
 
 std::uint64_t HexPage::cursorFileOffset() const {
@@ -81,7 +94,7 @@ std::uint64_t HexPage::cursorFileOffset() const {
 
 std::vector<std::uint8_t> HexPage::bytesAtCursor(std::size_t count) {
   std::vector<std::uint8_t> bytes;
-  if (!workspace_.isOpen()) return bytes;
+  if (!reaches() || !workspace_.isOpen()) return bytes;
   for (int k = cursor_.byteIndex(); k < workingBytes_ && bytes.size() < count; ++k)
     bytes.push_back(working_[k]);
   // The rest lies on the next page: only the file has it.
@@ -120,7 +133,7 @@ bool HexPage::byteSelected(int k) const {
 }
 
 std::uint32_t HexPage::cursorAddress() const {
-  return workspace_.baseAddress() + static_cast<std::uint32_t>(cursorFileOffset());
+  return baseAddress() + static_cast<std::uint32_t>(cursorFileOffset());
 }
 
 void HexPage::follow(const HexPage& other) {
@@ -135,6 +148,10 @@ void HexPage::follow(const HexPage& other) {
 bool HexPage::editable(int k) {
   if (readOnly_) {
     status_ = "The compared file is only shown: type into the workspace on the left.";
+    return false;
+  }
+  if (!reaches()) {
+    status_ = editor_text::kBusy;
     return false;
   }
   if (workspace_.isOpen() && pastEnd(k)) {
@@ -218,16 +235,18 @@ void HexPage::toLineEnd() {
 }
 
 void HexPage::toFileEnd() {
-  scrollTo(workspace_.scrollRange());
+  scrollTo(scrollRange());
   cursor_.toByte(std::max(workingBytes_ - 1, 0));
 }
 
 void HexPage::applyBase(std::uint32_t base) {
+  if (!reaches()) return;
   workspace_.setBaseAddress(base);
   refresh();
 }
 
 Outcome<> HexPage::jumpTo(std::uint32_t address) {
+  if (!reaches()) return Failure{editor_text::kBusy};
   if (address < workspace_.baseAddress()) return Failure{editor_text::kJumpBelowBase};
   const std::uint32_t d = address - workspace_.baseAddress();
   if (((d >> 4) & ~0xFu) > workspace_.scrollRange()) return Failure{editor_text::kJumpOutOfRange};
@@ -243,13 +262,13 @@ Outcome<> HexPage::jumpTo(std::uint32_t address) {
 
 bool HexPage::autoScrollTick() {
   pressKey(GridKey::PageDown);
-  return scrollPosition_ != workspace_.scrollRange();
+  return scrollPosition_ != scrollRange();
 }
 
 HexPage::Look HexPage::look() const {
   Look now;
   now.pagePosition = scrollPosition_ * 16;
-  now.baseAddress = workspace_.baseAddress();
+  now.baseAddress = baseAddress();
   now.groupBytes = shading_.groupBytes();
   now.cursorColumn = cursor_.column();
   now.cursorRow = cursor_.row();

@@ -58,6 +58,12 @@ public:
 
   explicit HexPage(Workspace& workspace);
 
+  // Asked before the page reaches its workspace. While it says no (another
+  // thread owns the workspace), the page keeps showing what it holds: reads,
+  // write-backs, scrolling, jumps and typing wait, and the base address and
+  // scroll range are the ones last seen.
+  void setReachCheck(std::function<bool()> mayReach) { mayReach_ = std::move(mayReach); }
+
   // --- the page ---
   // Writes back pending edits, then reads the page at the scroll position
   // again from both files (FF past either end).
@@ -171,8 +177,15 @@ private:
   void scrollBy(int lines);
   void toLineEnd();
   void toFileEnd();
+  bool reaches() const { return !mayReach_ || mayReach_(); }
+  std::uint32_t baseAddress() const;
+  std::uint32_t scrollRange() const;
 
   Workspace& workspace_;
+  std::function<bool()> mayReach_;
+  // The workspace's base address and scroll range as last seen.
+  mutable std::uint32_t base_ = 0;
+  mutable std::uint32_t range_ = 0;
   HexCursor cursor_;
   GroupShading shading_;
   std::array<std::uint8_t, kBytes> working_{};

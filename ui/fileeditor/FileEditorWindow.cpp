@@ -42,7 +42,6 @@ FileEditorWindow::FileEditorWindow(const FileEditorSetup& setup, QWidget* parent
                           Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       prompts_(setup.prompts),
       session_(setup.workingCopy.toStdString()),
-      workspace_(session_.workspace()),
       page_(session_.page()) {
   setWindowTitle(QString::fromLatin1(editor_text::kCaption));
   setFixedSize(kClientWidth, kClientHeight);
@@ -169,13 +168,14 @@ void FileEditorWindow::connectListTabs() {
   connect(form_.deleteResultsButton, &QToolButton::clicked, this, &FileEditorWindow::deleteResults);
   connect(form_.resultsView, &QListView::doubleClicked, this, &FileEditorWindow::jumpToResult);
   connect(form_.clearHistoryButton, &QToolButton::clicked, this, [this] {
-    workspace_.clearHistory();
+    if (Outcome<> cleared = session_.clearHistory(); !cleared) return warnError(cleared.message());
     showHistory();
   });
   connect(form_.deleteHistoryButton, &QToolButton::clicked, this, [this] {
     const int row = form_.historyList->currentRow();
     if (row < 0) return;
-    workspace_.deleteHistoryLine(static_cast<std::size_t>(row));
+    const Outcome<> deleted = session_.deleteHistoryLine(static_cast<std::size_t>(row));
+    if (!deleted) return warnError(deleted.message());
     showHistory();
   });
 }
@@ -207,8 +207,9 @@ void FileEditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool FileEditorWindow::confirmDiscard() {
+  const WorkspaceView workspace = session_.view();
   const bool unsaved =
-      workspace_.isOpen() && (workspace_.changedSinceSaved() || page_.pendingEdits());
+      workspace.isOpen() && (workspace.changedSinceSaved() || page_.pendingEdits());
   if (!unsaved) return true;
   return prompts_->question(QString::fromLatin1(editor_text::kCaption),
                             QString::fromLatin1(editor_text::kUnsavedChanges));
@@ -227,8 +228,9 @@ void FileEditorWindow::plainMessage(const std::string& text) {
 }
 
 QString FileEditorWindow::captionText() const {
-  if (!workspace_.isOpen()) return QString::fromLatin1(editor_text::kCaption);
-  return QStringLiteral("File Editor - [") + QString::fromStdString(workspace_.sourceName()) +
+  const WorkspaceView workspace = session_.view();
+  if (!workspace.isOpen()) return QString::fromLatin1(editor_text::kCaption);
+  return QStringLiteral("File Editor - [") + QString::fromStdString(workspace.sourceName()) +
          QStringLiteral("]");
 }
 
@@ -237,7 +239,7 @@ void FileEditorWindow::pageChanged() {
       QString::fromStdString(hex8(std::uint64_t{page_.scrollPosition()} * 16)));
   {
     const QSignalBlocker quiet(form_.scrollBar);
-    form_.scrollBar->setRange(0, static_cast<int>(workspace_.scrollRange()));
+    form_.scrollBar->setRange(0, static_cast<int>(session_.view().scrollRange()));
     form_.scrollBar->setValue(static_cast<int>(page_.scrollPosition()));
   }
   if (!busy()) form_.statusLine->setText(QString::fromStdString(page_.status()));
@@ -257,7 +259,8 @@ void FileEditorWindow::refreshPage() {
 
 void FileEditorWindow::showHistory() {
   form_.historyList->clear();
-  for (const std::string& line : workspace_.history())
+  const WorkspaceView workspace = session_.view();
+  for (const std::string& line : workspace.history())
     form_.historyList->addItem(QString::fromStdString(line));
 }
 
@@ -285,11 +288,12 @@ void FileEditorWindow::openWorkspaceFile(const QString& name) {
 
 void FileEditorWindow::openClicked() {
   if (busy()) return;
-  const QFileInfo source(QString::fromStdString(workspace_.sourceName()));
+  const WorkspaceView workspace = session_.view();
+  const QFileInfo source(QString::fromStdString(workspace.sourceName()));
   FilePieceQuestion question;
   question.title = QStringLiteral("Open");
   question.filter = QStringLiteral("Binary Files|*.BIN");
-  question.folder = workspace_.sourceName().empty() ? QString() : source.absolutePath();
+  question.folder = workspace.sourceName().empty() ? QString() : source.absolutePath();
   question.fileName = source.fileName();
   question.baseAddress = form_.baseEdit->text();
   question.offset = QString::fromStdString(hex8(page_.cursorAddress()));
@@ -301,15 +305,15 @@ void FileEditorWindow::openClicked() {
   question.option = 0;
   const FilePieceAnswer answer = prompts_->openFilePiece(question);
   if (answer.file.isEmpty()) return;
-  workspace_.setSourceName(answer.file.toStdString());
-  if (!workspace_.isOpen()) {
+  if (Outcome<> named = session_.setSourceName(answer.file.toStdString()); !named)
+    return warnError(named.message());
+  if (!workspace.isOpen()) {
     if (QFileInfo(answer.file).isFile())
       openWorkspaceFile(answer.file);
     else
       warnError(fileNotFoundText(answer.file.toStdString()));
     return;
   }
-  page_.writeBack();
   auto afterLoad = [this] {
     showHistory();
     refreshPage();
@@ -348,9 +352,10 @@ void FileEditorWindow::saveClicked() {
   FilePieceQuestion question;
   question.title = QStringLiteral("Save");
   question.filter = QStringLiteral("Binary Files|*.BIN");
-  if (!workspace_.sourceName().empty())
-    question.folder = QFileInfo(QString::fromStdString(workspace_.sourceName())).absolutePath();
-  question.fileName = QFileInfo(QString::fromStdString(workspace_.editedName())).fileName();
+  const WorkspaceView workspace = session_.view();
+  if (!workspace.sourceName().empty())
+    question.folder = QFileInfo(QString::fromStdString(workspace.sourceName())).absolutePath();
+  question.fileName = QFileInfo(QString::fromStdString(workspace.editedName())).fileName();
   question.baseAddress = form_.baseEdit->text();
   question.offset = QStringLiteral("0");
   question.length = QStringLiteral("0");
@@ -369,7 +374,7 @@ void FileEditorWindow::saveClicked() {
   const Outcome<PieceRange> piece =
       readPieceFields(answer.offset.toStdString(), answer.length.toStdString());
   if (!piece) {
-    workspace_.setEditedName(file);  // the next Save proposes it all the same
+    (void)session_.setEditedName(file);  // the next Save proposes it all the same (idle here)
     warnError(piece.message());
     afterSave();
     return;
@@ -404,19 +409,16 @@ void FileEditorWindow::searchClicked() {
   }
   const QString text = form_.patternBox->currentText();
   const std::vector<std::uint8_t> pattern = buildPattern(mode_, text.toLatin1().toStdString());
-  page_.writeBack();
   const int firstLine = results_->rowCount();
   auto collector = std::make_shared<ResultCollector>(static_cast<std::size_t>(firstLine),
                                                      ResultsModel::kCapacity);
-  auto scan = std::make_shared<ScanResult>();
-  const bool open = workspace_.isOpen();
-  const std::uint32_t base = workspace_.baseAddress();
+  auto scan = std::make_shared<Outcome<ScanResult>>(ScanResult{});
+  const std::uint32_t base = session_.view().baseAddress();
   runLong(
       QStringLiteral("Searching"),
-      [this, collector, scan, pattern, open, base](const LongRun& run) {
-        if (!open) return;
-        *scan = findAll(
-            workspace_.workingCopy(), pattern,
+      [this, collector, scan, pattern, base](const LongRun& run) {
+        *scan = session_.findAll(
+            pattern,
             [&](std::uint64_t offset, std::string_view context) {
               const auto at = static_cast<std::uint32_t>(offset);
               collector->add({resultLine(base, at, context), at});
@@ -430,22 +432,23 @@ void FileEditorWindow::searchClicked() {
           first = 0;
         }
         results_->append(std::move(collector->lines()));
-        if (scan->cancelled || scan->readError != 0) {
+        if (!*scan) return warnError(scan->message());
+        if ((*scan)->cancelled || (*scan)->readError != 0) {
           form_.statusLine->setText(
-              scan->cancelled
-                  ? QStringLiteral("Search cancelled after %1 matches.").arg(scan->matches)
+              (*scan)->cancelled
+                  ? QStringLiteral("Search cancelled after %1 matches.").arg((*scan)->matches)
                   : QStringLiteral("Search stopped: ") +
-                        QString::fromStdString(IoStatus::failure(scan->readError).message()));
+                        QString::fromStdString(IoStatus::failure((*scan)->readError).message()));
           navigation_.reset();
           updateNavigationButtons();
           return;
         }
-        results_->append(ResultLine{searchStatusLine(scan->matches), 0});
+        results_->append(ResultLine{searchStatusLine((*scan)->matches), 0});
         form_.resultsView->clearSelection();
-        navigation_.searchEnded(first, results_->rowCount(), scan->matches);
+        navigation_.searchEnded(first, results_->rowCount(), (*scan)->matches);
         updateNavigationButtons();
         if (collector->emptiedList()) plainMessage(editor_text::kBufferFull);
-        if (scan->matches > 0) {
+        if ((*scan)->matches > 0) {
           rememberPattern(patternHistory_, text.toStdString());
           const QSignalBlocker quiet(form_.patternBox);
           form_.patternBox->clear();
@@ -508,7 +511,7 @@ void FileEditorWindow::jumpToResult() {
 
 void FileEditorWindow::jumpTo(std::uint64_t fileOffset) {
   form_.jumpEdit->setText(QString::fromStdString(
-      hex8(static_cast<std::uint32_t>(workspace_.baseAddress() + fileOffset))));
+      hex8(static_cast<std::uint32_t>(session_.view().baseAddress() + fileOffset))));
   jumpClicked();
 }
 
@@ -556,8 +559,9 @@ void FileEditorWindow::fillClicked(bool reload) {
   const FillFields fields{form_.fillStart->text().toStdString(),
                           form_.fillEnd->text().toStdString(),
                           form_.fillValue->text().toStdString()};
+  const WorkspaceView workspace = session_.view();
   const FillPlan plan =
-      planFill(fields, workspace_.baseAddress(), workspace_.scrollRange(), workspace_.isOpen());
+      planFill(fields, workspace.baseAddress(), workspace.scrollRange(), workspace.isOpen());
   const QString error = QString::fromLatin1(editor_text::kError);
   switch (plan.kind) {
     case FillPlan::Kind::Refused: warn(error, plan.message); return;
@@ -570,16 +574,18 @@ void FileEditorWindow::fillClicked(bool reload) {
       afterFill(succeeded());
       return;
     case FillPlan::Kind::FirstDifference: {
-      page_.writeBack();
-      auto found = std::make_shared<std::optional<std::uint64_t>>();
+      auto found = std::make_shared<Outcome<std::optional<std::uint64_t>>>(std::nullopt);
       runLong(
           QStringLiteral("Looking for the end of the run"),
           [this, found, plan](const LongRun& run) {
-            *found = firstDifference(workspace_.workingCopy(), plan.start, plan.value, run);
+            *found = session_.firstByteOtherThan(plan.start, plan.value, run);
           },
           [this, found] {
             form_.fillPanel->hide();
-            if (found->has_value()) jumpTo(**found);
+            if (!*found)
+              warnError(found->message());
+            else if (found->value().has_value())
+              jumpTo(*found->value());
             form_.grid->setFocus();
           });
       return;
@@ -588,7 +594,6 @@ void FileEditorWindow::fillClicked(bool reload) {
       const std::optional<Journaling> journaling =
           journalingFor(reload ? "This reload" : "This fill", plan.count);
       if (!journaling) return;  // the panel stays open, nothing changed
-      page_.writeBack();
       auto outcome = std::make_shared<Outcome<StreamResult>>(StreamResult{});
       runLong(
           reload ? QStringLiteral("Reloading") : QStringLiteral("Filling"),
@@ -614,9 +619,8 @@ void FileEditorWindow::fillClicked(bool reload) {
 
 std::optional<Journaling> FileEditorWindow::journalingFor(const std::string& what,
                                                           std::uint64_t length) {
-  const EditJournal& journal = session_.journal();
-  if (journal.fits(length)) return Journaling::Keep;
-  const std::string text = undoLimitText(what, length, journal.settings().limit);
+  if (session_.journalFits(length)) return Journaling::Keep;
+  const std::string text = undoLimitText(what, length, session_.journalSettings().limit);
   if (!prompts_->question(QString::fromLatin1(editor_text::kCaption), QString::fromStdString(text)))
     return std::nullopt;
   return Journaling::Skip;
@@ -627,11 +631,10 @@ void FileEditorWindow::redoClicked() { stepJournal(false); }
 
 void FileEditorWindow::stepJournal(bool undoing) {
   if (busy()) return;
-  EditJournal& journal = session_.journal();
-  if (undoing ? !journal.canUndo() : !journal.canRedo()) return;
-  page_.writeBack();
+  const Outcome<FileEditorSession::UndoState> journal = session_.undoState();
+  if (!journal || (undoing ? !journal->canUndo : !journal->canRedo)) return;
   // A large step swaps its bytes beside the window, like the fill it takes back.
-  if ((undoing ? journal.undoLength() : journal.redoLength()) <= kStepInPlace) {
+  if ((undoing ? journal->undoLength : journal->redoLength) <= kStepInPlace) {
     afterJournalStep(undoing ? session_.undo() : session_.redo());
     return;
   }
@@ -652,8 +655,9 @@ void FileEditorWindow::afterJournalStep(const Outcome<std::uint64_t>& step) {
     // The step's first byte is shown, where the page can show it.
     const std::uint64_t at = *step;
     const bool onPage = at >= page_.pagePosition() && at < page_.pagePosition() + HexPage::kBytes;
-    if (!onPage && at < workspace_.workingSize())
-      (void)page_.jumpTo(static_cast<std::uint32_t>(workspace_.baseAddress() + at));
+    const WorkspaceView workspace = session_.view();
+    if (!onPage && at < workspace.workingSize())
+      (void)page_.jumpTo(static_cast<std::uint32_t>(workspace.baseAddress() + at));
   }
   pageChanged();
   form_.grid->setFocus();
@@ -661,24 +665,24 @@ void FileEditorWindow::afterJournalStep(const Outcome<std::uint64_t>& step) {
 
 void FileEditorWindow::updateUndoButtons() {
   // The worker may be journaling a change: the buttons wait with the rest.
-  if (session_.busy()) return;
-  const EditJournal& journal = session_.journal();
-  form_.undoButton->setEnabled(journal.canUndo());
-  form_.redoButton->setEnabled(journal.canRedo());
+  const Outcome<FileEditorSession::UndoState> journal = session_.undoState();
+  if (!journal) return;
+  form_.undoButton->setEnabled(journal->canUndo);
+  form_.redoButton->setEnabled(journal->canRedo);
   form_.undoButton->setToolTip(
-      journal.canUndo()
-          ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(journal.undoName()))
+      journal->canUndo
+          ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(journal->undoName))
           : QStringLiteral("Nothing to undo"));
   form_.redoButton->setToolTip(
-      journal.canRedo()
-          ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(journal.redoName()))
+      journal->canRedo
+          ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(journal->redoName))
           : QStringLiteral("Nothing to redo"));
 }
 
 void FileEditorWindow::buildJournalMenu() {
   auto* menu = new QMenu(form_.journalButton);
   auto* limits = new QActionGroup(menu);
-  const JournalSettings settings = session_.journal().settings();
+  const JournalSettings settings = session_.journalSettings();
   const std::pair<const char*, std::uint64_t> choices[] = {
       {"Keep up to 16 MiB of undo", 16ull << 20},
       {"Keep up to 256 MiB of undo", 256ull << 20},
@@ -691,7 +695,7 @@ void FileEditorWindow::buildJournalMenu() {
     action->setChecked(limit == settings.limit);
     limits->addAction(action);
     connect(action, &QAction::triggered, this, [this, limit = limit] {
-      JournalSettings changed = session_.journal().settings();
+      JournalSettings changed = session_.journalSettings();
       changed.limit = limit;
       setJournalSettings(changed);
     });
@@ -701,7 +705,7 @@ void FileEditorWindow::buildJournalMenu() {
   clearOnSave->setCheckable(true);
   clearOnSave->setChecked(settings.clearOnSave);
   connect(clearOnSave, &QAction::toggled, this, [this](bool on) {
-    JournalSettings changed = session_.journal().settings();
+    JournalSettings changed = session_.journalSettings();
     changed.clearOnSave = on;
     setJournalSettings(changed);
   });
@@ -710,7 +714,7 @@ void FileEditorWindow::buildJournalMenu() {
 
 void FileEditorWindow::setJournalSettings(const JournalSettings& settings) {
   if (busy()) return;
-  session_.journal().setSettings(settings);
+  if (Outcome<> set = session_.setJournalSettings(settings); !set) return warnError(set.message());
   updateUndoButtons();
 }
 
@@ -752,7 +756,9 @@ void FileEditorWindow::pasteClipboard(FileEditorSession::PastePlace place) {
   const std::optional<Journaling> journaling = journalingFor("This paste", bytes->size());
   if (!journaling) return;
   // Without its undo step the steps before it no longer fit the bytes.
-  if (*journaling == Journaling::Skip) session_.journal().clear();
+  if (*journaling == Journaling::Skip) {
+    if (Outcome<> dropped = session_.dropUndoSteps(); !dropped) return warnError(dropped.message());
+  }
   const Outcome<> pasted = session_.paste(*bytes, place);
   if (!pasted) warnError(pasted.message());
   pageChanged();
@@ -809,10 +815,9 @@ void FileEditorWindow::layoutSidePanels() {
 void FileEditorWindow::compareButtonClicked() {
   if (busy()) return;
   if (comparePanel_ != nullptr) return closeCompared();
+  const std::string source = session_.view().sourceName();
   const QString folder =
-      workspace_.sourceName().empty()
-          ? QString()
-          : QFileInfo(QString::fromStdString(workspace_.sourceName())).absolutePath();
+      source.empty() ? QString() : QFileInfo(QString::fromStdString(source)).absolutePath();
   const QString name = prompts_->openFile(QStringLiteral("Compare with"),
                                           QStringLiteral("Binary Files|*.BIN"), folder);
   if (!name.isEmpty()) openCompared(name);
@@ -820,7 +825,7 @@ void FileEditorWindow::compareButtonClicked() {
 
 void FileEditorWindow::openCompared(const QString& name) {
   if (busy()) return;
-  if (!workspace_.isOpen()) return warnError(editor_text::kNoWorkspace);
+  if (!session_.view().isOpen()) return warnError(editor_text::kNoWorkspace);
   const Outcome<> opened = session_.openCompared(name.toStdString());
   if (!opened) return warnError(opened.message());
   delete comparePanel_;
@@ -836,8 +841,7 @@ void FileEditorWindow::openCompared(const QString& name) {
   layoutSidePanels();
   pageChanged();
   // The count runs beside the window: two large files take a moment.
-  page_.writeBack();
-  auto count = std::make_shared<DifferenceCount>();
+  auto count = std::make_shared<Outcome<DifferenceCount>>(DifferenceCount{});
   runLong(
       QStringLiteral("Counting the differences"),
       [this, count](const LongRun& run) { *count = session_.countDifferences(run); },
@@ -846,14 +850,17 @@ void FileEditorWindow::openCompared(const QString& name) {
 
 void FileEditorWindow::closeCompared() {
   if (busy()) return;
+  if (Outcome<> closed = session_.closeCompared(); !closed) return warnError(closed.message());
   delete comparePanel_;
   comparePanel_ = nullptr;
-  session_.closeCompared();
   layoutSidePanels();
 }
 
-void FileEditorWindow::showDifferenceCount(const DifferenceCount& count) {
+void FileEditorWindow::showDifferenceCount(const Outcome<DifferenceCount>& counted) {
   if (comparePanel_ == nullptr) return;
+  if (!counted)
+    return comparePanel_->countLabel()->setText(QString::fromStdString(counted.message()));
+  const DifferenceCount& count = *counted;
   QString text;
   if (count.cancelled)
     text = QStringLiteral("Counting cancelled.");
@@ -872,10 +879,9 @@ void FileEditorWindow::showDifferenceCount(const DifferenceCount& count) {
 
 void FileEditorWindow::stepToDifference(bool forward) {
   if (busy() || comparePanel_ == nullptr) return;
-  page_.writeBack();
   const std::uint64_t cursor = page_.cursorFileOffset();
   auto found = std::make_shared<Outcome<std::optional<std::uint64_t>>>(std::nullopt);
-  auto count = std::make_shared<DifferenceCount>();
+  auto count = std::make_shared<Outcome<DifferenceCount>>(DifferenceCount{});
   runLong(
       forward ? QStringLiteral("Looking for the next difference")
               : QStringLiteral("Looking for the previous difference"),
@@ -895,7 +901,7 @@ void FileEditorWindow::stepToDifference(bool forward) {
         }
         const std::uint64_t at = *found->value();
         const Outcome<> jumped =
-            page_.jumpTo(static_cast<std::uint32_t>(workspace_.baseAddress() + at));
+            page_.jumpTo(static_cast<std::uint32_t>(session_.view().baseAddress() + at));
         pageChanged();
         form_.statusLine->setText(
             jumped ? QStringLiteral("Difference at file offset %1.")
@@ -929,19 +935,19 @@ void FileEditorWindow::integrityCheck() {
   const Outcome<AddressSpan> span =
       readCheckSpan(form_.fillStart->text().toStdString(), form_.fillEnd->text().toStdString());
   if (!span) return warnError(span.message());
-  const std::uint32_t base = workspace_.baseAddress();
-  const Outcome<CheckRange> range = planIntegrityCheck(*span, base, workspace_.isOpen());
+  const WorkspaceView workspace = session_.view();
+  const std::uint32_t base = workspace.baseAddress();
+  const Outcome<CheckRange> range = planIntegrityCheck(*span, base, workspace.isOpen());
   if (!range) return warnError(range.message());
-  page_.writeBack();
   auto collector = std::make_shared<ResultCollector>(static_cast<std::size_t>(results_->rowCount()),
                                                      ResultsModel::kCapacity);
-  auto result = std::make_shared<IntegrityResult>();
+  auto result = std::make_shared<Outcome<IntegrityResult>>(IntegrityResult{});
   const std::uint64_t s = range->start, e = range->end;
   runLong(
       QStringLiteral("Comparing with the opened file"),
       [this, collector, result, s, e, base](const LongRun& run) {
-        *result = compareFiles(
-            workspace_.reference(), workspace_.workingCopy(), s, e,
+        *result = session_.integrityCheck(
+            s, e,
             [&](std::uint64_t offset, std::uint8_t, std::uint8_t) {
               const auto at = static_cast<std::uint32_t>(offset);
               collector->add({resultLine(base, at, {}), at});
@@ -952,13 +958,15 @@ void FileEditorWindow::integrityCheck() {
         if (collector->emptiedList()) results_->clear();
         results_->append(std::move(collector->lines()));
         if (collector->emptiedList()) plainMessage(editor_text::kBufferFull);
-        if (result->cancelled) {
+        if (!*result) return warnError(result->message());
+        const IntegrityResult& checked = **result;
+        if (checked.cancelled) {
           form_.statusLine->setText(QStringLiteral("Integrity check cancelled."));
-        } else if (result->readError != 0) {
+        } else if (checked.readError != 0) {
           warn(QString::fromLatin1(editor_text::kError),
-               "Integrity check stopped: " + IoStatus::failure(result->readError).message());
+               "Integrity check stopped: " + IoStatus::failure(checked.readError).message());
         } else {
-          plainMessage(result->closingText());
+          plainMessage(checked.closingText());
         }
       });
 }
@@ -985,7 +993,7 @@ void FileEditorWindow::jumpClicked() {
 Outcome<> FileEditorWindow::jumpToTypedAddress() {
   const Outcome<std::uint32_t> base = readBaseAddress(form_.baseEdit->text().toStdString());
   if (!base) return Failure{base.message()};
-  workspace_.setBaseAddress(*base);
+  if (Outcome<> set = session_.setBaseAddress(*base); !set) return set;
   const Outcome<std::uint32_t> target = readJumpAddress(form_.jumpEdit->text().toStdString());
   if (!target) return Failure{target.message()};
   return page_.jumpTo(*target);

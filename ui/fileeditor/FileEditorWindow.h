@@ -109,7 +109,8 @@ public:
   // A long operation holds the session, or its ending has not run yet.
   bool busy() const { return session_.busy() || afterLongRun_ != nullptr; }
   FileEditorSession& session() { return session_; }
-  Workspace& workspace() { return workspace_; }
+  // The workspace as the session shows it (as it was when the worker started, while it runs).
+  WorkspaceView workspace() const { return session_.view(); }
   HexPage& page() { return page_; }
   const FileEditorForm& form() const { return form_; }
   ResultsModel* results() const { return results_; }
@@ -167,12 +168,11 @@ private:
   void showGridMenu(const QPoint& at);
   // Widens the window for the inspector and the compare panel shown.
   void layoutSidePanels();
-  void showDifferenceCount(const DifferenceCount& count);
+  void showDifferenceCount(const Outcome<DifferenceCount>& counted);
   void buildJournalMenu();
 
   Prompts* prompts_;
   FileEditorSession session_;
-  Workspace& workspace_;
   HexPage& page_;
   PatternMode mode_ = PatternMode::Text;
   ResultNavigation navigation_;

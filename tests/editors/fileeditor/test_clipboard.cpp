@@ -113,12 +113,12 @@ TEST_F(ClipboardTest, PastingOverwritesAtTheCursorOrAppendsAtTheEnd) {
   EXPECT_EQ(page.working(0x1D), 1);
   EXPECT_EQ(page.working(0x1F), 3);
   ASSERT_TRUE(Succeeded(session.paste({4, 5}, FileEditorSession::PastePlace::AtEnd)));
-  EXPECT_EQ(session.workspace().workingSize(), 0x22u);
+  EXPECT_EQ(session.view().workingSize(), 0x22u);
   EXPECT_EQ(page.working(0x21), 5);
   EXPECT_EQ(session.journal().undoSteps(), 2u);
   ASSERT_TRUE(Succeeded(session.undo()));
   page.refresh();
-  EXPECT_EQ(session.workspace().workingSize(), 0x20u);
+  EXPECT_EQ(session.view().workingSize(), 0x20u);
 }
 
 }  // namespace quorix

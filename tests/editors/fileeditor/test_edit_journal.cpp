@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <string>
 
+#include "EditorTexts.h"
 #include "FileEditorSession.h"
 #include "OutcomeAssertions.h"
 #include "ScratchFolder.h"
@@ -27,7 +29,7 @@ struct JournalTest : ::testing::Test {
   // What the working copy holds once the page's typing is in it.
   std::vector<std::uint8_t> workingCopy() {
     page.writeBack();
-    return ScratchFolder::read(session.workspace().workingCopyName());
+    return ScratchFolder::read(session.view().workingCopyName());
   }
   void undo() {
     page.writeBack();
@@ -188,7 +190,8 @@ TEST_F(JournalTest, ANewChangeEndsTheRedoSteps) {
 // (too large for it) ends all of them, since they no longer fit the bytes.
 TEST_F(JournalTest, TheLimitGivesUpTheOldestStepsAndASkippedChangeAllOfThem) {
   open(std::vector<std::uint8_t>(0x10000, 0));
-  session.journal().setSettings({0x1000 + 3 * EditJournal::kStepOverhead, false});
+  ASSERT_TRUE(
+      Succeeded(session.setJournalSettings({0x1000 + 3 * EditJournal::kStepOverhead, false})));
   EXPECT_TRUE(session.journal().fits(0x1000));
   EXPECT_FALSE(session.journal().fits(0x1001 + 3 * EditJournal::kStepOverhead));
   for (std::uint8_t value = 1; value <= 3; ++value)
@@ -213,7 +216,7 @@ TEST_F(JournalTest, SavingEmptiesTheJournalOnlyWhenAskedTo) {
   page.writeBack();
   ASSERT_TRUE(Succeeded(session.save(folder.file("kept.bin"), {0, 0})));
   EXPECT_TRUE(session.journal().canUndo());
-  session.journal().setSettings({1u << 20, true});
+  ASSERT_TRUE(Succeeded(session.setJournalSettings({1u << 20, true})));
   ASSERT_TRUE(Succeeded(session.save(folder.file("cleared.bin"), {0, 0})));
   EXPECT_FALSE(session.journal().canUndo());
 }
@@ -241,8 +244,11 @@ TEST_F(JournalTest, AChangeWhoseOldBytesCannotBeKeptIsNotMade) {
   std::filesystem::remove(other.file("gone/quorix.TBF"));
   std::filesystem::remove(other.file("gone"));  // the journal file has nowhere to go
   EXPECT_TRUE(Refused(lost.fill(0, 0x20000, 0, Journaling::Keep)));
+  // The working copy's file is gone from the folder: only the page, reading
+  // through the open file, still shows its bytes.
+  lost.page().refresh();
   std::vector<std::uint8_t> first(4);
-  lost.workspace().workingCopy().readAt(0, first.data(), first.size());
+  for (int k = 0; k < 4; ++k) first[static_cast<std::size_t>(k)] = lost.page().working(k);
   EXPECT_EQ(first, std::vector<std::uint8_t>(4, 1));
   EXPECT_FALSE(lost.journal().canUndo());
 }
@@ -270,39 +276,70 @@ TEST_F(JournalTest, ACancelledFillIsUndoneOverWhatItWrote) {
   EXPECT_EQ(workingCopy(), countingBytes(0x100000));
 }
 
-}  // namespace quorix
-
-#include <future>
-
-namespace quorix {
-
-// While its worker runs the working copy is the worker's: the session's
-// calls from any other thread are refused, the worker's own go through.
+// While the worker runs, whatever the window's thread asks of the session
+// or its page is refused or answered from what was there when the worker
+// started; the typing on the page went to the working copy before it.
 TEST_F(JournalTest, OnlyTheWorkerReachesTheWorkingCopyWhileItRuns) {
   open(std::vector<std::uint8_t>(0x100, 0));
-  std::promise<void> refusalsSeen, workEnded;
-  std::future<void> goOn = refusalsSeen.get_future(), ended = workEnded.get_future();
+  ASSERT_TRUE(Succeeded(session.openCompared(folder.write("other.bin", {1, 2, 3}))));
+  typeAt(0x10, "AB");  // on the page only, so far
+  std::promise<void> changed, refusalsSeen, workEnded;
+  std::future<void> goOn = refusalsSeen.get_future();
+  std::vector<std::uint8_t> seenByWorker;
   Outcome<StreamResult> inside = Failure{"not run"};
   ASSERT_TRUE(session.startWork(
       [&](const LongRun& run) {
-        goOn.wait();
+        seenByWorker = ScratchFolder::read(session.view().workingCopyName());
         inside = session.fill(0, 4, 7, Journaling::Keep, run);
+        (void)session.setBaseAddress(0x1000);
+        changed.set_value();
+        goOn.wait();
       },
       [&] { workEnded.set_value(); }));
+  changed.get_future().wait();
   EXPECT_TRUE(session.busy());
   EXPECT_FALSE(session.startWork([](const LongRun&) {}, {}));
+
   EXPECT_TRUE(Refused(session.writeBytes("Paste", 0, {1})));
+  EXPECT_TRUE(Refused(session.paste({1}, FileEditorSession::PastePlace::AtEnd)));
   EXPECT_TRUE(Refused(session.fill(0, 4, 9, Journaling::Keep)));
   EXPECT_TRUE(Refused(session.copySelection()));
   EXPECT_TRUE(Refused(session.undo()));
+  EXPECT_TRUE(Refused(session.findAll({7}, [](std::uint64_t, std::string_view) {})));
+  EXPECT_TRUE(Refused(session.firstByteOtherThan(0, 7)));
+  EXPECT_TRUE(Refused(session.integrityCheck(0, 0x100, {})));
+  EXPECT_TRUE(Refused(session.nextDifference(0)));
+  EXPECT_TRUE(Refused(session.countDifferences()));
+  EXPECT_TRUE(Refused(session.closeCompared()));
+  EXPECT_TRUE(Refused(session.setSourceName("other.bin")));
+  EXPECT_TRUE(Refused(session.clearHistory()));
+  EXPECT_TRUE(Refused(session.undoState()));
+  EXPECT_TRUE(Refused(session.dropUndoSteps()));
+  EXPECT_TRUE(Refused(session.setJournalSettings({1u << 20, true})));
+  // The workspace's facts and the page stay as the worker found them.
+  EXPECT_EQ(session.view().baseAddress(), 0u);
+  EXPECT_EQ(page.rowAddress(2), 0x10u);
+  page.refresh();
+  EXPECT_EQ(page.working(0), 0);
+  EXPECT_FALSE(page.typeCharacter('5'));
+  EXPECT_EQ(page.status(), editor_text::kBusy);
+  EXPECT_TRUE(Refused(page.jumpTo(0)));
+  EXPECT_TRUE(page.bytesAtCursor(4).empty());
+
   refusalsSeen.set_value();
-  ended.wait();
+  workEnded.get_future().wait();
   session.finishWork();
   EXPECT_FALSE(session.busy());
   ASSERT_TRUE(Succeeded(inside));
-  EXPECT_EQ(workingCopy()[3], 7);
+  EXPECT_EQ(seenByWorker[0x10], 0xAB);
+  EXPECT_EQ(session.view().baseAddress(), 0x1000u);
+  page.refresh();
+  EXPECT_EQ(page.working(0), 7);
+  EXPECT_EQ(page.rowAddress(2), 0x1010u);
+  std::vector<std::uint8_t> before(0x100, 0);
+  before[0x10] = 0xAB;
   undo();
-  EXPECT_EQ(workingCopy(), std::vector<std::uint8_t>(0x100, 0));
+  EXPECT_EQ(workingCopy(), before);
 }
 
 }  // namespace quorix

@@ -124,7 +124,9 @@ TEST(FileCompareTest, TheComparedPageFollowsTheWorkspaceAndMarksItsDifferences) 
   // Only the tail past the compared file's end differs now.
   EXPECT_EQ(*session.nextDifference(0), std::optional<std::uint64_t>(0x800));
   EXPECT_EQ(*session.previousDifference(0x800), std::nullopt);
-  const DifferenceCount count = session.countDifferences();
+  const Outcome<DifferenceCount> counted = session.countDifferences();
+  ASSERT_TRUE(Succeeded(counted));
+  const DifferenceCount& count = *counted;
   EXPECT_EQ(count.bytes, 0x800u);
   EXPECT_EQ(count.ranges, 1u);
 }
