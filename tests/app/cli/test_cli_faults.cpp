@@ -156,18 +156,18 @@ TEST_F(CliFaults, NoisyReadThatEqualsTheFileIsNotBelieved) {
     const char* name;
     std::function<void(std::string&)> edit;
     const char* line;
-    size_t backedUpEnd;  // from area 3 on
+    size_t backedUpEnd;  // the backup holds the areas from area 3 to here
   };
   const Case cases[] = {
       {"one bit at 0x13DF8", [](std::string& f) { f[0x13DF8] ^= 0x01; },
        "AREA 3 DIFFERS FROM THE FILE: ITS FIRST READ WAS WRONG WHERE IT SEEMED TO AGREE\n",
        0x20000},
       // Two words of the backup held the file's value where one reading was wrong.
-      {"every word of areas 3-6 one bit off",
+      {"every word from area 3 to the middle of area 5 one bit off",
        [](std::string& f) {
          for (size_t o = kArea3; o < 0x50000; o += 4) f[o] ^= 0x10;
        },
-       "CHECK PASS: THE LINK RETURNED WRONG WORDS - EVERY AREA IS READ A SECOND TIME\n", 0x50000},
+       "CHECK PASS: THE LINK RETURNED WRONG WORDS - EVERY AREA IS READ A SECOND TIME\n", 0x60000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
