@@ -126,6 +126,10 @@ TEST_F(FirmwareWriteTest, TopBootChipsWriteTheAreasOfASharedSectorTogether) {
     std::copy(top.begin(), top.end(), initial.begin() + table.offsets[18]);
     writeFile(path("initial.bin"), initial);
     start(std::string("chip=") + chip + ",protect=none,flash=" + path("initial.bin"));
+    // Every area in a Release build; under a sanitizer only the areas this
+    // write changes, which spares the check pass the unchanged middle of the
+    // flash and leaves every expectation below as it is.
+    if (kSanitizedBuild) selectAreas("PPPP" + std::string(14, 'S') + "P");
     Bytes wanted = flashWithChangedArea(1);
     const Bytes lastArea = flashWithChangedArea(18);
     std::copy(lastArea.begin() + table.offsets[18], lastArea.end(),
