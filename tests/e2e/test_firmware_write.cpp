@@ -317,7 +317,9 @@ TEST_F(FirmwareWriteTest, NoisyLinkProgramsExactlyTheChangeOrErasesNothing) {
        {Case{"noise=0.00001", false}, Case{"noise=0.0001", false}, Case{"noise=0.001", true}}) {
     SCOPED_TRACE(c.noise);
     start(c.noise);
-    selectAreas(std::string(19, 'P'));
+    // Every area in a Release build; under a sanitizer the first six, which
+    // hold the change and still give the noise thousands of reads to hit.
+    selectAreas(kSanitizedBuild ? "PPPPPP" + std::string(13, 'S') : std::string(19, 'P'));
     const Bytes before = flash();
     Bytes wanted = before;
     for (uint32_t o = kArea3 + 0x100; o < kArea3 + 0x140; ++o) wanted[o] ^= 0x5A;
