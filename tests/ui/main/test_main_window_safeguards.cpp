@@ -33,6 +33,18 @@ QStringList backupFiles(const WindowUnderTest& t, const QString& kind) {
       .entryList({QStringLiteral("*_%1*.bin").arg(kind)}, QDir::Files, QDir::Name);
 }
 
+// Writes `original` with area 5 changed (by `step`) through "Write Firmware",
+// area 5 on PGM, and waits for the job's report.
+void writeWithAreaFiveChanged(WindowUnderTest& t, const QByteArray& original, int step) {
+  QByteArray changed = original;
+  for (int i = 0; i < kAreaFiveBytes; ++i) changed[kAreaFiveStart + i] = char(i * step);
+  t.writeFile(QStringLiteral("new.bin"), changed);
+  t.window->areaDisplay().setRowMode(5, AreaBits::Pgm);
+  t.prompts.files = {t.file("new.bin")};
+  menuEntry(*t.window, {"Flash", "Write Firmware"})->trigger();
+  QVERIFY(t.waitForReady());
+}
+
 void closeAndRelease(WindowUnderTest& t) {
   QVERIFY(t.window->close());
   t.window.reset();
@@ -64,14 +76,8 @@ void MainWindowSafeguardsTest::firmwareWriteLeavesABackupThatRestoresTheFlash() 
   t.openWindow(kSimWithFiles);
   MainWindow& w = *t.window;
   QVERIFY(t.readSignature());
-  QByteArray changed = original;
-  for (int i = 0; i < kAreaFiveBytes; ++i) changed[kAreaFiveStart + i] = char(i * 3);
-  t.writeFile(QStringLiteral("new.bin"), changed);
-  w.areaDisplay().setRowMode(5, AreaBits::Pgm);
-
-  t.prompts.files = {t.file("new.bin")};
-  menuEntry(w, {"Flash", "Write Firmware"})->trigger();
-  QVERIFY(t.waitForReady());
+  writeWithAreaFiveChanged(t, original, 3);
+  if (QTest::currentTestFailed()) return;
   const QStringList saved = backupFiles(t, QStringLiteral("flash"));
   QCOMPARE(saved.size(), 1);
   const QString backup = t.file(QStringLiteral("backups/") + saved.front());
@@ -139,13 +145,8 @@ void MainWindowSafeguardsTest::restoreSelectsTheBackupsReceiverFirst() {
   menuEntry(w, {"Quorix", "On DSI185D (Firmware)"})->trigger();
   QVERIFY(t.waitUntilIdle());
   QVERIFY(t.readSignature());
-  QByteArray changed = original;
-  for (int i = 0; i < kAreaFiveBytes; ++i) changed[kAreaFiveStart + i] = char(i * 5);
-  t.writeFile(QStringLiteral("new.bin"), changed);
-  w.areaDisplay().setRowMode(5, AreaBits::Pgm);
-  t.prompts.files = {t.file("new.bin")};
-  menuEntry(w, {"Flash", "Write Firmware"})->trigger();
-  QVERIFY(t.waitForReady());
+  writeWithAreaFiveChanged(t, original, 5);
+  if (QTest::currentTestFailed()) return;
   const QStringList saved = backupFiles(t, QStringLiteral("flash"));
   QCOMPARE(saved.size(), 1);
   QVERIFY2(saved.front().contains(QStringLiteral("_DSI185D_flash-areas_AM29F400BB")),
